@@ -1,0 +1,76 @@
+#include "CTamoApp.h"
+
+#include "CTamoDlg.h"
+#include "XrandrDisplayModes.h"
+
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int sig)
+{
+    const char c = static_cast<char>(sig);
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+} // namespace
+
+bool CTamoApp::InstallSignalHandlers()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return false;
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+    return true;
+}
+
+int CTamoApp::InitInstance()
+{
+    XrandrDisplayModes display;
+    RealWait wait;
+    SystemClock clock;
+    QtMessageBoxes messages;
+    DesktopUrlOpener browser;
+    Services services;
+    services.display = &display;
+    services.wait = &wait;
+    services.clock = &clock;
+    services.messages = &messages;
+    services.browser = &browser;
+
+    const InstallConfig config = InstallConfig::Load(QDir::current().filePath(QStringLiteral("mirelo.conf")));
+    CTamoDlg dlg(services, config);
+    m_pMainWnd = &dlg;
+    if (g_signalPipe[0] >= 0) {
+        m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &CTamoApp::OnSignal);
+    }
+    dlg.exec();
+    m_pMainWnd = nullptr;
+    delete m_notifier;
+    m_notifier = nullptr;
+    return 0;
+}
+
+void CTamoApp::OnSignal()
+{
+    char c = 0;
+    [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
+    if (!m_pMainWnd)
+        return;
+    // Ending by a signal: save and restore as "X" does, without the credits.
+    m_pMainWnd->m_services.skipCredits = true;
+    m_pMainWnd->OnExit();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The application: runs the main window modally and ends when it closes. A termination
+// signal runs the main window's exit sequence, so progress is saved and the display mode
+// put back however the program ends.
+#include <QObject>
+
+class CTamoDlg;
+class QSocketNotifier;
+
+class CTamoApp : public QObject {
+    Q_OBJECT
+public:
+    // Runs the program in the current directory; returns the process exit code.
+    int InitInstance();
+
+    // SIGTERM, SIGINT and SIGHUP are turned into a call of the exit sequence.
+    static bool InstallSignalHandlers();
+
+private:
+    void OnSignal();
+
+    CTamoDlg* m_pMainWnd = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The installation settings file "mirelo.conf" in the program directory: plain key=value
+// lines, '#' starts a comment line, unknown keys are ignored, a missing file means defaults.
+#include <QByteArray>
+#include <QString>
+
+struct InstallConfig {
+    // 1: switch the display to 1024 x 768 when the screen has neither that width nor height.
+    bool displaySwitch = true;
+    // Scheme and host of the web site ("http://example.org"), no trailing '/'. Empty: the
+    // program's own offline site answers the web panel.
+    QString webHost;
+    // Key of the stroke-order database.
+    QByteArray dbPassword;
+
+    static InstallConfig Load(const QString& path);
+    static InstallConfig Parse(const QByteArray& text);
+};

@@ -1,0 +1,3 @@
+#include "CMyHtmlView.h"
+
+CMyHtmlView::CMyHtmlView(QWidget* parent) : QWidget(parent) {}

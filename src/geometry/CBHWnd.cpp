@@ -1,0 +1,4 @@
+#include "CBHWnd.h"
+
+CBHWnd::CBHWnd() = default;
+CBHWnd::~CBHWnd() = default;

@@ -1,0 +1,6 @@
+#include "Speech.h"
+
+Speech* Speech::Create()
+{
+    return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "CMyButton.h"
+
+CMyButton::CMyButton(QWidget* parent) : CButtonST(parent) {}

@@ -1,0 +1,35 @@
+#include "TestSupport.h"
+
+#include "FontSetup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+ProgramDir::ProgramDir() : m_previous(QDir::currentPath())
+{
+    const QDir src(QStringLiteral(MIRELO_PROGRAM_DIR));
+    QDirIterator it(src.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString rel = src.relativeFilePath(from);
+        if (rel == QLatin1String("mirelo") || rel == QLatin1String("tamocf.cfg")
+            || rel == QLatin1String("xxjd.cfg"))
+            continue;
+        const QString to = m_dir.filePath(rel);
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
+    QDir::setCurrent(m_dir.path());
+}
+
+ProgramDir::~ProgramDir()
+{
+    QDir::setCurrent(m_previous);
+}
+
+void RegisterTestFonts()
+{
+    FontSetup::RegisterProgramFonts(QStringLiteral(MIRELO_PROGRAM_DIR "/fonts"));
+}
