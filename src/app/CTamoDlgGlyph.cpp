@@ -1,10 +1,12 @@
 #include "CTamoDlg.h"
 
+#include "ContourPainter.h"
 #include "Gbk.h"
 #include "NativeOutline.h"
 #include "OutlineSource.h"
 
 #include <QByteArray>
+#include <QPainter>
 
 #include <cstring>
 #include <vector>
@@ -48,5 +50,47 @@ int CTamoDlg::LoadCharacter(const char* text)
     return 0;
 }
 
-void CTamoDlg::DrawContourOutline(QWidget*, GlyphContour*, Qt::PenStyle, int, COLORREF) {}
-void CTamoDlg::FillContour(QWidget*, GlyphContour*, COLORREF) {}
+namespace {
+
+// Runs a drawing at once on the main window or on a piece.
+void DrawAt(CTamoDlg* dlg, QWidget* target, const QRect& bounds, std::function<void(QPainter&)> fn)
+{
+    if (target == dlg)
+        dlg->DrawOnWindow(bounds, std::move(fn));
+    else if (auto* piece = qobject_cast<CBHWnd*>(target))
+        piece->DrawNow(std::move(fn));
+}
+
+} // namespace
+
+void CTamoDlg::DrawContourOutline(QWidget* target, GlyphContour* contour, Qt::PenStyle style,
+                                  int width, COLORREF color)
+{
+    if (!target || !contour)
+        return;
+    // The points are copied now: the caller resets the offsets right after the call.
+    const QRect bounds = ContourPainter::PaintBounds(contour, width);
+    const QPainterPath path = ContourPainter::OutlinePath(contour);
+    const QPen pen = ContourPainter::OutlinePen(style, width, color);
+    DrawAt(this, target, bounds, [path, pen](QPainter& p) {
+        p.save();
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        p.restore();
+    });
+}
+
+void CTamoDlg::FillContour(QWidget* target, GlyphContour* contour, COLORREF color)
+{
+    if (!target || !contour)
+        return;
+    const QPolygon poly = ContourPainter::FillPolygon(contour);
+    DrawAt(this, target, poly.boundingRect().adjusted(-1, -1, 1, 1), [poly, color](QPainter& p) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ContourPainter::ToQColor(color));
+        p.drawPolygon(poly, Qt::OddEvenFill);
+        p.restore();
+    });
+}
