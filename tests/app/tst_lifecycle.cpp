@@ -1,0 +1,195 @@
+// The main window's life: it covers the screen, ignores Escape and Enter, and ends through
+// "X", "退出", a close request or a termination signal with the display mode restored.
+#include "CTamoDlg.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+DisplayMode Mode(int w, int h)
+{
+    DisplayMode m;
+    m.width = w;
+    m.height = h;
+    m.frequency = 60;
+    m.valid = true;
+    return m;
+}
+
+// The signals the process has handlers for, from /proc.
+quint64 CaughtSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+} // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+private slots:
+    void constructionValues()
+    {
+        FakeServices fs;
+        CTamoDlg dlg(fs.services());
+        QVERIFY(dlg.m_pVoice == nullptr);
+        QVERIFY(dlg.m_pWebView == nullptr);
+        QCOMPARE(dlg.m_bReady, 0);
+        QCOMPARE(dlg.m_bDragging, 0);
+        QCOMPARE(dlg.m_bCheckEachStroke, 0);
+        QCOMPARE(dlg.m_bHint, 0);
+        QCOMPARE(dlg.m_bShowPinyin, 0);
+        QCOMPARE(dlg.m_nSavedIndex, 0);
+        QVERIFY(!dlg.m_hIcon.pixmap(32).isNull()); // icon 138 from the resources
+        // The 18 controls of the dialog template, with their texts.
+        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1005, 1007, 1008, 1009,
+                           1010, 1011, 1012, 1013, 1021, 1022, 1023, 1024, 1028};
+        for (int id : ids)
+            QVERIFY2(dlg.Control(id), qPrintable(QString::number(id)));
+        QCOMPARE(dlg.m_btnExit.text(), QStringLiteral("退出"));
+        QCOMPARE(dlg.CheckBox(IDC_SHOW_GRID)->text(), QStringLiteral("显示米字框"));
+    }
+
+    void startUpCoversTheScreenWithTheFirstCharacter()
+    {
+        FakeServices fs;
+        ProgramDir dir;
+        CTamoDlg dlg(fs.services());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.geometry(), QGuiApplication::primaryScreen()->geometry());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Mirelo3.2"));
+        QCOMPARE(dlg.m_nLessonCount, 5);
+        // 高 at both sizes: the metrics of both extractions and the same contours.
+        QCOMPARE(QByteArray(dlg.m_szHanzi), QByteArray("\xB8\xDF"));
+        QCOMPARE(dlg.m_nOutlineMetrics, 2);
+        QCOMPARE(dlg.m_tmOutline[0].tmHeight, 180);
+        QCOMPARE(dlg.m_tmOutline[1].tmHeight, 500);
+        QVERIFY(dlg.m_nStrokeCount >= 1);
+        QCOMPARE(CountContours(dlg.m_smallOutline), dlg.m_nStrokeCount);
+        QCOMPARE(CountContours(dlg.m_largeOutline), dlg.m_nStrokeCount);
+        QCOMPARE(dlg.m_bReady, 1);
+        QVERIFY(fs.messages.shown.isEmpty());
+        dlg.OnExit();
+    }
+
+    void escapeAndEnterNeverClose()
+    {
+        FakeServices fs;
+        ProgramDir dir;
+        CTamoDlg dlg(fs.services());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QWidget* targets[] = {&dlg, &dlg.m_btnExit, dlg.CheckBox(IDC_HINT)};
+        for (QWidget* target : targets) {
+            target->setFocus();
+            for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(target, static_cast<Qt::Key>(key));
+        }
+        QApplication::processEvents();
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!dlg.HasExited());
+        dlg.OnExit();
+    }
+
+    void endings_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("X") << 0;
+        QTest::newRow("退出") << 1;
+        QTest::newRow("close request") << 2;
+    }
+
+    // Every ending runs the exit sequence and puts a switched display back.
+    void endings()
+    {
+        QFETCH(int, how);
+        FakeServices fs;
+        fs.display.current = Mode(1280, 1024);
+        ProgramDir dir;
+        CTamoDlg dlg(fs.services());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(fs.display.applied.size(), 1);
+        QCOMPARE(fs.display.applied[0].width, 1024);
+        QCOMPARE(fs.display.applied[0].height, 768);
+        QCOMPARE(fs.display.applied[0].fields, 0x580000u);
+        if (how == 0)
+            dlg.m_btnClose.click();
+        else if (how == 1)
+            dlg.m_btnExit.click();
+        else
+            dlg.close();
+        QVERIFY(dlg.HasExited());
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(fs.display.applied.size(), 2);
+        QCOMPARE(fs.display.applied[1].width, 1280);
+        QCOMPARE(fs.display.applied[1].height, 1024);
+        QVERIFY(dlg.m_pPieces == nullptr);
+        QVERIFY(dlg.m_pLessonButtons == nullptr);
+        QVERIFY(dlg.m_smallOutline.m_pHead == nullptr);
+        QVERIFY(!dlg.IsTimerRunning(1));
+    }
+
+    void modesThatStay_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("switchAllowed");
+        QTest::newRow("1024x600") << 1024 << 600 << true;
+        QTest::newRow("1280x768") << 1280 << 768 << true;
+        QTest::newRow("1280x1024 with display_switch=0") << 1280 << 1024 << false;
+    }
+
+    void modesThatStay()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, switchAllowed);
+        FakeServices fs;
+        fs.display.current = Mode(width, height);
+        InstallConfig cfg;
+        cfg.displaySwitch = switchAllowed;
+        ProgramDir dir;
+        CTamoDlg dlg(fs.services(), cfg);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.OnExit();
+        QVERIFY(fs.display.applied.isEmpty());
+    }
+
+    // The real program ends on SIGTERM through its exit sequence with a normal exit code.
+    void sigtermRunsTheExitSequence()
+    {
+        ProgramDir dir;
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        program.setProgram(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        QVERIFY(program.waitForStarted());
+        // Once it handles SIGTERM, the signal is turned into the exit sequence.
+        const quint64 term = quint64(1) << (SIGTERM - 1);
+        QTRY_VERIFY_WITH_TIMEOUT((CaughtSignals(program.processId()) & term) != 0, 20000);
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+MIRELO_TEST_MAIN(TestLifecycle)
+#include "tst_lifecycle.moc"
