@@ -3,6 +3,8 @@
 #include "CTamoDlg.h"
 #include "XrandrDisplayModes.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QSocketNotifier>
 
@@ -70,7 +72,18 @@ void CTamoApp::OnSignal()
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
     if (!m_pMainWnd)
         return;
-    // Ending by a signal: save and restore as "X" does, without the credits.
+    // Ending by a signal: save and restore as "X" does, without the credits. A dialog or
+    // message box open over the main window is closed first, or its loop would keep the
+    // program alive.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_pMainWnd)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
     m_pMainWnd->m_services.skipCredits = true;
     m_pMainWnd->OnExit();
 }
