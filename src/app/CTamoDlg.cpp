@@ -189,7 +189,9 @@ bool CTamoDlg::OnInitDialog()
     // 9: cover the screen. Without a window manager a full-screen request leaves the window
     // small, so the geometry is set explicitly.
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    if (m_bDisplaySwitched)
+        geo.setSize(QSize(1024, 768)); // the window system reports the new size only later
     const int W = geo.width();
     const int H = geo.height();
     setGeometry(geo.x(), geo.y(), W, H);
