@@ -1,14 +1,18 @@
 #include "CTamoDlg.h"
 
+#include "AnimatedCursor.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
 #include "NativeOutline.h"
 #include "OutlineSource.h"
+#include "PlayRules.h"
 
 #include <QByteArray>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 void CTamoDlg::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
@@ -36,18 +40,70 @@ void CTamoDlg::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour
 
 int CTamoDlg::LoadCharacter(const char* text)
 {
-    // Outlines only for now; the pieces come with the play code.
+    // 1: the per-character state.
+    m_bAssembling = 0;
     m_nOutlineMetrics = 0;
+    m_bSystemMoveHandled = 0;
+    m_nFilledButtons = 0;
+    m_nPieceGap = 10;
+    m_nPlacedCount = 0;
+    m_strUserOrder.clear();
+    m_nRowGap = 10;
+    m_strLastFeedback.clear();
+    m_nHintStroke = 0;
+
+    // 2-4: fresh outlines and the character.
     MakeFreshContourList(m_smallOutline);
     MakeFreshContourList(m_largeOutline);
     m_nSmallSize = 180;
     m_nLargeSize = 500;
     m_nStrokeCount = 0;
     std::memset(m_szHanzi, 0, sizeof m_szHanzi);
-    std::strncpy(m_szHanzi, text, 3);
+    if (text)
+        std::strncpy(m_szHanzi, text, 3);
+
+    // 5: both outlines.
     ExtractGlyphOutline(m_szHanzi, m_nSmallSize, m_smallOutline.m_pCurSegment, m_smallOutline.m_pCurContour);
     ExtractGlyphOutline(m_szHanzi, m_nLargeSize, m_largeOutline.m_pCurSegment, m_largeOutline.m_pCurContour);
-    return 0;
+
+    // A piece needs its contour in both lists: never more pieces than either list holds.
+    m_nStrokeCount = std::min({m_nStrokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+
+    // 6: pieces and colours.
+    const uint32_t n = m_nStrokeCount;
+    m_pPieces = new CBHWnd[n];
+    m_pPieceColors = new COLORREF[n];
+
+    // 7: colours, bounds, tray places, creation.
+    std::vector<RECT> bounds(n);
+    for (uint32_t i = 0; i < n; ++i)
+        bounds[i] = GetContourBounds(ContourAt(m_smallOutline, i + 1));
+    const std::vector<RECT> homes = Play::LayOutTray(m_rcTray, bounds, m_nPieceGap, m_nRowGap);
+    const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
+    for (uint32_t i = 0; i < n; ++i) {
+        CBHWnd& p = m_pPieces[i];
+        p.m_nNumber = static_cast<int32_t>(i + 1);
+        p.m_pContour = ContourAt(m_smallOutline, i + 1);
+        p.m_crColor = Play::PieceColor(now, i);
+        m_pPieceColors[i] = p.m_crColor;
+        p.m_rcBounds = bounds[i];
+        p.m_rcHome = homes[i];
+        p.m_hCursor = m_hCurOn;
+        if (m_hCurOn)
+            m_hCurOn->Attach(&p);
+        else
+            p.setCursor(Qt::PointingHandCursor);
+        connect(&p, &CBHWnd::clicked, this,
+                [this](int32_t number, uint32_t lParam) { OnPieceClicked(static_cast<uint32_t>(number), lParam); });
+        p.Create(Play::kFirstPieceId + static_cast<int>(i), this);
+        p.repaint();
+    }
+
+    // 8-9: stroke order and pinyin.
+    ReadStrokeOrder();
+    std::memset(m_szPinyin, 0, sizeof m_szPinyin);
+    std::memset(m_szTone, 0, sizeof m_szTone);
+    return LookUpPinyin(m_szHanzi, m_szPinyin, m_szTone);
 }
 
 namespace {

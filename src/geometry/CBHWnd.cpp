@@ -1,9 +1,83 @@
 #include "CBHWnd.h"
 
-#include <QPainter>
+#include "ContourPainter.h"
 
-CBHWnd::CBHWnd() = default;
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+// Sets the piece's drawing offset on its contour for the time of one drawing and puts the
+// previous offset back afterwards (another user may be in the middle of its own drawing).
+class PieceOffset {
+public:
+    PieceOffset(GlyphContour* contour, const RECT& bounds) : m_contour(contour)
+    {
+        if (contour) {
+            m_x = contour->m_nOffsetX;
+            m_y = contour->m_nOffsetY;
+            SetContourOffset(contour, -bounds.left, -bounds.top);
+        }
+    }
+    ~PieceOffset()
+    {
+        if (m_contour)
+            SetContourOffset(m_contour, m_x, m_y);
+    }
+    PieceOffset(const PieceOffset&) = delete;
+    PieceOffset& operator=(const PieceOffset&) = delete;
+
+private:
+    GlyphContour* m_contour;
+    int32_t m_x = 0, m_y = 0;
+};
+
+} // namespace
+
+CBHWnd::CBHWnd()
+{
+    // The piece paints only its polygon; what lies around it is its parent's.
+    setAttribute(Qt::WA_NoSystemBackground, true);
+    setAutoFillBackground(false);
+}
+
 CBHWnd::~CBHWnd() = default;
+
+bool CBHWnd::Create(int controlId, QWidget* parent)
+{
+    if (!parent)
+        return false;
+    setParent(parent);
+    setWindowTitle(QStringLiteral("bh"));
+    setObjectName(QStringLiteral("control%1").arg(controlId));
+    setProperty("controlId", controlId);
+    setGeometry(m_rcHome.left, m_rcHome.top, m_rcHome.right - m_rcHome.left,
+                m_rcHome.bottom - m_rcHome.top);
+    SetContourRegion();
+    show();
+    return true;
+}
+
+void CBHWnd::SetContourRegion()
+{
+    QPolygon poly;
+    {
+        PieceOffset offset(m_pContour, m_rcBounds);
+        poly = ContourPainter::FillPolygon(m_pContour);
+    }
+    const QRegion region(poly, Qt::OddEvenFill);
+    if (region.isEmpty())
+        clearMask(); // no polygon: the piece shows as its whole rectangle
+    else
+        setMask(region);
+}
+
+RECT CBHWnd::WindowRect() const
+{
+    const QRect g = geometry();
+    return RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
 
 void CBHWnd::DrawNow(std::function<void(QPainter&)> fn)
 {
@@ -23,7 +97,37 @@ void CBHWnd::paintEvent(QPaintEvent*)
     m_pPaintDc = &dc;
     if (!m_bInDirectDraw)
         m_directDraws.clear();
+    if (m_pContour) {
+        PieceOffset offset(m_pContour, m_rcBounds);
+        ContourPainter::PaintOutline(dc, m_pContour, Qt::SolidLine, 1, RGB(0, 0, 0));
+        ContourPainter::PaintFill(dc, m_pContour, m_crColor);
+    }
     for (auto& draw : m_directDraws)
         draw(dc);
     m_pPaintDc = nullptr;
+}
+
+void CBHWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        const RECT r = WindowRect();
+        const uint32_t x = static_cast<uint32_t>(p.x() + r.left) & 0xFFFFu;
+        const uint32_t y = static_cast<uint32_t>(p.y() + r.top) & 0xFFFFu;
+        emit clicked(m_nNumber, x | (y << 16));
+    }
+    // Taken here: the release must not also reach the parent as a drop.
+    event->accept();
+}
+
+void CBHWnd::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void CBHWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A piece that changes size keeps its top-left corner and comes to the front.
+    raise();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// One stroke piece: a child window shaped like its contour.
+// One stroke piece: a child window shaped like its contour. It never moves itself: it
+// reports a click to its parent, which carries it, changes its contour and moves it.
 #include "ContourList.h"
 #include "WinTypes.h"
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,8 +18,17 @@ public:
     CBHWnd();
     ~CBHWnd() override;
 
+    // Makes the piece a visible child of parent at m_rcHome with the given control id
+    // (property "controlId", object name "control<id>") and shapes it.
+    bool Create(int controlId, QWidget* parent);
+    // The window's shape: the polygon of all points of m_pContour, moved by minus the
+    // bounds' top-left corner, under the even-odd rule. Painting and mouse input stay
+    // inside it. Call after every change of m_pContour.
+    void SetContourRegion();
     // Draws fn on the piece at once, over its normal painting, until its next repaint.
     void DrawNow(std::function<void(QPainter&)> fn);
+    // The piece's window rectangle in its parent's client pixels.
+    RECT WindowRect() const;
 
     GlyphContour* m_pContour = nullptr;
     COLORREF m_crColor = 0;
@@ -26,8 +37,16 @@ public:
     RECT m_rcHome;
     AnimatedCursor* m_hCursor = nullptr;
 
+signals:
+    // The left button was released over the piece: its number and the point in the
+    // parent's client pixels, x in the low 16 bits, y in the high 16 bits.
+    void clicked(int32_t number, uint32_t lParam);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::vector<std::function<void(QPainter&)>> m_directDraws;

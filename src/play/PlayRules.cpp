@@ -1,0 +1,204 @@
+#include "PlayRules.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace Play {
+
+std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
+                             int32_t pieceGap, int32_t rowGap)
+{
+    std::vector<RECT> homes;
+    homes.reserve(bounds.size());
+    int32_t x = tray.left;
+    int32_t y = tray.top + kTrayTopMargin;
+    int32_t rowMax = 0;
+    for (const RECT& b : bounds) {
+        const int32_t w = b.right - b.left + kPieceMargin;
+        const int32_t h = b.bottom - b.top + kPieceMargin;
+        if (x + w > tray.right) {
+            y = y + rowGap + rowMax;
+            rowMax = 0;
+            x = tray.left;
+        }
+        if (h > rowMax)
+            rowMax = h;
+        homes.push_back(RECT{x, y, x + w, y + h});
+        x = x + pieceGap + w;
+    }
+    return homes;
+}
+
+COLORREF PieceColor(std::time_t now, uint32_t index)
+{
+    std::srand(static_cast<unsigned>(now + 100 * static_cast<std::time_t>(index) + 100));
+    const unsigned r = static_cast<unsigned>(std::rand() % 256);
+    const unsigned g = static_cast<unsigned>(std::rand() % 256);
+    const unsigned b = static_cast<unsigned>(std::rand() % 256);
+    return RGB(r, g, b);
+}
+
+COLORREF InvertColor(COLORREF c)
+{
+    return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+}
+
+RECT BoardPlace(const RECT& board, const RECT& b)
+{
+    const int32_t dx = board.left + kBoardOffset;
+    const int32_t dy = board.top + kBoardOffset;
+    return RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+}
+
+int EntryCount(const QByteArray& list)
+{
+    return list.isEmpty() ? 0 : static_cast<int>(list.count(',')) + 1;
+}
+
+QByteArray EntryAt(const QByteArray& list, int i)
+{
+    if (i < 1)
+        return {};
+    qsizetype start = 0;
+    for (int k = 1; k < i; ++k) {
+        const qsizetype comma = list.indexOf(',', start);
+        if (comma < 0)
+            return {};
+        start = comma + 1;
+    }
+    const qsizetype end = list.indexOf(',', start);
+    return list.mid(start, end < 0 ? -1 : end - start);
+}
+
+int ReadNumber(const QByteArray& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX)
+            value = static_cast<long long>(INT_MAX) + 1; // clamps; keeps the sign test right
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int StrokeAt(const QByteArray& list, uint32_t n, uint32_t strokeCount)
+{
+    if (list.isEmpty())
+        return -1;
+    if (n > strokeCount)
+        return -1;
+    const int entries = EntryCount(list);
+    const int at = (n == 0 || n > static_cast<uint32_t>(entries)) ? entries : static_cast<int>(n);
+    return ReadNumber(EntryAt(list, at));
+}
+
+void ApplyDrop(QByteArray& userOrder, uint32_t& placedCount, uint32_t piece, bool onBoard)
+{
+    const QByteArray number = QByteArray::number(piece);
+    qsizetype start = 0;
+    qsizetype found = -1;
+    while (start < userOrder.size()) {
+        const qsizetype comma = userOrder.indexOf(',', start);
+        const qsizetype end = comma < 0 ? userOrder.size() : comma;
+        if (userOrder.mid(start, end - start) == number) {
+            found = start;
+            break;
+        }
+        if (comma < 0)
+            break;
+        start = comma + 1;
+    }
+    if (found >= 0) {
+        if (!onBoard) {
+            const qsizetype comma = userOrder.indexOf(',', found);
+            userOrder.remove(found, (comma < 0 ? userOrder.size() : comma + 1) - found);
+            if (placedCount > 0)
+                --placedCount;
+        }
+    } else if (onBoard) {
+        userOrder += number;
+        userOrder += ',';
+        ++placedCount;
+    }
+}
+
+std::vector<WrongPosition> FindWrongPositions(const QByteArray& strokeOrder,
+                                              const QByteArray& userOrder)
+{
+    std::vector<WrongPosition> wrong;
+    const int e = EntryCount(strokeOrder);
+    for (int i = 1; i <= e; ++i) {
+        const QByteArray user = EntryAt(userOrder, i);
+        if (EntryAt(strokeOrder, i) != user)
+            wrong.push_back({i, ReadNumber(user)});
+    }
+    return wrong;
+}
+
+QByteArray WrongPositionList(const std::vector<WrongPosition>& wrong)
+{
+    QByteArray list;
+    for (const WrongPosition& w : wrong) {
+        list += QByteArray::number(w.position);
+        list += ',';
+    }
+    return list;
+}
+
+std::vector<FlashStep> FlashSequence()
+{
+    return {{true, 800}, {false, 800}, {true, 800}, {false, 800}, {true, 800}, {false, 0}};
+}
+
+uint32_t HintContour(const QByteArray& strokeOrder, uint32_t placedCount, uint32_t strokeCount)
+{
+    const int n = StrokeAt(strokeOrder, placedCount + 1, strokeCount);
+    if (n <= 1)
+        return strokeCount >= 1 ? 1 : 0;
+    return static_cast<uint32_t>(n) <= strokeCount ? static_cast<uint32_t>(n) : 0;
+}
+
+std::vector<DemoStep> PlanDemonstration(DemoKind kind, const QByteArray& strokeOrder,
+                                        uint32_t strokeCount)
+{
+    std::vector<DemoStep> steps;
+    const bool button = kind == DemoKind::Button;
+    if (button && strokeOrder.isEmpty())
+        return steps;
+    for (uint32_t i = 1; i <= strokeCount; ++i) {
+        const int k = StrokeAt(strokeOrder, i, strokeCount);
+        if (k < 0) {
+            if (button)
+                return steps; // the show ends where it is
+            continue;
+        }
+        steps.push_back({DemoStep::Wait, button ? 500 : 1000});
+        steps.push_back({DemoStep::ToBoard, k});
+    }
+    steps.push_back({DemoStep::Wait, 1000});
+    for (uint32_t i = 1; i <= strokeCount; ++i) {
+        const int k = StrokeAt(strokeOrder, i, strokeCount);
+        if (k < 0) {
+            if (button)
+                return steps;
+            continue;
+        }
+        steps.push_back({DemoStep::Home, k});
+    }
+    return steps;
+}
+
+} // namespace Play
