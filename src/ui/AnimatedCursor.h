@@ -1,6 +1,13 @@
 #pragma once
-// An animated cursor read from a RIFF "ACON" file.
+// An animated cursor read from a RIFF "ACON" file, shown over any number of widgets: a timer
+// steps through the animation and sets each step's frame (with its hotspot) on them.
+#include "AniFile.h"
+
+#include <QCursor>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 class QWidget;
 
@@ -9,8 +16,36 @@ class AnimatedCursor : public QObject {
 public:
     // Null when the file cannot be read.
     static AnimatedCursor* Load(const QString& path);
-    // Shows this cursor over the widget (and its children that set none).
+    explicit AnimatedCursor(AniData data, QObject* parent = nullptr);
+    ~AnimatedCursor() override;
+
+    // Shows this cursor over the widget (and its children that set none), following the
+    // animation; a widget follows one animated cursor at a time.
     void Attach(QWidget* widget);
-    // The widget no longer follows any animated cursor.
+    // The widget no longer follows any animated cursor; its own cursor is unset.
     static void Detach(QWidget* widget);
+    // The animated cursor the widget follows, or null.
+    static AnimatedCursor* AttachedTo(const QWidget* widget);
+
+    const AniData& Data() const { return m_data; }
+    int CurrentStep() const { return m_step; }
+    QCursor CurrentCursor() const;
+    // How long the current step shows, in milliseconds.
+    int CurrentIntervalMs() const;
+    // Moves to the next step at once and updates every attached widget; the timer calls it.
+    void Advance();
+    // The timer only runs while a widget is attached and there is more than one step.
+    bool IsAnimating() const { return m_timer.isActive(); }
+
+private:
+    void Apply();
+    void Prune();
+    void UpdateTimer();
+    void Forget(QObject* widget);
+
+    AniData m_data;
+    QList<QCursor> m_cursors; // one per frame
+    int m_step = 0;
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_widgets;
 };
