@@ -104,15 +104,27 @@ public:
     void OnLButtonUp(int x, int y);
     int OnPieceMoving(uint32_t wParam, RECT* proposed);
     void MovePiece(int32_t number, int32_t toBoard);
-    static int StrokeAt(QByteArray list, uint32_t n);
+    int StrokeAt(QByteArray list, uint32_t n) const;
     void CheckStrokeOrder();
     void OnCheckEachStrokeToggle();
     void OnHintToggle();
     void OnHintTimer();
     void OnDemonstrate();
     void OnDemoFirstToggle();
-    void OnGoToCharacter(const char* text);
+    int OnGoToCharacter(const char* text);
     void ChangeCharacter(const char* text);
+    // The demonstration that runs before a new character when check box 1009 is on.
+    void DemonstrateFirst();
+    // Piece n (1-based), or null when no such piece exists.
+    CBHWnd* Piece(uint32_t number) const;
+    // Fills the piece in its inverted colour and back, three times, waiting in between.
+    void FlashPiece(CBHWnd* piece);
+    // Paints at once what a piece move uncovered and covered: the window and every piece.
+    void RepaintMovedPiece(const RECT& before, const RECT& after);
+    // Plays a feedback sound on the effect player and remembers which one it was.
+    void PlayFeedback(const QByteArray& path);
+    QByteArray m_strLastFeedback;  // the last feedback sound played since the load
+    uint32_t m_nHintStroke = 0;    // the stroke the last hint outlined, 0 for none
 
     // ---- Layout, check boxes, painting (CTamoDlgScreen.cpp) -----------------------------
     void LayoutControls(int32_t W, int32_t H);
