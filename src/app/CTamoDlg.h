@@ -147,16 +147,28 @@ public:
     void DrawPinyinBlock(QPainter& dc);
 
     // ---- Textbooks, lessons, progress, settings, start help (CTamoDlgLessons.cpp) -------
-    void LoadLessonLine();
+    // Puts lesson n of the current textbook on the character buttons: 1, or -1 (buttons
+    // untouched) when the file cannot be read or has no such lesson.
+    int LoadLessonLine(int32_t n);
+    int LoadLessonLine() { return LoadLessonLine(m_nLessonIndex); }
+    static bool IsLeadByte(unsigned char c);
     void OnPrevLesson();
     void OnNextLesson();
     void OnChooseBook();
+    // 1 and m_nLessonIndex set when the progress file holds bookPath, else -1.
     int ReadProgress(const QByteArray& bookPath);
-    void WriteProgress();
+    // Stores the lesson of a textbook: 1 overwritten, -1 appended or not stored.
+    int WriteProgress(const QByteArray& bookPath, int32_t lesson);
+    void WriteProgress() { WriteProgress(m_strBookPath, m_nLessonIndex); }
     bool ReadSettings();
     void ApplySettings(bool fromFile);
-    void WriteSettings();
+    // 0, or -1 when the settings file could not be written (nothing is saved then).
+    int WriteSettings();
     void ShowStartHelp();
+    // The settings file's 672 bytes as read at start-up (zeros where the file was short).
+    QByteArray m_settingsRecord;
+    // Runs the chooser and the start help modally; tests replace it to answer them.
+    std::function<int(QDialog&)> m_runModal;
 
     // ---- Music, sounds, speech, theme and music menus (CTamoDlgMedia.cpp) ---------------
     void StartBackgroundMusic();

@@ -1,12 +1,252 @@
 #include "CTamoDlg.h"
 
-void CTamoDlg::LoadLessonLine() {}
-void CTamoDlg::OnPrevLesson() {}
-void CTamoDlg::OnNextLesson() {}
-void CTamoDlg::OnChooseBook() {}
-int CTamoDlg::ReadProgress(const QByteArray&) { return -1; }
-void CTamoDlg::WriteProgress() {}
-bool CTamoDlg::ReadSettings() { return false; }
-void CTamoDlg::ApplySettings(bool) {}
-void CTamoDlg::WriteSettings() {}
-void CTamoDlg::ShowStartHelp() {}
+#include "CChoiceBook.h"
+#include "CStartHelp.h"
+#include "Gbk.h"
+#include "LessonText.h"
+#include "ProgressFile.h"
+#include "SettingsRecord.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
+
+QByteArray AppDir(const char (&dir)[128])
+{
+    return QByteArray(dir, static_cast<int>(strnlen(dir, sizeof dir)));
+}
+
+QString LocalFile(const QByteArray& gbkPath)
+{
+    return QString::fromUtf8(Gbk::ToLocalPath(gbkPath));
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The check boxes in the order their states lie in the settings record.
+constexpr int kRecordBoxes[8] = {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT,
+                                 IDC_CHECK_EACH, IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN};
+
+} // namespace
+
+// ---- Lessons ---------------------------------------------------------------------------
+
+bool CTamoDlg::IsLeadByte(unsigned char c)
+{
+    return LessonText::IsLeadByte(c);
+}
+
+int CTamoDlg::LoadLessonLine(int32_t n)
+{
+    QByteArray entry;
+    if (LessonText::ReadEntry(LocalFile(m_strBookPath), n, &entry) != 1)
+        return -1;
+    if (!m_pLessonButtons)
+        return 1;
+
+    const QList<QByteArray> chars = LessonText::Characters(entry, m_nLessonCount);
+    m_nFilledButtons = 0;
+    for (const QByteArray& ch : chars) {
+        CMyButton& button = m_pLessonButtons[m_nFilledButtons];
+        const QString text = Gbk::ToUnicode(ch);
+        button.setText(text);
+        button.setToolTip(Gbk::ToUnicode(Gbk::FromUtf8("学习") + ch + Gbk::FromUtf8("字")));
+        std::memset(button.m_szHanzi, 0, sizeof button.m_szHanzi);
+        std::memcpy(button.m_szHanzi, ch.constData(), 2);
+        ++m_nFilledButtons;
+    }
+    for (int j = m_nFilledButtons; j < m_nLessonCount; ++j) {
+        CMyButton& button = m_pLessonButtons[j];
+        button.setText(QString());
+        button.setToolTip(QString());
+        std::memset(button.m_szHanzi, 0, sizeof button.m_szHanzi);
+    }
+    return 1;
+}
+
+void CTamoDlg::OnPrevLesson()
+{
+    if (m_nLessonIndex > 0) {
+        --m_nLessonIndex;
+        m_nFilledButtons = 0;
+        LoadLessonLine(m_nLessonIndex);
+        update(ToQRect(m_rcLabel));
+    } else if (m_services.messages) {
+        m_services.messages->Show(this, Gbk::FromUtf8("已到头了"), kCaption);
+    }
+}
+
+void CTamoDlg::OnNextLesson()
+{
+    ++m_nLessonIndex;
+    m_nFilledButtons = 0;
+    if (LoadLessonLine(m_nLessonIndex) != -1) {
+        update(ToQRect(m_rcLabel));
+        return;
+    }
+    --m_nLessonIndex;
+    if (m_services.messages)
+        m_services.messages->Show(this, Gbk::FromUtf8("后面没有了"), kCaption);
+}
+
+void CTamoDlg::OnChooseBook()
+{
+    CChoiceBook chooser(this);
+    chooser.m_pMessages = m_services.messages;
+    std::memcpy(chooser.m_szBookDir, m_szAppDir, sizeof m_szAppDir);
+    chooser.m_szBookDir[sizeof chooser.m_szBookDir - 1] = 0;
+    const int result = m_runModal ? m_runModal(chooser) : chooser.exec();
+    if (result != QDialog::Accepted || chooser.m_strBookPath == m_strBookPath)
+        return;
+
+    WriteProgress(m_strBookPath, m_nLessonIndex);
+    m_strBookPath = chooser.m_strBookPath;
+    if (ReadProgress(m_strBookPath) != 1)
+        m_nLessonIndex = 0;
+    LoadLessonLine(m_nLessonIndex);
+    update(ToQRect(m_rcLabel));
+    update(ToQRect(m_rcPinyin));
+}
+
+// ---- Progress --------------------------------------------------------------------------
+
+int CTamoDlg::ReadProgress(const QByteArray& bookPath)
+{
+    if (!ProgressFile::Fits(bookPath))
+        return -1;
+    ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
+    const int found = ProgressFile::Read(LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"), record);
+    if (found == 1)
+        m_nLessonIndex = record.nLesson;
+    return found;
+}
+
+int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
+{
+    // A path the record cannot hold is not stored: cut, it would name another file.
+    if (!ProgressFile::Fits(bookPath))
+        return -1;
+    return ProgressFile::Write(LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"),
+                               ProgressFile::MakeRecord(bookPath, lesson));
+}
+
+// ---- Settings --------------------------------------------------------------------------
+
+bool CTamoDlg::ReadSettings()
+{
+    SettingsRecord record = SettingsFile::Empty();
+    const bool read = SettingsFile::Read(QStringLiteral("tamocf.cfg"), record);
+    m_settingsRecord = SettingsFile::ToBytes(record);
+    return read;
+}
+
+void CTamoDlg::ApplySettings(bool fromFile)
+{
+    auto setBox = [this](int id, bool on) {
+        if (QCheckBox* box = CheckBox(id))
+            box->setChecked(on);
+    };
+
+    if (!fromFile) {
+        const SettingsPaths d = SettingsFile::Defaults(AppDir(m_szAppDir));
+        m_strBookPath = d.book;
+        m_strThemePath = d.theme;
+        m_strMusicPath = d.music;
+        m_strRightSound = d.rightSound;
+        m_strErrorSound = d.errorSound;
+        m_strStoredBookPath.clear();
+        m_bShowUnderlay = m_bShowSample = m_bShowGrid = 1;
+        m_bHint = 1;
+        m_bDemoFirst = m_bMusicOn = m_bShowPinyin = 1;
+        m_bCheckEachStroke = 0;
+        setBox(IDC_SHOW_UNDERLAY, true);
+        setBox(IDC_SHOW_GRID, true);
+        setBox(IDC_SHOW_SAMPLE, true);
+        setBox(IDC_MUSIC_ON, true);
+        setBox(IDC_HINT, true);
+        setBox(IDC_CHECK_EACH, false);
+        setBox(IDC_DEMO_FIRST, true);
+        setBox(IDC_SHOW_PINYIN, true);
+        return;
+    }
+
+    const SettingsRecord record = SettingsFile::FromBytes(m_settingsRecord);
+    const SettingsPaths p = SettingsFile::Paths(record);
+    m_strThemePath = p.theme;
+    m_strMusicPath = p.music;
+    m_strErrorSound = p.errorSound;
+    m_strRightSound = p.rightSound;
+    m_strBookPath = p.book;
+    m_strStoredBookPath = p.book;
+
+    const bool underlay = SettingsFile::IsOn(record.nShowUnderlay);
+    const bool grid = SettingsFile::IsOn(record.nShowGrid);
+    const bool sample = SettingsFile::IsOn(record.nShowSample);
+    const bool hint = SettingsFile::IsOn(record.nHint);
+    const bool checkEach = SettingsFile::IsOn(record.nCheckEachStroke);
+    const bool demoFirst = SettingsFile::IsOn(record.nDemoFirst);
+    const bool music = SettingsFile::IsOn(record.nMusicOn);
+    const bool pinyin = SettingsFile::IsOn(record.nShowPinyin);
+    setBox(IDC_SHOW_UNDERLAY, underlay);
+    m_bShowUnderlay = underlay;
+    setBox(IDC_SHOW_GRID, grid);
+    m_bShowGrid = grid;
+    setBox(IDC_SHOW_SAMPLE, sample);
+    m_bShowSample = sample;
+    setBox(IDC_HINT, hint);
+    m_bHint = hint;
+    setBox(IDC_CHECK_EACH, checkEach);
+    m_bCheckEachStroke = checkEach;
+    setBox(IDC_DEMO_FIRST, demoFirst);
+    m_bDemoFirst = demoFirst;
+    setBox(IDC_MUSIC_ON, music);
+    m_bMusicOn = music;
+    setBox(IDC_SHOW_PINYIN, pinyin);
+    m_bShowPinyin = pinyin;
+}
+
+int CTamoDlg::WriteSettings()
+{
+    const QByteArray appDir = AppDir(m_szAppDir);
+    SettingsRecord record = SettingsFile::Empty();
+    int32_t* states = &record.nShowUnderlay;
+    for (int i = 0; i < 8; ++i) {
+        QCheckBox* box = CheckBox(kRecordBoxes[i]);
+        states[i] = box && box->isChecked() ? 1 : 0;
+    }
+    // A path the field cannot hold is replaced by that field's default, never cut.
+    const SettingsPaths d = SettingsFile::Defaults(appDir);
+    SettingsFile::SetPath(record.szThemePath, m_strThemePath, d.theme);
+    SettingsFile::SetPath(record.szMusicPath, m_strMusicPath, d.music);
+    SettingsFile::SetPath(record.szRightSound, m_strRightSound, d.rightSound);
+    SettingsFile::SetPath(record.szErrorSound, m_strErrorSound, d.errorSound);
+    SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
+
+    if (!SettingsFile::Write(LocalFile(appDir + "/tamocf.cfg"), record)) {
+        if (m_services.messages)
+            m_services.messages->Show(this, QByteArrayLiteral("can't open zhe file"), kCaption);
+        return -1;
+    }
+    WriteProgress(m_strBookPath, m_nLessonIndex);
+    return 0;
+}
+
+// ---- Start help ------------------------------------------------------------------------
+
+void CTamoDlg::ShowStartHelp()
+{
+    if (m_nSavedIndex != -1)
+        return;
+    CStartHelp help(this, m_services.browser);
+    if (m_runModal)
+        m_runModal(help);
+    else
+        help.exec();
+}

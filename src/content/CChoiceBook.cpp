@@ -1,0 +1,193 @@
+#include "CChoiceBook.h"
+
+#include "Gbk.h"
+#include "MessageBoxes.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QColor kListBackground(0, 255, 255);
+const QColor kListText(255, 0, 100);
+constexpr int kPathRole = Qt::UserRole + 1;
+
+// Draws a grid line under each row, as the report view's grid lines do.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0, 170, 170));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+CChoiceBook::CChoiceBook(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("选择课本"));
+    setModal(true);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("control1027"));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSortingEnabled(false);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setItemDelegate(new GridDelegate(m_list));
+
+    m_btnOK = new QPushButton(QStringLiteral("选定"), this);
+    m_btnOK->setObjectName(QStringLiteral("control1"));
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_btnCancel->setObjectName(QStringLiteral("control2"));
+    connect(m_btnOK, &QPushButton::clicked, this, &CChoiceBook::OnOK);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CChoiceBook::OnCancel);
+    // A double click chooses, as the child expects from a list.
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnOK(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    buttons->addSpacing(24);
+    buttons->addWidget(m_btnCancel);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+
+    QFont buttonFont(QStringLiteral("楷体_GB2312"));
+    buttonFont.setPixelSize(18);
+    for (QPushButton* b : {m_btnOK, m_btnCancel}) {
+        b->setFont(buttonFont);
+        b->setMinimumSize(88, 32);
+    }
+    resize(340, 300);
+}
+
+CChoiceBook::~CChoiceBook() = default;
+
+QByteArray CChoiceBook::BookTitle(const QByteArray& fileName)
+{
+    // The last "." outside double-byte characters.
+    qsizetype dot = -1;
+    for (qsizetype i = 0; i < fileName.size();) {
+        if (fileName[i] == '.')
+            dot = i;
+        i += Gbk::IsLeadByte(static_cast<unsigned char>(fileName[i])) ? 2 : 1;
+    }
+    if (dot < 0 || fileName.mid(dot + 1).toUpper() != "TXT")
+        return {};
+    return fileName.left(dot);
+}
+
+int CChoiceBook::EnumBooks(const QByteArray& folder, QList<BookFileNode>* books)
+{
+    QStringList names = QDir(QString::fromUtf8(Gbk::ToLocalPath(folder)))
+                            .entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
+    // The folder's own order is arbitrary here: sort by name for a stable list.
+    std::sort(names.begin(), names.end());
+    int found = 0;
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            continue;
+        const QByteArray gbkName = Gbk::FromUnicode(name);
+        // A name GBK cannot spell could not be opened again from its GBK path.
+        if (Gbk::ToUnicode(gbkName) != name)
+            continue;
+        books->append({folder + '/' + gbkName, gbkName});
+        ++found;
+    }
+    return found ? 0 : -1;
+}
+
+bool CChoiceBook::OnInitDialog()
+{
+    if (m_bInitialised)
+        return true;
+    m_bInitialised = true;
+
+    const QByteArray folder =
+        QByteArray(m_szBookDir, static_cast<int>(strnlen(m_szBookDir, sizeof m_szBookDir)))
+        + "/book";
+    QList<BookFileNode> books;
+    EnumBooks(folder, &books);
+
+    QPalette pal = m_list->palette();
+    m_hBkBitmap = QPixmap(QStringLiteral(":/bitmaps/155.png"));
+    if (m_hBkBitmap.isNull())
+        pal.setColor(QPalette::Base, kListBackground);
+    else
+        pal.setBrush(QPalette::Base, QBrush(kListBackground, m_hBkBitmap)); // tiled
+    pal.setColor(QPalette::Text, kListText);
+    m_list->setPalette(pal);
+
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("书名"), QStringLiteral("位置")});
+    m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->setColumnHidden(1, true); // the path: width 0, never shown
+
+    m_font = QFont(QStringLiteral("楷体_GB2312"));
+    m_font.setPixelSize(20);
+    m_list->setFont(m_font);
+
+    for (const BookFileNode& book : books) {
+        const QByteArray title = BookTitle(book.szFileName);
+        if (title.isEmpty())
+            continue;
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, Gbk::ToUnicode(title));
+        item->setText(1, Gbk::ToUnicode(book.szPath));
+        item->setData(1, kPathRole, book.szPath);
+    }
+    m_btnOK->setFocus();
+    return true;
+}
+
+void CChoiceBook::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CChoiceBook::OnOK()
+{
+    QTreeWidgetItem* chosen = nullptr;
+    for (int i = 0; i < m_list->topLevelItemCount() && !chosen; ++i) {
+        if (m_list->topLevelItem(i)->isSelected())
+            chosen = m_list->topLevelItem(i);
+    }
+    if (!chosen) {
+        QtMessageBoxes standard;
+        MessageBoxes* boxes = m_pMessages ? m_pMessages : &standard;
+        boxes->Show(this, Gbk::FromUtf8("请选择课本"), QByteArrayLiteral("Mirelo3.2"));
+        return;
+    }
+    m_strBookPath = chosen->data(1, kPathRole).toByteArray();
+    accept();
+}
+
+void CChoiceBook::OnCancel()
+{
+    reject();
+}

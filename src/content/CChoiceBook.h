@@ -1,0 +1,57 @@
+#pragma once
+// The textbook chooser "选择课本": lists the textbooks of the program's "book" folder by
+// title and gives back the full path of the one chosen.
+#include <QByteArray>
+#include <QDialog>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+class QPushButton;
+class QTreeWidget;
+class MessageBoxes;
+
+// One textbook file of the folder.
+struct BookFileNode {
+    QByteArray szPath;     // folder + "/" + file name (GBK)
+    QByteArray szFileName; // the file name (GBK)
+};
+
+class CChoiceBook : public QDialog {
+    Q_OBJECT
+public:
+    explicit CChoiceBook(QWidget* parent = nullptr);
+    ~CChoiceBook() override;
+
+    // The files of folder (a GBK path) whose names end in ".txt" in any letter case, in a
+    // stable order (by file name). Returns 0, or -1 when nothing matched.
+    static int EnumBooks(const QByteArray& folder, QList<BookFileNode>* books);
+    // The title of a textbook file name: the name without the part from its last ".";
+    // empty when the name has no "." or does not end in "txt" in any letter case.
+    static QByteArray BookTitle(const QByteArray& fileName);
+
+    // Fills the list from m_szBookDir + "/book"; run by exec() and by tests.
+    bool OnInitDialog();
+    void OnOK();
+    void OnCancel();
+
+    // Where "请选择课本" goes; null: a standard message box.
+    MessageBoxes* m_pMessages = nullptr;
+
+    QByteArray m_strBookPath; // the result: full path of the chosen textbook (GBK)
+    char m_szBookDir[129] = {}; // the program directory (GBK), set before the dialog opens
+    QTreeWidget* m_list = nullptr;
+    QPixmap m_hBkBitmap;
+    QFont m_font;
+    QPushButton* m_btnOK = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_bInitialised = false;
+};

@@ -1,0 +1,92 @@
+#include "LessonText.h"
+
+#include "Gbk.h"
+
+#include <QFile>
+
+namespace LessonText {
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Cuts an over-long entry without leaving half a double-byte character at its end.
+QByteArray Bounded(const QByteArray& word)
+{
+    if (word.size() <= kMaxEntryBytes)
+        return word;
+    int end = 0;
+    for (int i = 0; i < kMaxEntryBytes;) {
+        const int len = Gbk::IsLeadByte(static_cast<unsigned char>(word[i])) ? 2 : 1;
+        if (i + len > kMaxEntryBytes)
+            break;
+        i += len;
+        end = i;
+    }
+    return word.left(end);
+}
+
+} // namespace
+
+QList<QByteArray> Entries(const QByteArray& content)
+{
+    QList<QByteArray> entries;
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && IsSpace(content[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !IsSpace(content[i]))
+            ++i;
+        if (i > start)
+            entries.append(Bounded(content.mid(start, i - start)));
+    }
+    return entries;
+}
+
+int ReadEntry(const QString& localPath, int32_t n, QByteArray* entry)
+{
+    if (n < 0)
+        return -1;
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> entries = Entries(file.readAll());
+    if (n >= entries.size())
+        return -1;
+    if (entry)
+        *entry = entries[n];
+    return 1;
+}
+
+QList<QByteArray> Characters(const QByteArray& entry, int count)
+{
+    // The entry as the lesson reader holds it: a line feed appended, zeros after it.
+    QByteArray buffer = entry + '\n';
+    const int L = static_cast<int>(buffer.size());
+    buffer.append(QByteArray(2, '\0'));
+    auto at = [&buffer](int i) { return static_cast<unsigned char>(buffer[i]); };
+
+    QList<QByteArray> chars;
+    int skip = 0;
+    for (int j = 0; j < count; ++j) {
+        if (L <= 2 * j + 1)
+            break;
+        while (skip + 2 * j <= L && (at(skip + 2 * j) == ' ' || !IsLeadByte(at(skip + 2 * j))))
+            ++skip;
+        if (skip + 2 * j > L)
+            break;
+        const int p = skip + 2 * j;
+        // A lead byte with nothing after it is half a character, not a character.
+        if (p + 1 >= L - 1)
+            break;
+        chars.append(buffer.mid(p, 2));
+    }
+    return chars;
+}
+
+} // namespace LessonText

@@ -1,0 +1,48 @@
+#pragma once
+// The progress file: one 132-byte record per textbook path, holding the lesson reached in
+// that textbook. No header; records follow each other in the order the textbooks were
+// first saved.
+#include "AtomicFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+struct ProgressRecord {
+    char szPath[128];  // the textbook path (GBK), zero-terminated, zero-filled
+    int32_t nLesson;   // the lesson reached, from 0
+};
+static_assert(sizeof(ProgressRecord) == 132, "the progress record is 132 bytes on disk");
+
+namespace ProgressFile {
+
+constexpr int kRecordSize = 132;
+constexpr int kPathField = 128;
+
+// Whether a textbook path can be stored in a record (at most 127 bytes, no zero byte).
+bool Fits(const QByteArray& path);
+
+// A zero-filled record holding path (cut to the field when it does not fit) and lesson.
+ProgressRecord MakeRecord(const QByteArray& path, int32_t lesson);
+
+// The record's path: its bytes up to the first zero.
+QByteArray PathOf(const ProgressRecord& record);
+
+// The 132 bytes on disk (little-endian lesson number) and back.
+QByteArray ToBytes(const ProgressRecord& record);
+ProgressRecord FromBytes(const char* bytes);
+
+// Looks up the record whose path equals record's path (byte for byte, case-sensitive).
+// Returns 1 and fills record.nLesson when found, -1 when the file is missing, holds no such
+// record, or the path is empty. A damaged tail shorter than a record is ignored.
+int Read(const QString& localFile, ProgressRecord& record);
+
+// Stores record: overwrites the record with the same path in place, or appends it.
+// Returns 1 when a record was overwritten, -1 when it was appended or nothing could be
+// written. A path that does not fit, or an empty one, is not stored. The file is replaced
+// as a whole (AtomicFile), so an interrupted write leaves the previous file.
+int Write(const QString& localFile, const ProgressRecord& record,
+          const AtomicFile::FaultHook& fault = {});
+
+} // namespace ProgressFile

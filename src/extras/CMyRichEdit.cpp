@@ -1,0 +1,79 @@
+#include "CMyRichEdit.h"
+
+#include "Gbk.h"
+#include "HelpText.h"
+#include "UrlOpener.h"
+
+#include <QFile>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+CMyRichEdit::CMyRichEdit(QWidget* parent) : QTextBrowser(parent)
+{
+    setReadOnly(true);
+    setOpenLinks(false); // links go to the system's browser, not into the box
+    setOpenExternalLinks(false);
+    setLineWrapMode(QTextEdit::NoWrap); // one word per line; long lines scroll sideways
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    connect(this, &QTextBrowser::anchorClicked, this, &CMyRichEdit::OpenLink);
+}
+
+int CMyRichEdit::LoadHelpText()
+{
+    QFile file(QString::fromUtf8("首页帮助.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+
+    // The system's window colour behind the text.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    setPalette(pal);
+
+    QFont font(QStringLiteral("楷体_GB2312"));
+    font.setPixelSize(20);
+    setFont(font);
+    document()->setDefaultFont(font);
+
+    SetHelpText(HelpText::Collect(file.readAll()));
+    return 1;
+}
+
+void CMyRichEdit::SetHelpText(const QByteArray& gbkText)
+{
+    m_strText = gbkText;
+    QTextDocument* doc = document();
+    doc->clear();
+    QTextCursor cursor(doc);
+    const QTextCharFormat plain = cursor.charFormat();
+    QTextCharFormat link = plain;
+    link.setAnchor(true);
+    link.setForeground(palette().color(QPalette::Link));
+    link.setFontUnderline(true);
+
+    const QStringList lines = Gbk::ToUnicode(gbkText).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        for (const HelpText::Span& span : HelpText::Spans(lines[i])) {
+            if (span.isLink) {
+                QTextCharFormat f = link;
+                f.setAnchorHref(HelpText::LinkTarget(span.text));
+                cursor.insertText(span.text, f);
+            } else {
+                cursor.insertText(span.text, plain);
+            }
+        }
+    }
+    moveCursor(QTextCursor::Start);
+}
+
+void CMyRichEdit::OpenLink(const QUrl& url)
+{
+    DesktopUrlOpener desktop;
+    UrlOpener* opener = m_pBrowser ? m_pBrowser : &desktop;
+    opener->Open(url);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The read-only text box of the start help: the words of the help file one per line, web
+// addresses as links that open in the system's browser.
+#include <QByteArray>
+#include <QString>
+#include <QTextBrowser>
+
+class UrlOpener;
+
+class CMyRichEdit : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit CMyRichEdit(QWidget* parent = nullptr);
+
+    // Loads "首页帮助.txt" of the current directory. Returns 1 when it was read, 0 when it
+    // could not be opened (the box stays empty).
+    int LoadHelpText();
+    // Shows a collected help text (GBK, one word per line).
+    void SetHelpText(const QByteArray& gbkText);
+
+    // Opens the links; null: the desktop's browser.
+    UrlOpener* m_pBrowser = nullptr;
+
+    // The text last put into the box (GBK).
+    QByteArray m_strText;
+
+private:
+    void OpenLink(const QUrl& url);
+};
