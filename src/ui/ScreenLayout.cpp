@@ -1,0 +1,141 @@
+#include "ScreenLayout.h"
+
+#include "Gbk.h"
+
+#include <cstdlib>
+
+namespace ScreenLayout {
+
+namespace {
+
+enum : int {
+    kExit = 1000, kShowSample = 1001, kShowGrid = 1002, kShowUnderlay = 1003, kPrev = 1004,
+    kNext = 1005, kChooseBook = 1007, kHelp = 1008, kDemoFirst = 1009, kDemo = 1010,
+    kCheckEach = 1011, kHint = 1012, kMusicOn = 1013, kChangeMusic = 1021,
+    kChangeTheme = 1022, kClose = 1023, kMinimize = 1024, kShowPinyin = 1028,
+};
+
+RECT Rect(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    RECT rc;
+    rc.left = l;
+    rc.top = t;
+    rc.right = r;
+    rc.bottom = b;
+    return rc;
+}
+
+} // namespace
+
+Areas ComputeAreas(int32_t W, int32_t H)
+{
+    const int32_t leftCol = W / 4 + 10;
+    const int32_t rightCol = W - W / 5 - 10;
+    Areas a;
+    a.sample = Rect(0, 0, leftCol, H / 4);
+    a.tray = Rect(0, H / 4, leftCol, H);
+    a.board = Rect(leftCol, 0, rightCol, H - H / 4);
+    a.label = Rect(0, H - H / 4, rightCol, H);
+    a.pinyin = Rect(rightCol, 0, W, H / 4);
+    a.panel = Rect(rightCol, H / 4, W, H / 2);
+    a.web = Rect(rightCol, H / 2, W, H);
+    return a;
+}
+
+std::vector<Placement> PlaceControls(const Areas& areas, const std::function<QSize(int id)>& sizeOf)
+{
+    const int L = areas.panel.left, T = areas.panel.top, R = areas.panel.right;
+    const int mid = (L + R) / 2;
+    const RECT& P = areas.pinyin;
+    const RECT& S = areas.label;
+    std::vector<Placement> out;
+    auto at = [&](int id, int x, int y) { out.push_back({id, QRect(QPoint(x, y), sizeOf(id))}); };
+
+    at(kExit, L + 1, T + 1);
+    at(kShowUnderlay, L + 1, T + 30);
+    at(kShowSample, L + 1, T + 60);
+    at(kDemo, mid, T + 1);
+    at(kHint, mid, T + 30);
+    at(kCheckEach, mid, T + 60);
+    at(kDemoFirst, mid, T + 90);
+    at(kMusicOn, mid, T + 120);
+    at(kChangeTheme, P.left + 4, P.bottom - sizeOf(kChangeTheme).height());
+    // The music button's offset is its own width, the two being of one size.
+    at(kChangeMusic, P.left + 4 + sizeOf(kChangeMusic).width(), P.bottom - sizeOf(kChangeMusic).height());
+    at(kClose, P.right - sizeOf(kClose).width(), P.top);
+    at(kMinimize, P.right - 2 * sizeOf(kMinimize).width(), P.top);
+    at(kShowGrid, L + 1, T + 90);
+    at(kShowPinyin, L + 1, T + 120);
+    at(kChooseBook, L + 1, T + 150);
+    at(kHelp, L + 4 + sizeOf(kHelp).width(), T + 150);
+    out.push_back({kNext, QRect(S.right - 125, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
+    out.push_back({kPrev, QRect(S.left + 1, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
+    return out;
+}
+
+int PrevTemplateLeft()
+{
+    // 4 horizontal dialog units per average character width of the 9-point font (6 px).
+    return (7 * 6 + 2) / 4;
+}
+
+QRect LessonButtonRect(const Areas& areas, int x0, int i)
+{
+    return QRect(x0 + kLessonButtonStep * (i + 1), areas.label.top + 20, kLessonButtonSize,
+                 kLessonButtonSize);
+}
+
+ButtonColours LessonButtonColours(std::time_t now, int i)
+{
+    std::srand(static_cast<unsigned>(now + 100 * i + 100));
+    auto draw = [] {
+        const unsigned r = static_cast<unsigned>(std::rand() % 256);
+        const unsigned g = static_cast<unsigned>(std::rand() % 256);
+        const unsigned b = static_cast<unsigned>(std::rand() % 256);
+        return RGB(r, g, b);
+    };
+    ButtonColours c;
+    c.highlight = draw();
+    c.normal = draw();
+    return c;
+}
+
+int32_t ToggleDisplayFlag(int32_t flag)
+{
+    if (flag == 0)
+        return 1;
+    if (flag == 1)
+        return 0;
+    return flag;
+}
+
+int32_t TogglePinyinFlag(int32_t flag)
+{
+    return flag == 1 ? 0 : 1;
+}
+
+bool BookTitle(const QByteArray& gbkPath, QByteArray& title)
+{
+    title.clear();
+    qsizetype lastSlash = -1, lastDot = -1;
+    for (qsizetype i = 0; i < gbkPath.size(); ++i) {
+        const auto c = static_cast<unsigned char>(gbkPath[i]);
+        if (c == 0)
+            break;
+        if (Gbk::IsLeadByte(c) && i + 1 < gbkPath.size() && gbkPath[i + 1] != 0) {
+            ++i; // the trail byte belongs to this character
+            continue;
+        }
+        if (c == '/')
+            lastSlash = i;
+        else if (c == '.')
+            lastDot = i;
+    }
+    if (lastSlash < 0 || lastDot < 0)
+        return false;
+    if (lastDot > lastSlash)
+        title = gbkPath.mid(lastSlash + 1, lastDot - lastSlash - 1);
+    return true;
+}
+
+} // namespace ScreenLayout
