@@ -1,3 +1,94 @@
 #include "CMyHtmlView.h"
 
-CMyHtmlView::CMyHtmlView(QWidget* parent) : QWidget(parent) {}
+#include "WebSetup.h"
+
+#include <QEvent>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <cstdio>
+
+CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
+{
+    // A profile without a storage name is off the record: no cache or cookies on disk.
+    m_profile = new QWebEngineProfile();
+    m_page = new QWebEnginePage(m_profile, this);
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    setPage(m_page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QWebEngineView::loadFinished, this, &CMyHtmlView::OnLoadFinished);
+    if (qEnvironmentVariableIsSet("MIRELO_STARTUP_PROBE")) {
+        // The start-up benchmark waits for this line.
+        connect(this, &CMyHtmlView::firstFramePainted, this, [] {
+            std::fprintf(stdout, "mirelo: first frame\n");
+            std::fflush(stdout);
+        });
+    }
+}
+
+CMyHtmlView::~CMyHtmlView()
+{
+    // The page must go before its profile.
+    setPage(nullptr);
+    delete m_page;
+    m_page = nullptr;
+    delete m_profile;
+    m_profile = nullptr;
+}
+
+bool CMyHtmlView::Create(const char* windowName, const QRect& rect, QWidget* parent, int id)
+{
+    setParent(parent);
+    setObjectName(QString::fromLatin1(windowName));
+    setWindowTitle(QString::fromLatin1(windowName));
+    m_nId = id;
+    setGeometry(rect);
+    setVisible(true);
+    return true;
+}
+
+void CMyHtmlView::Navigate2(const QUrl& url)
+{
+    m_navigations.append(url);
+    m_page->load(url);
+}
+
+void CMyHtmlView::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler)
+{
+    handler->setParent(m_profile);
+    m_profile->installUrlSchemeHandler(scheme, handler);
+}
+
+void CMyHtmlView::OnLoadFinished(bool ok)
+{
+    if (!ok || m_bFramePainted)
+        return;
+    m_bWaitingForFrame = true;
+    // The page is drawn by the engine's render widget, a child of the view.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    update();
+}
+
+bool CMyHtmlView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bWaitingForFrame && event->type() == QEvent::Paint) {
+        m_bWaitingForFrame = false;
+        m_bFramePainted = true;
+        for (QWidget* w : findChildren<QWidget*>())
+            w->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &CMyHtmlView::firstFramePainted, Qt::QueuedConnection);
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+// Test programs call this through a weak reference before their QApplication exists: it is
+// defined exactly where a program can create a web panel.
+extern "C" void MireloWebBeforeApplication()
+{
+    WebSetup::BeforeApplication();
+}

@@ -1,9 +1,43 @@
 #pragma once
-// The web panel.
-#include <QWidget>
+// The web panel: an embedded browser view without scroll bars, on a private profile that
+// keeps nothing on disk. The program's built-in site can be installed on that profile.
+#include <QUrl>
+#include <QWebEngineView>
 
-class CMyHtmlView : public QWidget {
+class QWebEngineProfile;
+class QWebEnginePage;
+class QWebEngineUrlSchemeHandler;
+
+class CMyHtmlView : public QWebEngineView {
     Q_OBJECT
 public:
     explicit CMyHtmlView(QWidget* parent = nullptr);
+    ~CMyHtmlView() override;
+
+    // The window: a visible child of parent in rect, with a name and a control id.
+    bool Create(const char* windowName, const QRect& rect, QWidget* parent, int id);
+    // A plain GET of the address; the result is not examined.
+    void Navigate2(const QUrl& url);
+    // Serves scheme from handler (the view takes ownership).
+    void InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler);
+    int ControlId() const { return m_nId; }
+    // Addresses navigated to, in order (what the panel was asked to show).
+    const QList<QUrl>& Navigations() const { return m_navigations; }
+
+signals:
+    // The first frame painted after a page finished loading.
+    void firstFramePainted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnLoadFinished(bool ok);
+
+    QWebEngineProfile* m_profile = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    int m_nId = 0;
+    bool m_bWaitingForFrame = false;
+    bool m_bFramePainted = false;
+    QList<QUrl> m_navigations;
 };

@@ -108,10 +108,16 @@ private:
 // (use MIRELO_TEST_MAIN below).
 void RegisterTestFonts();
 
+// Defined by the web panel's library: the engine's set-up before QApplication. Weak, so a
+// test without a web panel links without it and skips the call.
+extern "C" void MireloWebBeforeApplication() __attribute__((weak));
+
 #define MIRELO_TEST_MAIN(TestObject)                                                       \
     int main(int argc, char** argv)                                                        \
     {                                                                                      \
         RegisterTestFonts();                                                               \
+        if (MireloWebBeforeApplication)                                                    \
+            MireloWebBeforeApplication();                                                  \
         QApplication app(argc, argv);                                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         TestObject tc;                                                                     \

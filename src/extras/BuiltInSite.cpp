@@ -1,0 +1,84 @@
+#include "BuiltInSite.h"
+
+#include "StrokeChart.h"
+#include "WebAddress.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QUrl>
+#include <QWebEngineUrlRequestJob>
+
+namespace {
+constexpr int kChartSize = 44;  // one step picture, pixels
+}
+
+BuiltInSite::BuiltInSite(Data data, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), m_data(std::move(data))
+{
+}
+
+QByteArray BuiltInSite::Page(const QString& path, const QByteArray& encodedQuery) const
+{
+    const auto query = WebAddress::DecodeQuery(encodedQuery);
+    auto value = [&](const char* key) { return WebAddress::QueryValue(query, key); };
+    static const RunRecord kNoRecord;
+    const RunRecord& record = m_data.record ? m_data.record() : kNoRecord;
+    auto facts = [&](const QByteArray& hanzi) {
+        CharacterFacts f = m_data.character ? m_data.character(hanzi) : CharacterFacts{};
+        if (f.strokeCount <= 0)
+            f.strokeCount = StrokeChart::StrokeCount(hanzi);
+        return f;
+    };
+
+    if (path == QLatin1String("/soft.asp"))
+        return SitePages::Start(record.Completed());
+    if (path == QLatin1String("/hanzi.asp")) {
+        const QByteArray z = value("z");
+        const CharacterFacts f = facts(z);
+        return SitePages::Character(z, f, StrokeChart::Steps(z, f.strokeOrder, kChartSize),
+                                    StrokeChart::Whole(z, 2 * kChartSize));
+    }
+    if (path == QLatin1String("/vorla.asp")) {
+        const QByteArray z = value("z");
+        const bool ok = value("f") == "ok";
+        const QByteArray wrong = value("b");
+        QList<int> marked;
+        for (const QByteArray& p : wrong.split(','))
+            if (const int n = p.toInt(); n > 0)
+                marked.append(n);
+        bool countOk = false;
+        int count = value("c").toInt(&countOk);
+        if (!countOk)
+            count = 0;
+        QList<QByteArray> lesson = value("s").split(',');
+        if (!lesson.isEmpty() && lesson.last().isEmpty())
+            lesson.removeLast(); // the comma after the last entry
+        const QList<QByteArray> steps =
+            ok ? QList<QByteArray>{} : StrokeChart::Steps(z, facts(z).strokeOrder, kChartSize, marked);
+        return SitePages::Result(z, ok, wrong, count, lesson, record, steps);
+    }
+    if (path == QLatin1String("/newslist.asp")) {
+        QFile file(m_data.helpFile);
+        if (!m_data.helpFile.isEmpty() && file.open(QIODevice::ReadOnly))
+            return file.readAll();
+        return SitePages::NotFound();
+    }
+    return {};
+}
+
+void BuiltInSite::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    const QUrl url = job->requestUrl();
+    if (job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QByteArray html = Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1());
+    if (html.isEmpty()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(html);
+    job->reply("text/html", buffer);
+}

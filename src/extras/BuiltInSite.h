@@ -1,0 +1,38 @@
+#pragma once
+// The program's own web site: answers the web site's four paths and query keys inside the
+// program, under its own URL scheme (no network, no listening socket).
+#include "SitePages.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <functional>
+
+class BuiltInSite : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    static constexpr const char* kScheme = "mirelo";
+    // The web host the addresses are built with when the site serves them.
+    static QString Host() { return QStringLiteral("mirelo://site"); }
+
+    struct Data {
+        // Facts of a character (GBK); strokeCount 0 lets the site count the font's strokes.
+        std::function<CharacterFacts(const QByteArray& hanzi)> character;
+        // The characters completed so far.
+        std::function<const RunRecord&()> record;
+        // The help page's file (the program directory's own help page).
+        QString helpFile;
+    };
+
+    explicit BuiltInSite(Data data, QObject* parent = nullptr);
+
+    // The page for a path and its percent-encoded query: UTF-8 HTML, or empty for an
+    // unknown path.
+    QByteArray Page(const QString& path, const QByteArray& encodedQuery) const;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    Data m_data;
+};

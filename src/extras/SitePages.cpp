@@ -1,0 +1,163 @@
+#include "SitePages.h"
+
+#include "Gbk.h"
+
+void RunRecord::Add(const QByteArray& hanzi, bool rightOrder)
+{
+    m_entries.append({hanzi, rightOrder});
+}
+
+bool RunRecord::IsDone(const QByteArray& hanzi) const
+{
+    for (const auto& [h, ok] : m_entries)
+        if (h == hanzi)
+            return true;
+    return false;
+}
+
+bool RunRecord::IsDoneRight(const QByteArray& hanzi) const
+{
+    for (const auto& [h, ok] : m_entries)
+        if (h == hanzi && ok)
+            return true;
+    return false;
+}
+
+namespace {
+
+QByteArray Esc(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray EscGbk(const QByteArray& gbk)
+{
+    return Esc(Gbk::ToUnicode(gbk));
+}
+
+QByteArray Page(const char* title, const QByteArray& body)
+{
+    return QByteArray(
+               "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+               // Nothing but the page itself: no scripts, no outside resources.
+               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+               "img-src data:; style-src 'unsafe-inline'\">"
+               "<title>")
+        + title
+        + "</title><style>"
+          "html,body{margin:0;padding:0;overflow:hidden}"
+          "body{font-family:\"楷体_GB2312\",serif;background:#fff8dc;color:#333;"
+          "font-size:22px;line-height:1.35;text-align:center;padding:8px}"
+          "h1{font-size:30px;color:#d2381e;margin:4px 0 8px}"
+          ".big{font-size:110px;line-height:1.1;color:#1f4fa8;margin:0}"
+          ".facts{font-size:22px;margin:4px 0}"
+          ".facts b{color:#d2381e;font-weight:normal}"
+          ".note{font-size:20px;color:#6b4a2b}"
+          ".steps{display:flex;flex-wrap:wrap;justify-content:center;gap:4px;margin:6px 0}"
+          ".step{display:block}"
+          ".lesson{font-size:40px;margin:6px 0}"
+          ".lesson span{display:inline-block;min-width:48px;margin:2px;border-radius:10px;"
+          "border:2px solid #e0c080;background:#fff}"
+          ".lesson span.done{background:#ffe066;border-color:#f0a000}"
+          ".lesson span.right{background:#b6f0a0;border-color:#40a040}"
+          ".praise{font-size:34px;color:#2e9e2e;margin:6px 0}"
+          ".oops{font-size:28px;color:#d2381e;margin:6px 0}"
+          ".stars{font-size:34px;color:#f0a000}"
+          "</style></head><body>"
+        + body + "</body></html>";
+}
+
+QByteArray Chart(const QList<QByteArray>& steps)
+{
+    QByteArray out = "<div class=\"steps\">";
+    for (const QByteArray& svg : steps)
+        out += svg;
+    return out + "</div>";
+}
+
+QByteArray ToneText(const QByteArray& tone)
+{
+    const QString t = Gbk::ToUnicode(tone).trimmed();
+    bool isNumber = false;
+    const int n = t.toInt(&isNumber);
+    if (isNumber && n >= 1 && n <= 4)
+        return "第" + QByteArray::number(n) + "声";
+    if (isNumber && (n == 0 || n == 5))
+        return "轻声";
+    return Esc(t);
+}
+
+} // namespace
+
+namespace SitePages {
+
+QByteArray Start(int completed)
+{
+    QByteArray body = "<h1>小朋友，你好！</h1>";
+    body += "<p>欢迎来拼字！</p>";
+    if (completed > 0)
+        body += "<p>这一次你已经拼好了 <b class=\"count\">" + QByteArray::number(completed)
+            + "</b> 个字，真棒！</p><p class=\"stars\">★★★</p>";
+    else
+        body += "<p>这一次你已经拼好了 <b class=\"count\">0</b> 个字。</p>"
+                "<p class=\"note\">点一点左边的笔画，把它们放到米字格里，拼出一个字吧！</p>";
+    return Page("拼字乐园", body);
+}
+
+QByteArray Character(const QByteArray& hanzi, const CharacterFacts& facts,
+                     const QList<QByteArray>& steps, const QByteArray& whole)
+{
+    QByteArray body = "<p class=\"big\">" + EscGbk(hanzi) + "</p>";
+    body += "<p class=\"facts\">";
+    if (!facts.pinyin.isEmpty())
+        body += "拼音 <b class=\"pinyin\">" + EscGbk(facts.pinyin) + "</b><br>";
+    if (!facts.tone.isEmpty())
+        body += "声调 <b class=\"tone\">" + ToneText(facts.tone) + "</b><br>";
+    body += "笔画 <b class=\"strokes\">" + QByteArray::number(facts.strokeCount) + "</b> 画</p>";
+    if (!steps.isEmpty()) {
+        body += "<p class=\"note\">笔顺：一笔一笔这样写</p>" + Chart(steps);
+    } else {
+        body += "<p class=\"note nochart\">这个字还没有笔顺图，试着自己拼一拼吧！</p>";
+        if (!whole.isEmpty())
+            body += Chart({whole});
+    }
+    return Page("认识这个字", body);
+}
+
+QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wrongList,
+                  int strokeCount, const QList<QByteArray>& lesson, const RunRecord& record,
+                  const QList<QByteArray>& steps)
+{
+    QByteArray body = "<p class=\"big\">" + EscGbk(hanzi) + "</p>";
+    if (rightOrder) {
+        body += "<p class=\"praise\">太棒了！笔顺全对！</p><p class=\"stars\">★★★</p>";
+    } else {
+        QList<QByteArray> positions;
+        for (const QByteArray& p : wrongList.split(','))
+            if (!p.trimmed().isEmpty())
+                positions.append("第" + EscGbk(p.trimmed()) + "笔");
+        body += "<p class=\"oops\">拼好了！可是笔顺有错：</p><p class=\"wrong\">"
+            + positions.join("、") + "</p>";
+        if (!steps.isEmpty())
+            body += "<p class=\"note\">看看红框里的笔画该怎么写：</p>" + Chart(steps);
+    }
+    body += "<p class=\"note\">这个字一共 " + QByteArray::number(strokeCount) + " 画。</p>";
+    QByteArray row;
+    for (const QByteArray& ch : lesson) {
+        if (ch.isEmpty())
+            continue;
+        const char* cls = record.IsDoneRight(ch) ? "right" : record.IsDone(ch) ? "done" : "todo";
+        row += "<span class=\"" + QByteArray(cls) + "\">" + EscGbk(ch) + "</span>";
+    }
+    if (!row.isEmpty())
+        body += "<p class=\"note\">这一课的字（绿色的已经拼对了）：</p><p class=\"lesson\">" + row + "</p>";
+    body += "<p class=\"note\">这一次一共拼好了 " + QByteArray::number(record.Completed()) + " 个字。</p>";
+    return Page("拼字结果", body);
+}
+
+QByteArray NotFound()
+{
+    return Page("找不到", "<h1>找不到这一页</h1>");
+}
+
+} // namespace SitePages

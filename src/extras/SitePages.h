@@ -1,0 +1,42 @@
+#pragma once
+// The pages of the program's own web site, shown in the web panel when no web host is set.
+// UTF-8 HTML without scripts, large type for children, in the program's Kai face.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What the program knows of a character (GBK text fields, as the main window holds them).
+struct CharacterFacts {
+    QByteArray pinyin;
+    QByteArray tone;
+    int strokeCount = 0;
+    QByteArray strokeOrder; // empty: the database has no row for it
+};
+
+// The characters completed in this run, in order.
+class RunRecord {
+public:
+    void Add(const QByteArray& hanzi, bool rightOrder);
+    int Completed() const { return static_cast<int>(m_entries.size()); }
+    bool IsDone(const QByteArray& hanzi) const;
+    bool IsDoneRight(const QByteArray& hanzi) const;
+
+private:
+    QList<std::pair<QByteArray, bool>> m_entries;
+};
+
+namespace SitePages {
+
+QByteArray Start(int completed);
+// steps: the stroke-order chart (empty when there is no stroke order); whole: the character
+// drawn from the stroke font, shown when there is no chart.
+QByteArray Character(const QByteArray& hanzi, const CharacterFacts& facts,
+                     const QList<QByteArray>& steps, const QByteArray& whole);
+// wrongList: the wrong positions, each followed by ','; lesson: the lesson buttons' characters
+// (entries may be empty).
+QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wrongList,
+                  int strokeCount, const QList<QByteArray>& lesson, const RunRecord& record,
+                  const QList<QByteArray>& steps);
+QByteArray NotFound();
+
+} // namespace SitePages

@@ -1,0 +1,30 @@
+#include "WebSetup.h"
+
+#include "BuiltInSite.h"
+
+#include <QCoreApplication>
+#include <QWebEngineUrlScheme>
+
+#include <unistd.h>
+
+namespace WebSetup {
+
+void BeforeApplication()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The engine refuses to start as root without this; users are not root.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QWebEngineUrlScheme scheme(BuiltInSite::kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Local and secure: its pages may show their own data: images, and nothing from the
+    // network can reach into it.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace WebSetup

@@ -1,0 +1,213 @@
+// The program's own web site: the four paths with their query keys, offline, through the
+// web panel's engine, and the stroke-order chart drawn from the stroke font.
+#include "BuiltInSite.h"
+#include "CMyHtmlView.h"
+#include "Gbk.h"
+#include "StrokeChart.h"
+#include "TestSupport.h"
+#include "WebAddress.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QWebEnginePage>
+#include <QtTest>
+
+namespace {
+
+QByteArray G(const char* utf8) { return Gbk::FromUtf8(utf8); }
+
+// A writing order naming every stroke of the character once: 1,2,...,n.
+QByteArray FullOrder(const QByteArray& hanzi)
+{
+    QList<QByteArray> parts;
+    for (int i = 1; i <= StrokeChart::StrokeCount(hanzi); ++i)
+        parts.append(QByteArray::number(i));
+    return parts.join(',');
+}
+
+struct Fixture {
+    RunRecord record;
+    BuiltInSite::Data data()
+    {
+        BuiltInSite::Data d;
+        d.character = [](const QByteArray& hanzi) {
+            CharacterFacts f;
+            if (hanzi == G("上")) {
+                f.pinyin = G("shàng");
+                f.tone = "4";
+                f.strokeCount = 3;
+                f.strokeOrder = FullOrder(hanzi);
+            }
+            return f; // anything else: no stroke-order row, no pinyin
+        };
+        d.record = [this]() -> const RunRecord& { return record; };
+        return d;
+    }
+};
+
+QString PageText(const QByteArray& html)
+{
+    return QString::fromUtf8(html);
+}
+
+} // namespace
+
+class TestBuiltInSite : public QObject {
+    Q_OBJECT
+private slots:
+    void startPageCountsThisRun_data()
+    {
+        QTest::addColumn<int>("completed");
+        QTest::newRow("none yet") << 0;
+        QTest::newRow("two") << 2;
+    }
+    void startPageCountsThisRun()
+    {
+        QFETCH(int, completed);
+        Fixture fx;
+        for (int i = 0; i < completed; ++i)
+            fx.record.Add(G("上"), true);
+        BuiltInSite site(fx.data());
+        const QString html = PageText(site.Page("/soft.asp", "e="));
+        QVERIFY(html.contains(QStringLiteral("你好")));
+        QVERIFY(html.contains(QStringLiteral("<b class=\"count\">%1</b>").arg(completed)));
+        QVERIFY(html.contains(QStringLiteral("楷体_GB2312")));
+        QVERIFY(!html.contains(QStringLiteral("<script")));
+    }
+
+    void characterPage()
+    {
+        Fixture fx;
+        BuiltInSite site(fx.data());
+        const QUrl url = WebAddress::ToUrl(WebAddress::CharacterPage(BuiltInSite::Host(), G("上"), true, {}));
+        const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
+        QVERIFY(html.contains(QStringLiteral("<p class=\"big\">上</p>")));
+        QVERIFY(html.contains(QStringLiteral("<b class=\"pinyin\">shàng</b>")));
+        QVERIFY(html.contains(QStringLiteral("<b class=\"tone\">第4声</b>")));
+        QVERIFY(html.contains(QStringLiteral("<b class=\"strokes\">3</b>")));
+        // One picture per stroke, each showing the strokes written so far.
+        const int strokes = StrokeChart::StrokeCount(G("上"));
+        QVERIFY(strokes > 0);
+        QCOMPARE(html.count(QStringLiteral("<svg")), strokes);
+        QVERIFY(!html.contains(QStringLiteral("nochart")));
+    }
+
+    void characterWithoutStrokeOrderRow()
+    {
+        Fixture fx;
+        BuiltInSite site(fx.data());
+        const QUrl url = WebAddress::ToUrl(WebAddress::CharacterPage(BuiltInSite::Host(), G("高"), false, {}));
+        const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
+        QVERIFY(html.contains(QStringLiteral("<p class=\"big\">高</p>")));
+        QVERIFY(html.contains(QStringLiteral("nochart")));
+        // The stroke count comes from the stroke font when the program gives none.
+        QCOMPARE(html.contains(QStringLiteral("<b class=\"strokes\">%1</b>").arg(StrokeChart::StrokeCount(G("高")))), true);
+        QCOMPARE(html.count(QStringLiteral("<svg")), 1); // the whole character only
+    }
+
+    void resultPage_data()
+    {
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QByteArray>("wrong");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("right") << QByteArray("ok") << QByteArray() << QStringLiteral("笔顺全对");
+        QTest::newRow("wrong 2 and 5") << QByteArray("no") << QByteArray("2,5,") << QStringLiteral("第2笔、第5笔");
+    }
+    void resultPage()
+    {
+        QFETCH(QByteArray, result);
+        QFETCH(QByteArray, wrong);
+        QFETCH(QString, expected);
+        Fixture fx;
+        fx.record.Add(G("中"), false);
+        fx.record.Add(G("上"), result == "ok");
+        BuiltInSite site(fx.data());
+        const QUrl url = WebAddress::ToUrl(WebAddress::ResultReport(
+            BuiltInSite::Host(), G("上"), result, wrong, {}, 3, {G("上"), G("中"), G("下"), {}, {}}));
+        const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
+        QVERIFY2(html.contains(expected), qPrintable(html));
+        // The lesson: 上 right or only done, 中 done with a wrong order, 下 not yet.
+        QVERIFY(html.contains(result == "ok" ? QStringLiteral("<span class=\"right\">上</span>")
+                                             : QStringLiteral("<span class=\"done\">上</span>")));
+        QVERIFY(html.contains(QStringLiteral("<span class=\"done\">中</span>")));
+        QVERIFY(html.contains(QStringLiteral("<span class=\"todo\">下</span>")));
+        QCOMPARE(html.count(QStringLiteral("<span class=")), 3); // blank buttons show nothing
+        // Wrong positions are framed in the chart.
+        const int framed = html.count(QStringLiteral("class=\"step wrong\""));
+        const int strokes = StrokeChart::StrokeCount(G("上"));
+        QCOMPARE(framed, result == "ok" ? 0 : int((2 <= strokes) + (5 <= strokes)));
+    }
+
+    void helpAndUnknownPaths()
+    {
+        QTemporaryFile help;
+        QVERIFY(help.open());
+        help.write("<html><body>help words</body></html>");
+        help.flush();
+        Fixture fx;
+        BuiltInSite::Data d = fx.data();
+        d.helpFile = help.fileName();
+        BuiltInSite site(d);
+        const QUrl url = WebAddress::ToUrl(WebAddress::HelpPage(BuiltInSite::Host()));
+        QCOMPARE(url.path(), QStringLiteral("/newslist.asp"));
+        QVERIFY(PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1())).contains("help words"));
+        QVERIFY(site.Page("/other.asp", {}).isEmpty());
+    }
+
+    void orderEntries_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("plain") << QByteArray("3,1,2") << 3 << QList<int>{3, 1, 2};
+        QTest::newRow("empty") << QByteArray() << 3 << QList<int>{};
+        QTest::newRow("beyond the strokes") << QByteArray("1,4,2") << 3 << QList<int>{1};
+        QTest::newRow("not a number") << QByteArray("2,x,1") << 3 << QList<int>{2};
+    }
+    void orderEntries()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(int, count);
+        QFETCH(QList<int>, expected);
+        QCOMPARE(StrokeChart::ParseOrder(order, count), expected);
+    }
+
+    // Through the engine: every path loads offline from the program's own scheme.
+    void servedThroughTheWebPanel_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<QString>("expected");
+        const QString host = BuiltInSite::Host();
+        QTest::newRow("start") << WebAddress::StartPage(host, {}) << QStringLiteral("你好");
+        QTest::newRow("character") << WebAddress::CharacterPage(host, G("上"), true, {}) << QStringLiteral("shàng");
+        QTest::newRow("no stroke order") << WebAddress::CharacterPage(host, G("高"), false, {})
+                                         << QStringLiteral("还没有笔顺图");
+        QTest::newRow("result") << WebAddress::ResultReport(host, G("上"), "no", "2,", {}, 3,
+                                                            {G("上"), G("中"), G("下"), {}, {}})
+                                << QStringLiteral("第2笔");
+        QTest::newRow("help") << WebAddress::HelpPage(host) << QStringLiteral("找不到");
+    }
+    void servedThroughTheWebPanel()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(QString, expected);
+        Fixture fx;
+        CMyHtmlView view;
+        view.InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(fx.data()));
+        view.resize(210, 380);
+        view.show();
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.Navigate2(WebAddress::ToUrl(address));
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QString text;
+        bool got = false;
+        view.page()->toPlainText([&](const QString& t) { text = t; got = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(got, 10000);
+        QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+};
+
+MIRELO_TEST_MAIN(TestBuiltInSite)
+#include "tst_builtinsite.moc"
