@@ -223,8 +223,8 @@ bool CTamoDlg::OnInitDialog()
 
     // 16-17: caption; the lesson buttons show icons only.
     setWindowTitle(QStringLiteral("Mirelo3.2"));
-    m_btnNext.setProperty("captionHidden", true);
-    m_btnPrev.setProperty("captionHidden", true);
+    m_btnNext.SetShowText(false);
+    m_btnPrev.SetShowText(false);
 
     // 18: speech.
     CreateVoice();

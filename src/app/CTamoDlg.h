@@ -138,8 +138,10 @@ public:
     void DrawSampleGlyph(QPainter& dc);
     void DrawPracticeGrid(QPainter& dc);
     void DrawUnderlayGlyph(QPainter& dc);
-    void DrawBookTitle(QPainter& dc);
-    void LoadThemeBitmap(const QByteArray& path);
+    // 0 when the title was drawn, -1 otherwise.
+    int DrawBookTitle(QPainter& dc);
+    // Fills m_bmpBackground from a BMP file (a GBK path); false leaves it without a bitmap.
+    bool LoadThemeBitmap(const QByteArray& path);
 
     // ---- Stroke-order database, pinyin (CTamoDlgCharData.cpp) ---------------------------
     void ReadStrokeOrder();

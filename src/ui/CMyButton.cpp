@@ -1,3 +1,15 @@
 #include "CMyButton.h"
 
-CMyButton::CMyButton(QWidget* parent) : CButtonST(parent) {}
+#include <QMetaObject>
+
+CMyButton::CMyButton(QWidget* parent) : CButtonST(parent)
+{
+    connect(this, &QAbstractButton::clicked, this, &CMyButton::OnClicked);
+}
+
+void CMyButton::OnClicked()
+{
+    if (m_szHanzi[0] == 0)
+        return;
+    QMetaObject::invokeMethod(this, [this] { emit CharacterChosen(m_szHanzi); }, Qt::QueuedConnection);
+}
