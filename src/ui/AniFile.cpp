@@ -74,6 +74,25 @@ int Jiffies(quint32 j)
 
 } // namespace
 
+bool AniFile::DirectoryFits(const QByteArray& d)
+{
+    quint16 reserved = 1, type = 0, count = 0;
+    if (!ReadU16(d, 0, &reserved) || !ReadU16(d, 2, &type) || !ReadU16(d, 4, &count) ||
+        reserved != 0 || count == 0 || (type != 1 && type != 2))
+        return false;
+    const qsizetype images = 6 + qsizetype(count) * 16;
+    if (images > d.size())
+        return false;
+    for (quint16 i = 0; i < count; ++i) {
+        quint32 size = 0, offset = 0;
+        ReadU32(d, 6 + i * 16 + 8, &size);
+        ReadU32(d, 6 + i * 16 + 12, &offset);
+        if (offset < images || offset > quint64(d.size()) || size > quint64(d.size()) - offset)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QPoint> AniFile::HotspotOf(const QByteArray& d, QSize size)
 {
     quint16 reserved = 1, type = 0, count = 0, x = 0, y = 0;
@@ -186,6 +205,8 @@ std::optional<AniData> AniFile::Parse(const QByteArray& b, QString* error)
     }
     for (quint32 i = 0; i < nFrames; ++i) {
         const QByteArray data = b.mid(icons[i].data, icons[i].size);
+        if (!DirectoryFits(data))
+            return Fail(error, QStringLiteral("frame %1 has no valid icon directory").arg(i));
         AniFrame f;
         f.image = QImage::fromData(data, "ICO");
         if (f.image.isNull())

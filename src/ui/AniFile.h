@@ -41,6 +41,9 @@ std::optional<AniData> Parse(const QByteArray& bytes, QString* error = nullptr);
 // Reads and parses a file.
 std::optional<AniData> Read(const QString& path, QString* error = nullptr);
 
+// Whether ICO/CUR data holds a directory whose every image lies inside the data.
+bool DirectoryFits(const QByteArray& icoOrCur);
+
 // The hotspot stored in the first directory entry of CUR data, the centre of the image
 // for ICO data; nothing when the directory is not well formed.
 std::optional<QPoint> HotspotOf(const QByteArray& icoOrCur, QSize imageSize);
