@@ -271,12 +271,10 @@ bool CTamoDlg::PreTranslateMessage(QObject* target, QEvent* event)
 void CTamoDlg::OnMciNotify(unsigned code, unsigned deviceId)
 {
     if (code == 1 && m_musicPlayer.m_bOpen && deviceId == m_musicPlayer.m_wDeviceID) {
-        // The music loop: open the file again and play it to its end.
+        // The music loop: close the device, then start the file again from its beginning.
         m_musicPlayer.Stop();
         m_musicPlayer.Close();
-        m_musicPlayer.Load(m_strMusicPath);
-        m_musicPlayer.PlayNotify(this);
-        m_musicPlayer.Play(-1);
+        StartBackgroundMusic();
     }
 }
 

@@ -183,10 +183,28 @@ public:
     void OnChangeMusic();
     void OnThemeItem(int commandId);
     void OnThemeOther();
-    void ApplyTheme(const QByteArray& path);
+    void ApplyTheme();
     void OnMusicItem(int commandId);
     void OnMusicOther();
     void OnMusicToggle();
+    // A command of menu 141: a theme or music item, or one of the two "其他".
+    void OnMenuCommand(int commandId);
+    struct MenuItem {
+        int commandId;
+        QString text;
+    };
+    struct FileDialogRequest {
+        QString directory;     // initial directory
+        QString filter;        // Qt name filter
+        QString defaultSuffix; // added to a name typed without one
+    };
+    // Replace the pop-up menu and the open-file dialog (tests). The menu hook gets the
+    // items and the anchor (global pixels) and returns the chosen command id, 0 for none;
+    // the dialog hook returns the chosen file, empty when cancelled.
+    std::function<int(const QList<MenuItem>& items, const QPoint& at)> m_menuHook;
+    std::function<QString(const FileDialogRequest& request)> m_fileDialogHook;
+    // The voice the speech is created with.
+    QByteArray m_strVoiceName = "cmn-latn-pinyin";
 
     // ---- Web panel, result report, help page, credits (CTamoDlgWeb.cpp) -----------------
     void CreateWebPanel();

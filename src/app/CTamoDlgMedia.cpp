@@ -1,16 +1,291 @@
 #include "CTamoDlg.h"
 
-void CTamoDlg::StartBackgroundMusic() {}
-void CTamoDlg::StopBackgroundMusic() {}
-void CTamoDlg::PlayEffect(const QByteArray&) {}
-void CTamoDlg::CreateVoice() {}
-void CTamoDlg::ReleaseVoice() {}
-int CTamoDlg::Speak(const char*) { return -1; }
-void CTamoDlg::OnChangeTheme() {}
-void CTamoDlg::OnChangeMusic() {}
-void CTamoDlg::OnThemeItem(int) {}
-void CTamoDlg::OnThemeOther() {}
-void CTamoDlg::ApplyTheme(const QByteArray&) {}
-void CTamoDlg::OnMusicItem(int) {}
-void CTamoDlg::OnMusicOther() {}
-void CTamoDlg::OnMusicToggle() {}
+#include "Gbk.h"
+#include "Speech.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Menu 141: the themes pop-up and the music pop-up, items in menu order.
+struct MenuEntry {
+    int commandId;
+    const char* text; // UTF-8
+    const char* file; // empty for "其他"
+};
+
+constexpr MenuEntry kThemeMenu[] = {
+    {32780, "主题1", "/charming1.bmp"},   {32781, "主题2", "/charming2.bmp"},
+    {32812, "主题3", "/charming3.bmp"},   {32813, "主题4", "/charming4.bmp"},
+    {32814, "主题5", "/charming5.bmp"},   {32815, "主题6", "/charming6.bmp"},
+    {32816, "主题7", "/charming7.bmp"},   {32817, "主题8", "/charming8.bmp"},
+    {32818, "主题9", "/charming9.bmp"},   {32819, "主题10", "/charming10.bmp"},
+    {32786, "其他", ""},
+};
+
+constexpr MenuEntry kMusicMenu[] = {
+    {32787, "音乐1", "/start1.mp3"},  {32784, "音乐2", "/start2.mp3"},
+    {32804, "音乐3", "/start3.mp3"},  {32805, "音乐4", "/start4.mp3"},
+    {32806, "音乐5", "/start5.mp3"},  {32807, "音乐6", "/start6.mp3"},
+    {32808, "音乐7", "/start7.mp3"},  {32809, "音乐8", "/start8.mp3"},
+    {32810, "音乐9", "/start9.mp3"},  {32811, "音乐10", "/start10.mp3"},
+    {32785, "其他", ""},
+};
+
+template <size_t N>
+const MenuEntry* FindEntry(const MenuEntry (&menu)[N], int commandId)
+{
+    for (const MenuEntry& e : menu)
+        if (e.commandId == commandId)
+            return &e;
+    return nullptr;
+}
+
+// A filter of the form "description|pattern|...||" as Qt writes it. The patterns are
+// matched without regard to case, as the file system the filter was written for does.
+QString QtFilter(const char* filter)
+{
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            patterns << p;
+            if (p.toUpper() != p)
+                patterns << p.toUpper();
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QRect ToQRect(const RECT& rc)
+{
+    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+}
+
+} // namespace
+
+// ---- The two players ------------------------------------------------------------------
+
+void CTamoDlg::StartBackgroundMusic()
+{
+    // The end of the music comes back through the event loop, as a posted message would.
+    connect(&m_musicPlayer, &AudioPlayer::notify, this, &CTamoDlg::OnMciNotify,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    m_musicPlayer.Init(1, this);
+    m_musicPlayer.Load(m_strMusicPath);
+    m_musicPlayer.PlayNotify(this);
+    m_musicPlayer.Play(-1);
+}
+
+void CTamoDlg::StopBackgroundMusic()
+{
+    m_musicPlayer.Stop();
+    m_musicPlayer.Close();
+}
+
+void CTamoDlg::PlayEffect(const QByteArray& path)
+{
+    // A new sound cuts the previous one off.
+    if (m_effectPlayer.m_bOpen) {
+        m_effectPlayer.Stop();
+        m_effectPlayer.Close();
+    }
+    m_effectPlayer.Init(4, this);
+    m_effectPlayer.Load(path);
+    m_effectPlayer.Play(-1);
+}
+
+// ---- Speech ---------------------------------------------------------------------------
+
+void CTamoDlg::CreateVoice()
+{
+    // No engine or no voice: the program stays silent and says nothing about it.
+    m_pVoice = Speech::Create(m_strVoiceName);
+}
+
+void CTamoDlg::ReleaseVoice()
+{
+    delete m_pVoice;
+    m_pVoice = nullptr;
+    delete[] m_pwszSpeech;
+    m_pwszSpeech = nullptr;
+}
+
+int CTamoDlg::Speak(const char* text)
+{
+    if (!m_pVoice)
+        return -1;
+    const QString unicode = Gbk::ToUnicode(QByteArray(text ? text : ""));
+    const qsizetype n = unicode.size();
+    delete[] m_pwszSpeech;
+    m_pwszSpeech = nullptr;
+    if (n <= 0)
+        return -1;
+    m_pwszSpeech = new char16_t[static_cast<size_t>(n) + 1];
+    std::memcpy(m_pwszSpeech, unicode.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
+    m_pwszSpeech[n] = 0;
+    m_pVoice->Speak(m_pwszSpeech);
+    return 1;
+}
+
+// ---- Theme and music menus ------------------------------------------------------------
+
+namespace {
+
+template <size_t N>
+int ShowMenu(CTamoDlg& dlg, const MenuEntry (&menu)[N], QWidget& button)
+{
+    QList<CTamoDlg::MenuItem> items;
+    for (const MenuEntry& e : menu)
+        items.append({e.commandId, QString::fromUtf8(e.text)});
+    // Top-left corner at the button's right edge and top edge.
+    const QPoint at = button.mapToGlobal(QPoint(button.width(), 0));
+    if (dlg.m_menuHook)
+        return dlg.m_menuHook(items, at);
+    QMenu popup(&dlg);
+    for (const CTamoDlg::MenuItem& item : items)
+        popup.addAction(item.text)->setData(item.commandId);
+    QAction* chosen = popup.exec(at);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+QByteArray ChooseFile(CTamoDlg& dlg, const char* filter, const char* defaultSuffix,
+                      const char* folder)
+{
+    char directory[255] = {};
+    std::snprintf(directory, sizeof directory, "%s/%s", dlg.m_szAppDir, folder);
+    CTamoDlg::FileDialogRequest request;
+    request.directory = QString::fromUtf8(Gbk::ToLocalPath(QByteArray(directory)));
+    request.filter = QtFilter(filter);
+    request.defaultSuffix = QString::fromLatin1(defaultSuffix);
+    QString chosen;
+    if (dlg.m_fileDialogHook) {
+        chosen = dlg.m_fileDialogHook(request);
+    } else {
+        QFileDialog dialog(&dlg);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile); // the file must exist
+        dialog.setDirectory(request.directory);
+        dialog.setNameFilter(request.filter);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    return Gbk::FromUnicode(chosen);
+}
+
+} // namespace
+
+void CTamoDlg::OnChangeTheme()
+{
+    if (const int id = ShowMenu(*this, kThemeMenu, m_btnTheme))
+        OnMenuCommand(id);
+}
+
+void CTamoDlg::OnChangeMusic()
+{
+    if (const int id = ShowMenu(*this, kMusicMenu, m_btnMusic))
+        OnMenuCommand(id);
+}
+
+void CTamoDlg::OnMenuCommand(int commandId)
+{
+    if (commandId == 32786)
+        OnThemeOther();
+    else if (commandId == 32785)
+        OnMusicOther();
+    else if (FindEntry(kThemeMenu, commandId))
+        OnThemeItem(commandId);
+    else if (FindEntry(kMusicMenu, commandId))
+        OnMusicItem(commandId);
+}
+
+void CTamoDlg::OnThemeItem(int commandId)
+{
+    const MenuEntry* e = FindEntry(kThemeMenu, commandId);
+    if (!e || !*e->file)
+        return;
+    m_strThemePath = QByteArray(m_szAppDir) + "/theme" + Gbk::FromUtf8(e->file);
+    ApplyTheme();
+}
+
+void CTamoDlg::OnThemeOther()
+{
+    const QByteArray path = ChooseFile(*this, "BMP文件(*.BMP)|*.bmp||", "BMP", "theme");
+    if (path.isEmpty())
+        return; // cancelled
+    m_strThemePath = path;
+    ApplyTheme();
+}
+
+void CTamoDlg::ApplyTheme()
+{
+    m_bmpBackground = QPixmap();
+    LoadThemeBitmap(m_strThemePath); // a file that cannot be read leaves no bitmap
+    // Everything but the web panel, which paints itself.
+    for (const RECT* rc : {&m_rcTray, &m_rcSample, &m_rcBoard, &m_rcLabel, &m_rcPanel, &m_rcPinyin})
+        update(ToQRect(*rc));
+    RefreshButtonBackgrounds();
+}
+
+void CTamoDlg::OnMusicItem(int commandId)
+{
+    const MenuEntry* e = FindEntry(kMusicMenu, commandId);
+    if (!e || !*e->file)
+        return;
+    m_strMusicPath = QByteArray(m_szAppDir) + "/bmusic" + Gbk::FromUtf8(e->file);
+    // Only a playing device is restarted; otherwise the path waits for the next start.
+    if (m_musicPlayer.m_bOpen) {
+        StopBackgroundMusic();
+        StartBackgroundMusic();
+    }
+}
+
+void CTamoDlg::OnMusicOther()
+{
+    const QByteArray path = ChooseFile(*this, "mp3文件(*.mp3)|*.mp3||", "mp3", "bmusic");
+    if (path.isEmpty())
+        return; // cancelled
+    m_strMusicPath = path;
+    if (m_musicPlayer.m_bOpen) {
+        StopBackgroundMusic();
+        StartBackgroundMusic();
+    }
+}
+
+void CTamoDlg::OnMusicToggle()
+{
+    QCheckBox* music = CheckBox(IDC_MUSIC_ON);
+    if (m_bMusicOn == 1) {
+        m_bMusicOn = 0;
+        if (music)
+            music->setChecked(false);
+        if (m_musicPlayer.m_bOpen)
+            StopBackgroundMusic();
+        return;
+    }
+    m_bMusicOn = 1;
+    if (music)
+        music->setChecked(true);
+    if (!m_musicPlayer.m_bOpen)
+        StartBackgroundMusic();
+    // The music and the stroke-by-stroke check's sounds are never on together.
+    if (QCheckBox* each = CheckBox(IDC_CHECK_EACH))
+        each->setChecked(false);
+    m_bCheckEachStroke = 0;
+    if (m_effectPlayer.m_bOpen) {
+        m_effectPlayer.Stop();
+        m_effectPlayer.Close();
+        m_effectPlayer.m_bOpen = 0;
+    }
+}

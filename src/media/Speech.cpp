@@ -1,6 +1,227 @@
 #include "Speech.h"
 
-Speech* Speech::Create()
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <espeak-ng/speak_lib.h>
+
+namespace {
+
+// espeak-ng keeps global state: one engine for the process, used under this lock.
+std::mutex g_engineMutex;
+int g_sampleRate = 0; // 0: not tried yet; -1: no engine
+
+int CollectSamples(short* wav, int count, espeak_EVENT* events)
 {
-    return nullptr;
+    auto* out = static_cast<QByteArray*>(events ? events->user_data : nullptr);
+    if (out && wav && count > 0)
+        out->append(reinterpret_cast<const char*>(wav), count * static_cast<int>(sizeof(short)));
+    return 0; // go on
+}
+
+// Call with g_engineMutex held.
+bool EnsureEngine()
+{
+    if (g_sampleRate == 0) {
+        // Without DONT_EXIT the library ends the process when its data is missing.
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                           espeakINITIALIZE_DONT_EXIT);
+        g_sampleRate = rate > 0 ? rate : -1;
+        if (g_sampleRate > 0)
+            espeak_SetSynthCallback(CollectSamples);
+    }
+    return g_sampleRate > 0;
+}
+
+// Plays on the default sound output; finishes at once when there is none.
+class SinkOutput final : public Speech::Output {
+public:
+    ~SinkOutput() override { Reset(); }
+
+    void Play(const QByteArray& pcm, std::function<void()> done) override
+    {
+        Reset();
+        ++m_nGeneration;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        QAudioFormat format;
+        format.setSampleRate(Speech::SampleRate());
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (device.isNull() || !device.isFormatSupported(format)) {
+            done();
+            return;
+        }
+        m_done = std::move(done);
+        // A little silence after the voice, so that stopping at the end cuts nothing off.
+        m_buffer.setData(pcm + QByteArray(Speech::SampleRate() / 10 * 2, '\0'));
+        m_buffer.open(QIODevice::ReadOnly);
+        m_sink = new QAudioSink(device, format);
+        QObject::connect(m_sink, &QAudioSink::stateChanged, &m_context, [this](QAudio::State s) {
+            if (s == QAudio::IdleState
+                || (s == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError))
+                FinishLater();
+        });
+        m_sink->start(&m_buffer);
+        if (m_sink->error() != QAudio::NoError)
+            FinishLater();
+    }
+
+private:
+    // Queued on a context of this object's own, so nothing runs after it has gone.
+    void FinishLater()
+    {
+        const int generation = m_nGeneration;
+        QMetaObject::invokeMethod(&m_context, [this, generation] {
+            if (generation == m_nGeneration)
+                Finish();
+        }, Qt::QueuedConnection);
+    }
+    void Finish()
+    {
+        std::function<void()> done = std::move(m_done);
+        m_done = nullptr;
+        Reset();
+        if (done)
+            done();
+    }
+    void Reset()
+    {
+        if (m_sink) {
+            m_sink->disconnect();
+            m_sink->stop();
+            m_sink->deleteLater();
+            m_sink = nullptr;
+        }
+        m_buffer.close();
+    }
+
+    QObject m_context;
+    int m_nGeneration = 0; // one per play: a late end of an older play is ignored
+    QAudioSink* m_sink = nullptr;
+    QBuffer m_buffer;
+    std::function<void()> m_done;
+};
+
+} // namespace
+
+int Speech::SampleRate()
+{
+    std::lock_guard<std::mutex> lock(g_engineMutex);
+    return EnsureEngine() ? g_sampleRate : 0;
+}
+
+QByteArray Speech::Synthesise(const QByteArray& voice, const QString& text)
+{
+    std::lock_guard<std::mutex> lock(g_engineMutex);
+    QByteArray pcm;
+    if (!EnsureEngine() || espeak_SetVoiceByName(voice.constData()) != EE_OK)
+        return pcm;
+    const QByteArray utf8 = text.toUtf8();
+    espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                 espeakCHARS_UTF8, nullptr, &pcm);
+    return pcm;
+}
+
+Speech* Speech::Create(const QByteArray& voice)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_engineMutex);
+        if (!EnsureEngine() || espeak_SetVoiceByName(voice.constData()) != EE_OK)
+            return nullptr;
+    }
+    return new Speech(voice);
+}
+
+Speech::Speech(QByteArray voice)
+    : m_voice(std::move(voice)), m_output(std::make_unique<SinkOutput>())
+{
+    m_worker = std::thread([this] { Worker(); });
+}
+
+Speech::~Speech()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bQuit = true;
+        m_requests.clear();
+    }
+    m_wake.notify_all();
+    m_worker.join();
+    m_output.reset(); // stops what is playing
+}
+
+void Speech::SetOutput(std::unique_ptr<Output> output)
+{
+    m_output = std::move(output);
+}
+
+void Speech::Speak(const char16_t* text)
+{
+    if (!text)
+        return;
+    ++m_nPending;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(QString::fromUtf16(text));
+    }
+    m_wake.notify_one();
+}
+
+void Speech::Worker()
+{
+    for (;;) {
+        QString text;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bQuit || !m_requests.empty(); });
+            if (m_bQuit)
+                return;
+            text = m_requests.front();
+            m_requests.pop_front();
+        }
+        const QByteArray pcm = Synthesise(m_voice, text);
+        // Results arrive on the user-interface thread in the order of the requests; the
+        // destructor joins this thread before the object goes.
+        QMetaObject::invokeMethod(this, [this, text, pcm] { OnSynthesised(text, pcm); },
+                                  Qt::QueuedConnection);
+    }
+}
+
+void Speech::OnSynthesised(const QString& text, const QByteArray& pcm)
+{
+    m_ready.push_back({text, pcm});
+    if (!m_bPlaying)
+        PlayNext();
+}
+
+void Speech::PlayNext()
+{
+    if (m_ready.empty()) {
+        m_bPlaying = false;
+        return;
+    }
+    m_bPlaying = true;
+    Utterance u = std::move(m_ready.front());
+    m_ready.pop_front();
+    emit started(u.text, static_cast<int>(u.pcm.size() / 2));
+    QPointer<Speech> self(this);
+    const QString text = u.text;
+    auto done = [self, text] {
+        if (!self)
+            return;
+        --self->m_nPending;
+        emit self->finished(text);
+        // Not from inside the output's own call chain.
+        QMetaObject::invokeMethod(self, [self] { if (self) self->PlayNext(); },
+                                  Qt::QueuedConnection);
+    };
+    if (m_output)
+        m_output->Play(u.pcm, done);
+    else
+        done();
 }

@@ -1,0 +1,64 @@
+#pragma once
+// A small media control layer over Qt Multimedia: devices opened on a sound file under an
+// alias, driven by command messages (open, play with notification) and command texts
+// ("play <alias> [from <ms>]", "stop <alias>", "close <alias>"). Results are error codes,
+// 0 for success. User-interface thread only.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace MediaControl {
+
+// Command messages and their flags.
+constexpr uint32_t kOpen = 0x0803;
+constexpr uint32_t kPlay = 0x0806;
+constexpr uint32_t kFlagNotify = 0x1;
+constexpr uint32_t kFlagOpenElement = 0x200;
+constexpr uint32_t kFlagOpenAlias = 0x400;
+constexpr uint32_t kFlagOpenType = 0x2000;
+
+// Notification codes.
+constexpr unsigned kNotifySuccessful = 1;
+constexpr unsigned kNotifySuperseded = 2;
+constexpr unsigned kNotifyAborted = 4;
+constexpr unsigned kNotifyFailure = 8;
+
+// Error codes.
+enum Error : uint32_t {
+    kNoError = 0,
+    kUnrecognizedCommand = 261,
+    kInvalidDevice = 263,
+    kUnsupportedType = 266,
+    kFileNotFound = 275,
+    kDuplicateAlias = 289,
+    kEngineError = 512, // the engine's own text, see ErrorText
+};
+
+// Receives a notification: its code and the device identifier.
+using NotifyFn = std::function<void(unsigned code, uint32_t deviceId)>;
+// Told when the engine finds, after the open, that it cannot play the file.
+using OpenFailedFn = std::function<void(uint32_t deviceId, const QString& engineText)>;
+
+struct OpenParms {
+    const char* deviceType = nullptr; // "MPEGvideo"
+    QByteArray elementName;           // the file, a GBK path
+    QByteArray alias;
+    OpenFailedFn failed;
+    uint32_t deviceId = 0; // out
+};
+
+struct PlayParms {
+    NotifyFn callback;
+};
+
+uint32_t SendCommand(uint32_t deviceId, uint32_t command, uint32_t flags, void* params);
+uint32_t SendString(const QByteArray& command);
+// The text of an error code; for kEngineError the engine's text of the last such error.
+QByteArray ErrorText(uint32_t code);
+
+// The aliases of the devices open now (tests).
+QList<QByteArray> OpenAliases();
+
+} // namespace MediaControl
