@@ -1,0 +1,165 @@
+// The stroke piece window on a plain parent: its shape, its click report through real
+// mouse events on the QWindow, and its stacking after a size change.
+#include "CBHWnd.h"
+#include "ContourList.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A one-contour list from a single line segment through the given points.
+struct OneContour {
+    ContourList list;
+    explicit OneContour(const std::vector<POINT>& pts)
+    {
+        MakeFreshContourList(list);
+        auto* seg = new GlyphContour;
+        seg->m_nType = 1;
+        seg->m_nPoints = static_cast<uint32_t>(pts.size());
+        seg->m_pPoints = new POINT[pts.size()];
+        for (size_t i = 0; i < pts.size(); ++i)
+            seg->m_pPoints[i] = pts[i];
+        list.m_pHead->m_pNext = seg;
+    }
+    ~OneContour() { FreeContourList(list.m_pHead); }
+    GlyphContour* contour() const { return list.m_pHead->m_pNext; }
+};
+
+// The parent: records the releases that reach it.
+class Parent : public QWidget {
+public:
+    int releases = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
+
+void MakePiece(CBHWnd& piece, const OneContour& c, int number, QPoint at, QWidget* parent)
+{
+    piece.m_nNumber = number;
+    piece.m_pContour = c.contour();
+    piece.m_rcBounds = GetContourBounds(c.contour());
+    piece.m_crColor = RGB(200, 40, 40);
+    const RECT& b = piece.m_rcBounds;
+    piece.m_rcHome = RECT{at.x(), at.y(), at.x() + b.right - b.left + 4, at.y() + b.bottom - b.top + 4};
+    QVERIFY(piece.Create(2000 + number, parent));
+}
+
+} // namespace
+
+class TestPieceWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void windowAndRegionFollowTheContour();
+    void clickInsideThePolygonIsReported();
+    void clickOutsideThePolygonFallsThrough();
+    void paintsOutlineAndFill();
+    void sizeChangeKeepsCornerAndRaises();
+
+private:
+    std::unique_ptr<Parent> m_parent;
+};
+
+void TestPieceWindow::init()
+{
+    m_parent = std::make_unique<Parent>();
+    m_parent->setGeometry(0, 0, 600, 500);
+    m_parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_parent.get()));
+}
+
+void TestPieceWindow::cleanup()
+{
+    m_parent.reset();
+}
+
+void TestPieceWindow::windowAndRegionFollowTheContour()
+{
+    // Bounds (12, 30, 97, 160): a window of 89 x 134, the polygon moved by (-12, -30).
+    OneContour c({{12, 30}, {97, 30}, {97, 160}, {12, 160}, {12, 30}});
+    CBHWnd piece;
+    MakePiece(piece, c, 1, QPoint(50, 60), m_parent.get());
+    QCOMPARE(piece.size(), QSize(89, 134));
+    QCOMPARE(piece.mask(), QRegion(QPolygon({{0, 0}, {85, 0}, {85, 130}, {0, 130}, {0, 0}}), Qt::OddEvenFill));
+    QCOMPARE(piece.objectName(), QStringLiteral("control2001"));
+    QCOMPARE(piece.property("controlId").toInt(), 2001);
+    QCOMPARE(piece.parentWidget(), m_parent.get());
+    QVERIFY(piece.isVisible());
+    // The offsets are left as they were.
+    QCOMPARE(c.contour()->m_nOffsetX, 0);
+    QCOMPARE(c.contour()->m_nOffsetY, 0);
+}
+
+void TestPieceWindow::clickInsideThePolygonIsReported()
+{
+    // A triangle over the window's top-left half; the window lies at (100, 212).
+    OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
+    CBHWnd piece;
+    MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
+    QList<QPair<int, uint32_t>> reports;
+    connect(&piece, &CBHWnd::clicked, this, [&](int32_t n, uint32_t lParam) { reports.append({n, lParam}); });
+    QTest::mouseClick(m_parent->windowHandle(), Qt::LeftButton, {}, QPoint(105, 219));
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports[0].first, 3);
+    QCOMPARE(reports[0].second, 219u * 65536u + 105u);
+    QCOMPARE(m_parent->releases, 0); // the piece keeps the release to itself
+}
+
+void TestPieceWindow::clickOutsideThePolygonFallsThrough()
+{
+    OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
+    CBHWnd piece;
+    MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
+    int reports = 0;
+    connect(&piece, &CBHWnd::clicked, this, [&] { ++reports; });
+    // (150, 262) is inside the 64 x 64 window, below the triangle's diagonal.
+    QVERIFY(piece.geometry().contains(QPoint(150, 262)));
+    QTest::mouseClick(m_parent->windowHandle(), Qt::LeftButton, {}, QPoint(150, 262));
+    QCOMPARE(reports, 0);
+    QCOMPARE(m_parent->releases, 1);
+}
+
+void TestPieceWindow::paintsOutlineAndFill()
+{
+    OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
+    CBHWnd piece;
+    MakePiece(piece, c, 1, QPoint(100, 100), m_parent.get());
+    const QImage shot = m_parent->grab().toImage();
+    QCOMPARE(shot.pixelColor(110, 110), QColor(200, 40, 40)); // inside: the fill
+    QCOMPARE(shot.pixelColor(150, 150), QColor(Qt::white));  // inside the window, outside the shape
+    // A fill drawn at once shows over the piece until its next repaint.
+    // The screen shows it; painting stays inside the shape.
+    piece.DrawNow([](QPainter& p) { p.fillRect(0, 0, 64, 64, QColor(1, 2, 3)); });
+    const QImage screen = m_parent->screen()->grabWindow(m_parent->winId()).toImage();
+    QCOMPARE(screen.pixelColor(110, 110), QColor(1, 2, 3));
+    QCOMPARE(screen.pixelColor(150, 150), QColor(Qt::white));
+}
+
+void TestPieceWindow::sizeChangeKeepsCornerAndRaises()
+{
+    OneContour small({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}});
+    OneContour large({{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 0}});
+    CBHWnd low, high;
+    MakePiece(low, small, 1, QPoint(100, 100), m_parent.get());
+    MakePiece(high, small, 2, QPoint(120, 120), m_parent.get());
+    QCOMPARE(m_parent->childAt(130, 130), &high);
+    low.m_pContour = large.contour();
+    low.m_rcBounds = GetContourBounds(large.contour());
+    low.resize(204, 204);
+    low.SetContourRegion();
+    QCOMPARE(low.pos(), QPoint(100, 100));
+    QCOMPARE(m_parent->childAt(130, 130), &low);
+}
+
+MIRELO_TEST_MAIN(TestPieceWindow)
+#include "tst_piecewindow.moc"
