@@ -6,6 +6,7 @@
 The output is committed; run this again after changing a drawing. Standard library only.
 """
 
+import math
 import os
 import sys
 
@@ -109,7 +110,6 @@ def list_tile():
                 cx, cy = x + ox, y + oy
                 if -8 < cx < 72 and -8 < cy < 72:
                     for k in range(5):
-                        import math
                         a = k * 2 * math.pi / 5
                         c.paint(circle(cx + 3.2 * math.cos(a), cy + 3.2 * math.sin(a), 2.2),
                                 col, alpha=0.55)

@@ -33,12 +33,6 @@ def circle(cx, cy, r):
     return lambda x, y: math.hypot(x - cx, y - cy) - r
 
 
-def ellipse(cx, cy, rx, ry):
-    # Approximate but smooth enough for small shapes.
-    k = min(rx, ry)
-    return lambda x, y: (math.hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * k
-
-
 def rounded_rect(x0, y0, x1, y1, r):
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
     hx, hy = (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
@@ -71,10 +65,6 @@ def union(*shapes):
     return lambda x, y: min(s(x, y) for s in shapes)
 
 
-def subtract(a, b):
-    return lambda x, y: max(a(x, y), -b(x, y))
-
-
 def grow(shape, k):
     """The shape widened by k pixels on every side (an outline when painted underneath)."""
     return lambda x, y: shape(x, y) - k
@@ -82,10 +72,6 @@ def grow(shape, k):
 
 def translate(shape, dx, dy):
     return lambda x, y: shape(x - dx, y - dy)
-
-
-def scale_points(points, s, ox=0.0, oy=0.0):
-    return [(ox + x * s, oy + y * s) for x, y in points]
 
 
 # ---------------------------------------------------------------- colours
