@@ -94,7 +94,7 @@ private slots:
         const int right = CountColour(img, QRect(60, 0, 60, 40), hover ? qRgb(255, 0, 0) : qRgb(0, 0, 250));
         QVERIFY(left > 0 && right > 0);
         // Flat: no frame unless the mouse is over it.
-        const QRgb corner = img.pixel(0, 0);
+        const QRgb corner = img.pixel(119, 39); // the shadow edge of a raised frame
         QCOMPARE(corner == qRgb(255, 255, 255), !hover);
     }
 
