@@ -1,0 +1,29 @@
+#pragma once
+// The stroke-order database hz.mdb (SQLCipher): one lookup opens the file, keys it, proves
+// the key, reads the first row of table bishun for the character and closes the file again.
+#include <QByteArray>
+
+namespace StrokeOrderDb {
+
+struct Result {
+    enum Status {
+        Found,       // order holds the first row's value ("" for NULL)
+        NoRow,       // the table has no row for the character
+        OpenFailed,  // missing, damaged or not keyed with this password; error: the engine's text
+        QueryFailed, // the lookup statement failed; error: the engine's text
+    };
+    Status status = NoRow;
+    QByteArray order;
+    QByteArray error;
+};
+
+// path: the database file as a GBK path; password: the installation's db_password; hanzi:
+// the character's GBK bytes, compared byte for byte with column hanzi.
+Result Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi);
+
+// The raw 32-byte key SQLCipher derives from password and the file's 16-byte salt, as the
+// "x'...'" text that keys a connection without running the derivation again. Derived once
+// per password and salt for the life of the process.
+QByteArray RawKey(const QByteArray& password, const QByteArray& salt);
+
+} // namespace StrokeOrderDb
