@@ -218,7 +218,7 @@ def sky_and_clouds(cv):
     gradient(cv, [(0, (96, 160, 228)), (0.72, (214, 234, 253)), (1, (226, 240, 250))])
     hill(cv, 705, 14, 700, 0.5, (178, 222, 150))
     hill(cv, 735, 10, 420, 2.0, (152, 206, 128))
-    sun(cv, 70, 58, 38)
+    sun(cv, 0, 0, 46)
     for x, y, s in ((360, 110, 46), (610, 70, 34), (520, 300, 40), (140, 330, 30),
                     (730, 440, 36), (330, 520, 28), (120, 560, 24), (900, 470, 30)):
         cloud(cv, x, y, s)
@@ -228,7 +228,7 @@ def sky_and_clouds(cv):
 
 def meadow(cv):
     gradient(cv, [(0, (120, 182, 236)), (0.55, (214, 236, 250)), (1, (214, 236, 250))], steps=48)
-    sun(cv, 66, 60, 36)
+    sun(cv, 0, 0, 46)
     cloud(cv, 420, 90, 34)
     cloud(cv, 700, 150, 26)
     hill(cv, 430, 28, 900, 1.0, (196, 232, 170))
@@ -275,12 +275,12 @@ def night_sky(cv):
         x, y = rnd.randrange(8, W - 8), rnd.randrange(8, 600)
         star(cv, x, y, rnd.choice((4, 5, 6, 8)), (255, 244, 170), turn=rnd.random())
     # A crescent moon: a disc with a second, sky-coloured disc over it.
-    circle(cv, 84, 78, 46, (255, 246, 205))
-    for y in range(int(78 - 48), int(78 + 48)):
-        dy = y + 0.5 - 66
-        if abs(dy) < 44:
-            dx = math.sqrt(44 * 44 - dy * dy)
-            cv.span(y, 106 - dx, 106 + dx, gradient_colour([(0, (112, 122, 198)), (1, (214, 210, 246))], y, steps=64))
+    circle(cv, 40, 38, 32, (255, 246, 205))
+    for y in range(0, 72):
+        dy = y + 0.5 - 28
+        if abs(dy) < 30:
+            dx = math.sqrt(30 * 30 - dy * dy)
+            cv.span(y, 56 - dx, 56 + dx, gradient_colour([(0, (112, 122, 198)), (1, (214, 210, 246))], y, steps=64))
     hill(cv, 690, 18, 640, 0.8, (170, 160, 214))
     hill(cv, 725, 12, 400, 2.4, (150, 140, 200))
     # A small house with a lit window.
@@ -325,7 +325,7 @@ def snow(cv):
 
 def forest(cv):
     gradient(cv, [(0, (150, 206, 232)), (0.7, (222, 244, 232)), (1, (222, 244, 232))])
-    sun(cv, 64, 56, 34, (255, 226, 110), (255, 240, 170))
+    sun(cv, 0, 0, 46, (255, 226, 110), (255, 240, 170))
     cloud(cv, 480, 100, 30)
     hill(cv, 560, 14, 600, 0.4, (196, 230, 180))
     for x in range(10, W, 58):
@@ -368,7 +368,7 @@ def underwater(cv):
 
 def desert(cv):
     gradient(cv, [(0, (120, 186, 238)), (0.6, (232, 236, 226)), (1, (240, 232, 210))])
-    sun(cv, 70, 62, 40, (255, 220, 100), (255, 236, 160))
+    sun(cv, 0, 0, 46, (255, 220, 100), (255, 236, 160))
     hill(cv, 470, 26, 980, 0.4, (250, 230, 180))
     hill(cv, 590, 22, 700, 2.2, (244, 216, 160))
     hill(cv, 690, 14, 520, 4.0, (236, 200, 140))
@@ -406,7 +406,7 @@ def rainbow(cv):
     hill(cv, 712, 12, 560, 1.0, (176, 224, 150))
     for x in range(30, W, 90):
         flower(cv, x, 740, 6, (250, 150, 180) if x % 180 else (255, 210, 90))
-    sun(cv, 70, 60, 34)
+    sun(cv, 0, 0, 46)
 
 
 THEMES = [
