@@ -1,0 +1,131 @@
+// The stroke-order database lookup on small SQLCipher files made by the sqlcipher shell.
+#include "Gbk.h"
+#include "StrokeOrderDb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kPassword = QByteArrayLiteral("Ab3!xY9#kL2$mN7%");
+
+// Runs sql against a new database file keyed with password; the SQL goes on standard input.
+bool MakeDb(const QString& path, const QByteArray& password, const QByteArray& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), QStringLiteral("-bail"), path});
+    if (!p.waitForStarted())
+        return false;
+    p.write("PRAGMA key = '" + password + "';\n" + sql + "\n");
+    p.closeWriteChannel();
+    p.waitForFinished();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+        && p.readAllStandardError().isEmpty();
+}
+
+QByteArray Hex(const char* utf8) { return Gbk::FromUtf8(utf8).toHex().toUpper(); }
+
+} // namespace
+
+class TestStrokeOrderDb : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QByteArray m_db;
+
+    QByteArray path(const char* name) const { return Gbk::FromUnicode(m_dir.filePath(QString::fromUtf8(name))); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = path("hz.mdb");
+        const QByteArray sql =
+            "CREATE TABLE bishun(hanzi TEXT, bishun TEXT);\n"
+            "INSERT INTO bishun VALUES(CAST(X'" + Hex("大") + "' AS TEXT), '3,1,2');\n"
+            "INSERT INTO bishun VALUES(CAST(X'" + Hex("大") + "' AS TEXT), '9,9,9');\n"
+            "INSERT INTO bishun VALUES(CAST(X'" + Hex("人") + "' AS TEXT), NULL);\n"
+            "INSERT INTO bishun VALUES(CAST(X'" + Hex("口") + "' AS TEXT), '');\n"
+            "INSERT INTO bishun VALUES(CAST(X'" + Hex("高") + "' AS TEXT), '5,4,8,1,9,10,3,2,7,6');\n";
+        QVERIFY(MakeDb(QString::fromUtf8(Gbk::ToLocalPath(m_db)), kPassword, sql));
+        QFile text(m_dir.filePath(QStringLiteral("text.mdb")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is a text file, not a database at all; long enough to hold a salt\n");
+        text.close();
+        QVERIFY(MakeDb(m_dir.filePath(QStringLiteral("notable.mdb")), kPassword,
+                       "CREATE TABLE other(a TEXT);"));
+    }
+
+    void lookUp_data()
+    {
+        QTest::addColumn<QByteArray>("hanzi");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("order");
+        const int found = StrokeOrderDb::Result::Found, none = StrokeOrderDb::Result::NoRow;
+        QTest::newRow("row, copied unchanged") << Gbk::FromUtf8("高") << found << QByteArray("5,4,8,1,9,10,3,2,7,6");
+        QTest::newRow("first of two rows") << Gbk::FromUtf8("大") << found << QByteArray("3,1,2");
+        QTest::newRow("NULL value") << Gbk::FromUtf8("人") << found << QByteArray("");
+        QTest::newRow("empty value") << Gbk::FromUtf8("口") << found << QByteArray("");
+        QTest::newRow("no row") << Gbk::FromUtf8("山") << none << QByteArray();
+        QTest::newRow("quote byte") << QByteArray("'") << none << QByteArray();
+        QTest::newRow("SQL in the text") << QByteArray("' OR '1'='1") << none << QByteArray();
+        QTest::newRow("lead byte and quote") << QByteArray("\xB4'") << none << QByteArray();
+        QTest::newRow("two characters") << Gbk::FromUtf8("大人") << none << QByteArray();
+    }
+    void lookUp()
+    {
+        QFETCH(QByteArray, hanzi);
+        QFETCH(int, status);
+        QFETCH(QByteArray, order);
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(m_db, kPassword, hanzi);
+        QCOMPARE(int(r.status), status);
+        QCOMPARE(r.order, order);
+        QVERIFY(r.error.isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("error");
+        const int open = StrokeOrderDb::Result::OpenFailed, query = StrokeOrderDb::Result::QueryFailed;
+        QTest::newRow("wrong password") << QByteArray("hz.mdb") << QByteArray("Ab3!xY9#kL2$mN7&") << open
+                                        << QByteArray("file is encrypted or is not a database");
+        QTest::newRow("empty password") << QByteArray("hz.mdb") << QByteArray() << open
+                                        << QByteArray("file is encrypted or is not a database");
+        QTest::newRow("missing file") << QByteArray("absent.mdb") << kPassword << open
+                                      << QByteArray("unable to open database file");
+        QTest::newRow("not a database") << QByteArray("text.mdb") << kPassword << open
+                                        << QByteArray("file is encrypted or is not a database");
+        QTest::newRow("no table bishun") << QByteArray("notable.mdb") << kPassword << query
+                                         << QByteArray("no such table: bishun");
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, password);
+        QFETCH(int, status);
+        QFETCH(QByteArray, error);
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path(file.constData()), password, Gbk::FromUtf8("高"));
+        QCOMPARE(int(r.status), status);
+        QCOMPARE(r.error, error);
+        QVERIFY(r.order.isEmpty());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.mdb")))); // never created
+    }
+
+    // The key the program derives itself opens what SQLCipher keyed with the password, and
+    // depends on the salt.
+    void rawKey()
+    {
+        const QByteArray a = StrokeOrderDb::RawKey(kPassword, QByteArray(16, 'a'));
+        const QByteArray b = StrokeOrderDb::RawKey(kPassword, QByteArray(16, 'b'));
+        QCOMPARE(a.size(), 67);
+        QVERIFY(a.startsWith("x'") && a.endsWith("'"));
+        QVERIFY(a != b);
+        QCOMPARE(StrokeOrderDb::RawKey(kPassword, QByteArray(16, 'a')), a);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestStrokeOrderDb)
+#include "tst_strokeorderdb.moc"
