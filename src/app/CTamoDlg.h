@@ -213,6 +213,15 @@ public:
     void ReportResult(const QByteArray& result, const QByteArray& wrongList);
     void OnHelpButton();
     void ShowCredits();
+    // The character page is addressed once the character change has loaded the character
+    // (its stroke-order row decides f): NavigateCharacterPage queues this.
+    void NavigateCharacterPageNow();
+    // The configured web host, or the built-in site's when none is configured.
+    QString WebHost() const;
+    // The program's own help page in the program directory.
+    QString HelpPageFile() const;
+    struct WebState; // the run's results and the pending character page (CTamoDlgWeb.cpp)
+    WebState* m_pWebState = nullptr;
 
     // ---- State (declaration order of the data model) -----------------------------------
     QByteArray m_strUserOrder;

@@ -9,7 +9,7 @@
 #include <QWebEngineUrlRequestJob>
 
 namespace {
-constexpr int kChartSize = 44;  // one step picture, pixels
+constexpr int kChartSize = 40;  // one step picture, pixels
 }
 
 BuiltInSite::BuiltInSite(Data data, QObject* parent)

@@ -47,22 +47,25 @@ QByteArray Page(const char* title, const QByteArray& body)
         + "</title><style>"
           "html,body{margin:0;padding:0;overflow:hidden}"
           "body{font-family:\"楷体_GB2312\",serif;background:#fff8dc;color:#333;"
-          "font-size:22px;line-height:1.35;text-align:center;padding:8px}"
-          "h1{font-size:30px;color:#d2381e;margin:4px 0 8px}"
-          ".big{font-size:110px;line-height:1.1;color:#1f4fa8;margin:0}"
-          ".facts{font-size:22px;margin:4px 0}"
+          "font-size:20px;line-height:1.3;text-align:center;padding:6px}"
+          "p{margin:4px 0}"
+          "h1{font-size:26px;color:#d2381e;margin:4px 0 6px;font-weight:normal}"
+          ".big{font-size:84px;line-height:1;color:#1f4fa8;margin:2px 0}"
+          ".facts{font-size:20px}"
           ".facts b{color:#d2381e;font-weight:normal}"
-          ".note{font-size:20px;color:#6b4a2b}"
-          ".steps{display:flex;flex-wrap:wrap;justify-content:center;gap:4px;margin:6px 0}"
+          ".note{font-size:18px;color:#6b4a2b}"
+          ".steps{display:flex;flex-wrap:wrap;justify-content:center;gap:3px;margin:4px 0}"
           ".step{display:block}"
-          ".lesson{font-size:40px;margin:6px 0}"
-          ".lesson span{display:inline-block;min-width:48px;margin:2px;border-radius:10px;"
+          ".lesson{font-size:32px;margin:4px 0}"
+          ".lesson span{display:inline-block;min-width:40px;margin:2px;border-radius:8px;"
           "border:2px solid #e0c080;background:#fff}"
           ".lesson span.done{background:#ffe066;border-color:#f0a000}"
           ".lesson span.right{background:#b6f0a0;border-color:#40a040}"
-          ".praise{font-size:34px;color:#2e9e2e;margin:6px 0}"
-          ".oops{font-size:28px;color:#d2381e;margin:6px 0}"
-          ".stars{font-size:34px;color:#f0a000}"
+          ".praise{font-size:22px;color:#2e9e2e}"
+          ".oops{font-size:22px;color:#d2381e}"
+          ".wrong{font-size:22px;color:#d2381e}"
+          ".stars{font-size:30px;color:#f0a000}"
+          ".mid{font-size:60px;line-height:1;color:#1f4fa8;margin:2px 0}"
           "</style></head><body>"
         + body + "</body></html>";
 }
@@ -128,7 +131,8 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
                   int strokeCount, const QList<QByteArray>& lesson, const RunRecord& record,
                   const QList<QByteArray>& steps)
 {
-    QByteArray body = "<p class=\"big\">" + EscGbk(hanzi) + "</p>";
+    QByteArray body = "<p class=\"mid\">" + EscGbk(hanzi) + "</p>";
+    body += "<p class=\"note\">共 " + QByteArray::number(strokeCount) + " 画</p>";
     if (rightOrder) {
         body += "<p class=\"praise\">太棒了！笔顺全对！</p><p class=\"stars\">★★★</p>";
     } else {
@@ -136,12 +140,11 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
         for (const QByteArray& p : wrongList.split(','))
             if (!p.trimmed().isEmpty())
                 positions.append("第" + EscGbk(p.trimmed()) + "笔");
-        body += "<p class=\"oops\">拼好了！可是笔顺有错：</p><p class=\"wrong\">"
-            + positions.join("、") + "</p>";
+        body += "<p class=\"oops\">笔顺错了：<span class=\"wrong\">" + positions.join("、")
+            + "</span></p>";
         if (!steps.isEmpty())
-            body += "<p class=\"note\">看看红框里的笔画该怎么写：</p>" + Chart(steps);
+            body += "<p class=\"note\">红框里的笔要这样写：</p>" + Chart(steps);
     }
-    body += "<p class=\"note\">这个字一共 " + QByteArray::number(strokeCount) + " 画。</p>";
     QByteArray row;
     for (const QByteArray& ch : lesson) {
         if (ch.isEmpty())
@@ -150,8 +153,8 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
         row += "<span class=\"" + QByteArray(cls) + "\">" + EscGbk(ch) + "</span>";
     }
     if (!row.isEmpty())
-        body += "<p class=\"note\">这一课的字（绿色的已经拼对了）：</p><p class=\"lesson\">" + row + "</p>";
-    body += "<p class=\"note\">这一次一共拼好了 " + QByteArray::number(record.Completed()) + " 个字。</p>";
+        body += "<p class=\"note\">这一课（绿色：拼对了）</p><p class=\"lesson\">" + row + "</p>";
+    body += "<p class=\"note\">这一次拼好了 " + QByteArray::number(record.Completed()) + " 个字</p>";
     return Page("拼字结果", body);
 }
 

@@ -44,11 +44,20 @@ QByteArray Num(qreal v)
 
 QByteArray SvgPathData(const QPainterPath& path)
 {
+    // The outline path starts each segment anew; where a segment goes on from the end of
+    // the previous one it is the same figure, so that the stroke fills as one shape.
     QByteArray d;
+    QPointF current;
+    bool started = false;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
+            if (started && QPointF(e.x, e.y) == current)
+                continue;
+            if (started)
+                d += 'Z';
             d += 'M' + Num(e.x) + ' ' + Num(e.y);
+            started = true;
         } else if (e.isLineTo()) {
             d += 'L' + Num(e.x) + ' ' + Num(e.y);
         } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
@@ -57,7 +66,10 @@ QByteArray SvgPathData(const QPainterPath& path)
             d += 'C' + Num(e.x) + ' ' + Num(e.y) + ' ' + Num(c2.x) + ' ' + Num(c2.y) + ' '
                 + Num(end.x) + ' ' + Num(end.y);
             i += 2;
+            current = QPointF(end.x, end.y);
+            continue;
         }
+        current = QPointF(e.x, e.y);
     }
     return d + 'Z';
 }

@@ -132,7 +132,10 @@ private slots:
                                              : QStringLiteral("<span class=\"done\">上</span>")));
         QVERIFY(html.contains(QStringLiteral("<span class=\"done\">中</span>")));
         QVERIFY(html.contains(QStringLiteral("<span class=\"todo\">下</span>")));
-        QCOMPARE(html.count(QStringLiteral("<span class=")), 3); // blank buttons show nothing
+        const qsizetype row = html.indexOf(QStringLiteral("<p class=\"lesson\">"));
+        QVERIFY(row >= 0);
+        const QString lessonRow = html.mid(row, html.indexOf(QStringLiteral("</p>"), row) - row);
+        QCOMPARE(lessonRow.count(QStringLiteral("<span")), 3); // blank buttons show nothing
         // Wrong positions are framed in the chart.
         const int framed = html.count(QStringLiteral("class=\"step wrong\""));
         const int strokes = StrokeChart::StrokeCount(G("上"));

@@ -1,0 +1,63 @@
+#pragma once
+// The closing credits: a small borderless blue window in which the credit lines scroll
+// upwards, one pixel per tick of timer 100 (40 ms), each line in the font and colour its
+// last character (the format code) chooses. It closes itself 2 s after the last line, or at
+// once on a click, Enter or Escape.
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+class Wait;
+
+class CDisplay : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTimerId = 100;
+    static constexpr int kTimerPeriodMs = 40;
+    static constexpr int kLineCount = 16;
+
+    // wait: the blocking wait before the window closes itself (tests pass a fake one).
+    explicit CDisplay(Wait* wait, QWidget* parent = nullptr);
+    ~CDisplay() override;
+
+    // Initial values, the text area, and timer 100 (not started when startTimer is false,
+    // so tests drive the ticks themselves).
+    bool OnInitDialog(bool startTimer = true);
+    void OnTimer(int id);
+    // One tick of timer 100: takes the next line when due, scrolls by one pixel and draws
+    // the uncovered row.
+    void Tick();
+    void OnLButtonUp();
+
+    // The credit lines, GBK, each ending with its format code.
+    static QList<QByteArray> Lines();
+    // The text area's picture as shown.
+    const QImage& Area() const { return m_area; }
+    // The text area in window coordinates.
+    QRect TextAreaRect() const { return m_rcText; }
+
+    int32_t m_nLine = 0;
+    int32_t m_nTick = 1;
+    int32_t m_nLineHeight = 18;
+    int32_t m_nScroll = 0;
+    QByteArray m_strLine;
+    int32_t m_bFirstPaint = 1;
+    QRect m_rcArea;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void PaintArea();
+    void Close();
+
+    Wait* m_wait;
+    QImage m_area;
+    QRect m_rcText;
+    int m_qtTimer = 0;
+};
