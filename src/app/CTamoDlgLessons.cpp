@@ -103,7 +103,7 @@ void CTamoDlg::OnChooseBook()
     std::memcpy(chooser.m_szBookDir, m_szAppDir, sizeof m_szAppDir);
     chooser.m_szBookDir[sizeof chooser.m_szBookDir - 1] = 0;
     const int result = m_runModal ? m_runModal(chooser) : chooser.exec();
-    if (result != QDialog::Accepted || chooser.m_strBookPath == m_strBookPath)
+    if (result != CChoiceBook::kOK || chooser.m_strBookPath == m_strBookPath)
         return;
 
     WriteProgress(m_strBookPath, m_nLessonIndex);

@@ -184,10 +184,15 @@ void CChoiceBook::OnOK()
         return;
     }
     m_strBookPath = chosen->data(1, kPathRole).toByteArray();
-    accept();
+    done(kOK);
 }
 
 void CChoiceBook::OnCancel()
 {
-    reject();
+    done(kCancel);
+}
+
+void CChoiceBook::reject()
+{
+    OnCancel(); // Escape and the window's close button cancel too
 }

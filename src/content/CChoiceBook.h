@@ -26,6 +26,10 @@ public:
     explicit CChoiceBook(QWidget* parent = nullptr);
     ~CChoiceBook() override;
 
+    // The results of exec().
+    static constexpr int kOK = 1;
+    static constexpr int kCancel = 2;
+
     // The files of folder (a GBK path) whose names end in ".txt" in any letter case, in a
     // stable order (by file name). Returns 0, or -1 when nothing matched.
     static int EnumBooks(const QByteArray& folder, QList<BookFileNode>* books);
@@ -37,6 +41,7 @@ public:
     bool OnInitDialog();
     void OnOK();
     void OnCancel();
+    void reject() override;
 
     // Where "请选择课本" goes; null: a standard message box.
     MessageBoxes* m_pMessages = nullptr;
