@@ -1,0 +1,160 @@
+#pragma once
+// Helpers of the sound tests: short generated mp3 files, the commands the players send, and
+// a private sound server with a silent sink whose monitor can be recorded.
+#include "AudioPlayer.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace MediaTest {
+
+// A short sine tone as mp3 (sox and lame); empty on failure.
+inline QString MakeTone(const QString& path, double seconds, int frequency)
+{
+    const QString wav = path + QStringLiteral(".wav");
+    if (QProcess::execute(QStringLiteral("sox"),
+                          {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("22050"),
+                           QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-n"), wav,
+                           QStringLiteral("synth"), QString::number(seconds),
+                           QStringLiteral("sine"), QString::number(frequency),
+                           QStringLiteral("vol"), QStringLiteral("0.3")})
+        != 0)
+        return {};
+    const int rc = QProcess::execute(QStringLiteral("lame"),
+                                     {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                      QStringLiteral("64"), QStringLiteral("-m"),
+                                      QStringLiteral("m"), wav, path});
+    QFile::remove(wav);
+    return rc == 0 ? path : QString();
+}
+
+// Records every command of every player while it lives.
+class CommandLog {
+public:
+    CommandLog()
+    {
+        AudioPlayer::SetCommandObserver([this](const QByteArray& c) { commands.append(c); });
+    }
+    ~CommandLog() { AudioPlayer::SetCommandObserver(nullptr); }
+    CommandLog(const CommandLog&) = delete;
+    CommandLog& operator=(const CommandLog&) = delete;
+
+    // The commands that start with prefix.
+    QList<QByteArray> Starting(const QByteArray& prefix) const
+    {
+        QList<QByteArray> found;
+        for (const QByteArray& c : commands)
+            if (c.startsWith(prefix))
+                found.append(c);
+        return found;
+    }
+    QList<QByteArray> commands;
+};
+
+// A PulseAudio server of this test alone with a null sink "nullsink". Construct it before
+// the application object: it points this process's sound clients at the server.
+class PrivatePulse {
+public:
+    PrivatePulse()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
+            || !m_dir.isValid())
+            return;
+        const QString runtime = m_dir.filePath(QStringLiteral("xdg"));
+        const QString home = m_dir.filePath(QStringLiteral("home"));
+        QDir().mkpath(runtime);
+        QDir().mkpath(home);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ExeOwner);
+        m_socket = m_dir.filePath(QStringLiteral("native"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        m_server.setProcessEnvironment(env);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("-n"), QStringLiteral("--log-level=error"),
+                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=")
+                            + m_socket,
+                        QStringLiteral("--load=module-null-sink sink_name=nullsink")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
+        // Ready once it answers (a bounded wait for a process to come up, not a test wait).
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0) {
+                m_ready = true;
+                break;
+            }
+            QThread::msleep(50);
+        }
+    }
+    ~PrivatePulse()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000))
+                m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+    bool ready() const { return m_ready; }
+
+    // Starts recording the sink's monitor (raw 22050 Hz mono signed 16-bit).
+    bool StartRecording()
+    {
+        m_recorder.setStandardErrorFile(QProcess::nullDevice());
+        m_recorder.start(QStringLiteral("parec"),
+                         {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"),
+                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                          QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
+                          QStringLiteral("--latency-msec=20")});
+        return m_recorder.waitForStarted(5000);
+    }
+    // Stops it and returns the samples recorded.
+    QByteArray StopRecording()
+    {
+        m_recorder.terminate();
+        m_recorder.waitForFinished(5000);
+        return m_recorder.readAllStandardOutput();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QProcess m_server;
+    QProcess m_recorder;
+    bool m_ready = false;
+};
+
+// The RMS level of signed 16-bit samples in dBFS (-inf for silence).
+inline double RmsDb(const QByteArray& pcm)
+{
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.constData());
+    const qsizetype n = pcm.size() / 2;
+    if (n == 0)
+        return -INFINITY;
+    double sum = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        sum += double(s[i]) * s[i];
+    const double rms = std::sqrt(sum / double(n)) / 32768.0;
+    return rms > 0 ? 20.0 * std::log10(rms) : -INFINITY;
+}
+
+} // namespace MediaTest
