@@ -1,8 +1,10 @@
 // The textbooks and the help text of the assembled program directory.
 #include "Gbk.h"
 #include "HelpText.h"
+#include "InstallConfig.h"
 #include "LessonText.h"
 #include "OutlineSource.h"
+#include "StrokeOrderDb.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -100,6 +102,25 @@ private slots:
                     long error = 0;
                     QVERIFY2(OutlineSource::Shared().Outline(code, 180, buffer, error) > 0,
                              qPrintable(Gbk::ToUnicode(c) + " in " + book));
+                }
+            }
+        }
+    }
+
+    void everyCharacterHasAStrokeOrder()
+    {
+        const QByteArray password =
+            InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
+        const QByteArray db = Gbk::FromUnicode(QStringLiteral(MIRELO_PROGRAM_DIR "/hz.mdb"));
+        const QStringList books = QDir(BookDir()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QVERIFY(!books.isEmpty());
+        for (const QString& book : books) {
+            for (const QByteArray& entry : LessonText::Entries(Content(BookDir() + '/' + book))) {
+                for (const QByteArray& c : LessonText::Characters(entry, 5)) {
+                    const StrokeOrderDb::Result r = StrokeOrderDb::Read(db, password, c);
+                    QVERIFY2(r.status == StrokeOrderDb::Result::Found && !r.order.isEmpty(),
+                             qPrintable(Gbk::ToUnicode(c) + " in " + book + ": "
+                                        + QString::fromUtf8(r.error)));
                 }
             }
         }

@@ -1,0 +1,454 @@
+// The lesson buttons, previous / next, the textbook change, and the settings and progress
+// files as the main window reads and writes them.
+#include "CChoiceBook.h"
+#include "CTamoDlg.h"
+#include "Gbk.h"
+#include "ProgressFile.h"
+#include "SettingsRecord.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+QByteArray G(const char* utf8) { return Gbk::FromUtf8(utf8); }
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A main window that was not started: just what the lesson operations use.
+struct Window {
+    FakeServices fs;
+    QTemporaryDir dir;
+    CTamoDlg dlg{fs.services()};
+
+    Window()
+    {
+        const QByteArray d = Gbk::FromUnicode(dir.path());
+        std::memcpy(dlg.m_szAppDir, d.constData(), static_cast<size_t>(d.size()));
+        dlg.m_nLessonCount = 5;
+        dlg.m_pLessonButtons = new CMyButton[5];
+        for (int i = 0; i < 5; ++i)
+            dlg.m_pLessonButtons[i].m_nIndex = i;
+    }
+    QByteArray appDir() const { return Gbk::FromUnicode(dir.path()); }
+    QString file(const char* rel) const { return dir.filePath(QString::fromUtf8(rel)); }
+    // A textbook below the program directory; returns its GBK path.
+    QByteArray book(const char* name, const QByteArray& content)
+    {
+        WriteFile(file("book/") + QString::fromUtf8(name), content);
+        return appDir() + "/book/" + G(name);
+    }
+    QString buttons() const
+    {
+        QStringList t;
+        for (int i = 0; i < 5; ++i)
+            t << dlg.m_pLessonButtons[i].text();
+        return t.join(QLatin1Char('|'));
+    }
+    QString hanzi() const
+    {
+        QStringList t;
+        for (int i = 0; i < 5; ++i)
+            t << Gbk::ToUnicode(QByteArray(dlg.m_pLessonButtons[i].m_szHanzi));
+        return t.join(QLatin1Char('|'));
+    }
+    // Answers the chooser with the textbook of the given title (empty: Cancel).
+    void chooseOnOpen(const QString& title)
+    {
+        dlg.m_runModal = [title](QDialog& d) {
+            auto& chooser = dynamic_cast<CChoiceBook&>(d);
+            chooser.OnInitDialog();
+            for (int i = 0; i < chooser.m_list->topLevelItemCount(); ++i)
+                if (chooser.m_list->topLevelItem(i)->text(0) == title)
+                    chooser.m_list->topLevelItem(i)->setSelected(true);
+            if (title.isEmpty())
+                chooser.OnCancel();
+            else
+                chooser.OnOK();
+            return chooser.result();
+        };
+    }
+};
+
+qint32 WordAt(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+} // namespace
+
+class TestLessons : public QObject {
+    Q_OBJECT
+private slots:
+    void buttons_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("lesson");
+        QTest::addColumn<QString>("texts");
+        QTest::addColumn<int>("filled");
+        const QByteArray two = G("大小多少\n上中下\n");
+        QTest::newRow("four and one blank") << two << 0 << QStringLiteral("大|小|多|少|") << 4;
+        QTest::newRow("three and two blanks") << two << 1 << QStringLiteral("上|中|下||") << 3;
+        QTest::newRow("seven show five") << G("一二三四五六七") << 0
+                                         << QStringLiteral("一|二|三|四|五") << 5;
+        QTest::newRow("numbered line") << G("1.天地人") << 0 << QStringLiteral("天|地|人||") << 3;
+        QTest::newRow("blank lines are no lesson") << G("大小\n\n  \t\n上下\n") << 1
+                                                   << QStringLiteral("上|下|||") << 2;
+        QTest::newRow("two entries on one line") << G("大小 上下") << 1
+                                                 << QStringLiteral("上|下|||") << 2;
+        QTest::newRow("a lesson without characters") << G("大小\n123\n") << 1
+                                                     << QStringLiteral("||||") << 0;
+    }
+    void buttons()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, lesson);
+        QFETCH(QString, texts);
+        QFETCH(int, filled);
+        Window w;
+        w.dlg.m_strBookPath = w.book("t.txt", content);
+        // A full lesson first, so that blanks must be cleared.
+        w.dlg.m_pLessonButtons[4].setText(QStringLiteral("旧"));
+        std::strcpy(w.dlg.m_pLessonButtons[4].m_szHanzi, G("旧").constData());
+        QCOMPARE(w.dlg.LoadLessonLine(lesson), 1);
+        QCOMPARE(w.buttons(), texts);
+        QCOMPARE(w.hanzi(), texts);
+        QCOMPARE(w.dlg.m_nFilledButtons, filled);
+    }
+
+    void tooltips()
+    {
+        Window w;
+        w.dlg.m_strBookPath = w.book("t.txt", G("天地人"));
+        w.dlg.m_pLessonButtons[4].setToolTip(QStringLiteral("学习旧字"));
+        w.dlg.LoadLessonLine(0);
+        QCOMPARE(w.dlg.m_pLessonButtons[0].toolTip(), QStringLiteral("学习天字"));
+        QCOMPARE(w.dlg.m_pLessonButtons[2].toolTip(), QStringLiteral("学习人字"));
+        QVERIFY(w.dlg.m_pLessonButtons[3].toolTip().isEmpty());
+        QVERIFY(w.dlg.m_pLessonButtons[4].toolTip().isEmpty());
+    }
+
+    void missingLessonLeavesTheButtons_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("lesson");
+        QTest::newRow("past the end") << true << 2;
+        QTest::newRow("no file") << false << 0;
+    }
+    void missingLessonLeavesTheButtons()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(int, lesson);
+        Window w;
+        w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
+        w.dlg.LoadLessonLine(0);
+        if (!fileExists)
+            w.dlg.m_strBookPath += "x";
+        QCOMPARE(w.dlg.LoadLessonLine(lesson), -1);
+        QCOMPARE(w.buttons(), QStringLiteral("大|小|多|少|"));
+    }
+
+    void stepping()
+    {
+        Window w;
+        w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
+        w.dlg.LoadLessonLine(0);
+        w.dlg.OnNextLesson();
+        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(w.buttons(), QStringLiteral("上|中|下||"));
+        w.dlg.OnPrevLesson();
+        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.buttons(), QStringLiteral("大|小|多|少|"));
+        QVERIFY(w.fs.messages.shown.isEmpty());
+        QVERIFY(!QFile::exists(w.file("xxjd.cfg"))); // stepping saves no progress
+    }
+
+    void endsShowTheirMessages_data()
+    {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("lesson");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("texts");
+        QTest::newRow("previous at the first") << false << 0 << QStringLiteral("已到头了")
+                                               << QStringLiteral("大|小|多|少|");
+        QTest::newRow("next at the last") << true << 1 << QStringLiteral("后面没有了")
+                                          << QStringLiteral("上|中|下||");
+    }
+    void endsShowTheirMessages()
+    {
+        QFETCH(bool, next);
+        QFETCH(int, lesson);
+        QFETCH(QString, message);
+        QFETCH(QString, texts);
+        Window w;
+        w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
+        w.dlg.m_nLessonIndex = lesson;
+        w.dlg.LoadLessonLine(lesson);
+        if (next)
+            w.dlg.OnNextLesson();
+        else
+            w.dlg.OnPrevLesson();
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QCOMPARE(Gbk::ToUnicode(w.fs.messages.shown[0].first), message);
+        QCOMPARE(w.fs.messages.shown[0].second, QByteArray("Mirelo3.2"));
+        QCOMPARE(w.dlg.m_nLessonIndex, lesson);
+        QCOMPARE(w.buttons(), texts);
+    }
+
+    void nextWithoutTheFileSaysThereIsNoMore()
+    {
+        Window w;
+        w.dlg.m_strBookPath = w.appDir() + "/book/none.txt";
+        w.dlg.OnNextLesson();
+        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QCOMPARE(w.fs.messages.shown[0].first, G("后面没有了"));
+    }
+
+    void changingTextbooksKeepsEachLesson()
+    {
+        Window w;
+        const QByteArray a = w.book("甲.txt", G("一\n二\n三\n四\n五\n"));
+        const QByteArray b = w.book("乙.txt", G("大\n小\n"));
+        w.dlg.m_strBookPath = a;
+        w.dlg.m_nLessonIndex = 3;
+        w.dlg.LoadLessonLine(3);
+
+        w.chooseOnOpen(QStringLiteral("乙"));
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_strBookPath, b);
+        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.buttons(), QStringLiteral("大||||"));
+        w.dlg.OnNextLesson();
+
+        w.chooseOnOpen(QStringLiteral("甲"));
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_strBookPath, a);
+        QCOMPARE(w.dlg.m_nLessonIndex, 3);
+        QCOMPARE(w.buttons(), QStringLiteral("四||||"));
+        QCOMPARE(FileBytes(w.file("xxjd.cfg")).size(), 264);
+
+        w.chooseOnOpen(QStringLiteral("乙"));
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(FileBytes(w.file("xxjd.cfg")).size(), 264);
+    }
+
+    void choosingTheSameOrCancellingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the same textbook") << QStringLiteral("甲");
+        QTest::newRow("cancel") << QString();
+    }
+    void choosingTheSameOrCancellingChangesNothing()
+    {
+        QFETCH(QString, title);
+        Window w;
+        const QByteArray a = w.book("甲.txt", G("一\n二\n三\n"));
+        w.book("乙.txt", G("大\n小\n"));
+        w.dlg.m_strBookPath = a;
+        w.dlg.m_nLessonIndex = 2;
+        w.dlg.LoadLessonLine(2);
+        w.chooseOnOpen(title);
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_strBookPath, a);
+        QCOMPARE(w.dlg.m_nLessonIndex, 2);
+        QCOMPARE(w.buttons(), QStringLiteral("三||||"));
+        QVERIFY(!QFile::exists(w.file("xxjd.cfg")));
+    }
+
+    void exitSavesSettingsThenProgress()
+    {
+        Window w;
+        w.dlg.ApplySettings(false);
+        w.dlg.m_nLessonIndex = 6;
+        QCOMPARE(w.dlg.WriteSettings(), 0);
+        const QByteArray settings = FileBytes(w.file("tamocf.cfg"));
+        QCOMPARE(settings.size(), 672);
+        const QByteArray progress = FileBytes(w.file("xxjd.cfg"));
+        QCOMPARE(progress.size(), 132);
+        const QByteArray book = w.appDir() + G("/book/基础篇.txt");
+        QCOMPARE(progress.left(book.size() + 1), book + '\0');
+        QCOMPARE(WordAt(progress, 128), 6);
+        QCOMPARE(w.dlg.ReadProgress(book), 1);
+        w.dlg.m_nLessonIndex = 0;
+        QCOMPARE(w.dlg.ReadProgress(book), 1);
+        QCOMPARE(w.dlg.m_nLessonIndex, 6);
+    }
+
+    void defaults()
+    {
+        Window w;
+        QVERIFY(!w.dlg.ReadSettings());
+        w.dlg.ApplySettings(false);
+        const QByteArray d = w.appDir();
+        QCOMPARE(w.dlg.m_strBookPath, d + G("/book/基础篇.txt"));
+        QCOMPARE(w.dlg.m_strThemePath, d + "/theme/charming1.bmp");
+        QCOMPARE(w.dlg.m_strMusicPath, d + "/bmusic/start1.mp3");
+        QCOMPARE(w.dlg.m_strRightSound, d + "/bmusic/right1.mp3");
+        QCOMPARE(w.dlg.m_strErrorSound, d + "/bmusic/error1.mp3");
+        QVERIFY(w.dlg.m_strStoredBookPath.isEmpty());
+        for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_DEMO_FIRST,
+                       IDC_MUSIC_ON, IDC_SHOW_PINYIN})
+            QVERIFY2(w.dlg.CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
+        QVERIFY(!w.dlg.CheckBox(IDC_CHECK_EACH)->isChecked());
+        QCOMPARE(w.dlg.m_bShowUnderlay + w.dlg.m_bShowSample + w.dlg.m_bShowGrid + w.dlg.m_bHint
+                     + w.dlg.m_bDemoFirst + w.dlg.m_bMusicOn + w.dlg.m_bShowPinyin,
+                 7);
+        QCOMPARE(int(w.dlg.m_bCheckEachStroke), 0);
+    }
+
+    void switchesRoundTrip()
+    {
+        Window w;
+        w.dlg.ApplySettings(false);
+        w.dlg.CheckBox(IDC_SHOW_GRID)->setChecked(false);
+        w.dlg.CheckBox(IDC_CHECK_EACH)->setChecked(true);
+        w.dlg.m_strThemePath = w.appDir() + "/theme/charming7.bmp";
+        QCOMPARE(w.dlg.WriteSettings(), 0);
+        const QByteArray bytes = FileBytes(w.file("tamocf.cfg"));
+        QCOMPARE(WordAt(bytes, 8), 0);
+        QCOMPARE(WordAt(bytes, 16), 1);
+        QCOMPARE(WordAt(bytes, 0) + WordAt(bytes, 4) + WordAt(bytes, 12) + WordAt(bytes, 20)
+                     + WordAt(bytes, 24) + WordAt(bytes, 28),
+                 6);
+
+        // The next start, from that directory.
+        FakeServices fs;
+        CTamoDlg next(fs.services());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(w.dir.path());
+        QVERIFY(next.ReadSettings());
+        QDir::setCurrent(previous);
+        next.ApplySettings(true);
+        QVERIFY(!next.CheckBox(IDC_SHOW_GRID)->isChecked());
+        QVERIFY(next.CheckBox(IDC_CHECK_EACH)->isChecked());
+        QVERIFY(next.CheckBox(IDC_SHOW_SAMPLE)->isChecked());
+        QCOMPARE(next.m_bShowGrid, 0);
+        QCOMPARE(int(next.m_bCheckEachStroke), 1);
+        QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
+        QCOMPARE(next.m_strRightSound, w.appDir() + "/bmusic/right1.mp3");
+        QCOMPARE(next.m_strErrorSound, w.appDir() + "/bmusic/error1.mp3");
+        QCOMPARE(next.m_strStoredBookPath, w.appDir() + G("/book/基础篇.txt"));
+    }
+
+    void storedStates_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("gridOn");
+        QTest::addColumn<int>("checked"); // how many boxes are checked
+        QByteArray allTwo(672, '\0');
+        for (int i = 0; i < 8; ++i)
+            qToLittleEndian<qint32>(2, allTwo.data() + 4 * i);
+        QByteArray gridOnly(672, '\0');
+        qToLittleEndian<qint32>(1, gridOnly.data() + 8);
+        QTest::newRow("a state of 2 reads as off") << allTwo << false << 0;
+        QTest::newRow("zero-length file") << QByteArray() << false << 0;
+        QTest::newRow("only the grid") << gridOnly << true << 1;
+    }
+    void storedStates()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, gridOn);
+        QFETCH(int, checked);
+        Window w;
+        WriteFile(w.file("tamocf.cfg"), file);
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(w.dir.path());
+        const bool read = w.dlg.ReadSettings();
+        QDir::setCurrent(previous);
+        QVERIFY(read);
+        w.dlg.m_bMusicOn = 1; // start-up turns it on before the settings apply
+        w.dlg.ApplySettings(true);
+        int boxes = 0;
+        for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_CHECK_EACH,
+                       IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN})
+            boxes += w.dlg.CheckBox(id)->isChecked() ? 1 : 0;
+        QCOMPARE(boxes, checked);
+        QCOMPARE(w.dlg.m_bShowGrid, gridOn ? 1 : 0);
+        QCOMPARE(w.dlg.m_bMusicOn, 0);
+        if (file.isEmpty()) {
+            QVERIFY(w.dlg.m_strBookPath.isEmpty());
+            QVERIFY(w.dlg.m_strThemePath.isEmpty());
+            QVERIFY(w.dlg.m_strMusicPath.isEmpty());
+            QVERIFY(w.dlg.m_strRightSound.isEmpty());
+            QVERIFY(w.dlg.m_strErrorSound.isEmpty());
+        }
+    }
+
+    void unwritableDirectorySavesNothing()
+    {
+        Window w;
+        w.dlg.ApplySettings(false);
+        // The program directory is gone (or is not a directory): nothing can be created.
+        WriteFile(w.file("plain"), "x");
+        const QByteArray gone = w.appDir() + "/plain";
+        std::memset(w.dlg.m_szAppDir, 0, sizeof w.dlg.m_szAppDir);
+        std::memcpy(w.dlg.m_szAppDir, gone.constData(), static_cast<size_t>(gone.size()));
+        QCOMPARE(w.dlg.WriteSettings(), -1);
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QCOMPARE(w.fs.messages.shown[0].first, QByteArray("can't open zhe file"));
+        QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList{"plain"});
+    }
+
+    void pathsThatDoNotFit()
+    {
+        Window w;
+        w.dlg.ApplySettings(false);
+        const QByteArray longName = w.appDir() + "/theme/" + QByteArray(130, 't') + ".bmp";
+        const QByteArray longBook = w.appDir() + "/book/" + QByteArray(130, 'b') + ".txt";
+        w.dlg.m_strThemePath = longName;
+        w.dlg.m_strBookPath = longBook;
+        QCOMPARE(w.dlg.WriteSettings(), 0);
+        const SettingsRecord r = SettingsFile::FromBytes(FileBytes(w.file("tamocf.cfg")));
+        QCOMPARE(SettingsFile::PathOf(r.szThemePath), w.appDir() + "/theme/charming1.bmp");
+        QCOMPARE(SettingsFile::PathOf(r.szBookPath), w.appDir() + G("/book/基础篇.txt"));
+        QVERIFY(!QFile::exists(w.file("xxjd.cfg"))); // no record for a path it cannot hold
+        QCOMPARE(w.dlg.ReadProgress(longBook), -1);
+    }
+
+    void startHelpOnlyOnFirstUse_data()
+    {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no progress") << -1 << true;
+        QTest::newRow("progress") << 1 << false;
+    }
+    void startHelpOnlyOnFirstUse()
+    {
+        QFETCH(int, saved);
+        QFETCH(bool, shown);
+        Window w;
+        int runs = 0;
+        w.dlg.m_runModal = [&](QDialog& d) {
+            ++runs;
+            return d.metaObject()->className() == QByteArray("CStartHelp") ? 1 : -1;
+        };
+        w.dlg.m_nSavedIndex = saved;
+        w.dlg.ShowStartHelp();
+        QCOMPARE(runs, shown ? 1 : 0);
+    }
+};
+
+MIRELO_TEST_MAIN(TestLessons)
+#include "tst_lessons.moc"
