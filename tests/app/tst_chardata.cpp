@@ -1,0 +1,175 @@
+// The main window's stroke-order read (its failure table), pinyin lookup and pinyin block.
+#include "CTamoDlg.h"
+#include "Gbk.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const QByteArray kPassword = QByteArrayLiteral("Qw8?er5*Ty1+Ui4=");
+
+bool MakeDb(const QString& path, const QByteArray& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), QStringLiteral("-bail"), path});
+    if (!p.waitForStarted())
+        return false;
+    p.write("PRAGMA key = '" + kPassword + "';\n" + sql + "\n");
+    p.closeWriteChannel();
+    p.waitForFinished();
+    return p.exitCode() == 0 && p.readAllStandardError().isEmpty();
+}
+
+void SetDir(CTamoDlg& dlg, const QString& dir)
+{
+    const QByteArray gbk = Gbk::FromUnicode(dir);
+    std::memset(dlg.m_szAppDir, 0, sizeof dlg.m_szAppDir);
+    std::strncpy(dlg.m_szAppDir, gbk.constData(), sizeof dlg.m_szAppDir - 1);
+}
+
+} // namespace
+
+class TestCharDataDlg : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_good, m_noTable, m_text, m_empty;
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray hex = Gbk::FromUtf8("大").toHex();
+        QVERIFY(MakeDb(m_good.filePath("hz.mdb"),
+                       "CREATE TABLE bishun(hanzi TEXT, bishun TEXT);"
+                       "INSERT INTO bishun VALUES(CAST(X'" + hex + "' AS TEXT), '3,1,2');"
+                       "INSERT INTO bishun VALUES(CAST(X'" + Gbk::FromUtf8("人").toHex() + "' AS TEXT), NULL);"));
+        QVERIFY(MakeDb(m_noTable.filePath("hz.mdb"), "CREATE TABLE other(a);"));
+        QFile text(m_text.filePath("hz.mdb"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(4096, 'z'));
+    }
+
+    void readStrokeOrder_data()
+    {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("hanzi");
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QByteArray>("boxText");
+        QTest::addColumn<QByteArray>("boxCaption");
+        QTest::addColumn<bool>("exited");
+        const QByteArray before = "7,7";
+        QTest::newRow("row") << m_good.path() << kPassword << Gbk::FromUtf8("大") << QByteArray("3,1,2") << QByteArray() << QByteArray() << false;
+        QTest::newRow("NULL") << m_good.path() << kPassword << Gbk::FromUtf8("人") << QByteArray("") << QByteArray() << QByteArray() << false;
+        QTest::newRow("no row") << m_good.path() << kPassword << Gbk::FromUtf8("山") << QByteArray("") << QByteArray() << QByteArray() << false;
+        QTest::newRow("quote byte") << m_good.path() << kPassword << QByteArray("'") << QByteArray("") << QByteArray() << QByteArray() << false;
+        QTest::newRow("wrong password") << m_good.path() << QByteArray("Qw8?er5*Ty1+Ui4-") << Gbk::FromUtf8("大") << before
+                                        << QByteArray("file is encrypted or is not a database") << QByteArray("Mirelo3.2") << true;
+        QTest::newRow("missing file") << m_empty.path() << kPassword << Gbk::FromUtf8("大") << before
+                                      << QByteArray("unable to open database file") << QByteArray("Mirelo3.2") << true;
+        QTest::newRow("not a database") << m_text.path() << kPassword << Gbk::FromUtf8("大") << before
+                                        << QByteArray("file is encrypted or is not a database") << QByteArray("Mirelo3.2") << true;
+        QTest::newRow("query fails") << m_noTable.path() << kPassword << Gbk::FromUtf8("大") << before
+                                     << QByteArray("select error") << QByteArray("no such table: bishun") << false;
+    }
+    void readStrokeOrder()
+    {
+        QFETCH(QString, dir);
+        QFETCH(QByteArray, password);
+        QFETCH(QByteArray, hanzi);
+        QFETCH(QByteArray, order);
+        QFETCH(QByteArray, boxText);
+        QFETCH(QByteArray, boxCaption);
+        QFETCH(bool, exited);
+        FakeServices fs;
+        InstallConfig config;
+        config.dbPassword = password;
+        CTamoDlg dlg(fs.services(), config);
+        SetDir(dlg, dir);
+        std::strncpy(dlg.m_szHanzi, hanzi.constData(), 3);
+        dlg.m_strStrokeOrder = "7,7";
+        dlg.ReadStrokeOrder();
+        QCOMPARE(dlg.m_strStrokeOrder, order);
+        QCOMPARE(dlg.HasExited(), exited);
+        if (boxText.isEmpty()) {
+            QVERIFY(fs.messages.shown.isEmpty());
+        } else {
+            QCOMPARE(fs.messages.shown.size(), 1);
+            QCOMPARE(fs.messages.shown[0].first, boxText);
+            QCOMPARE(fs.messages.shown[0].second, boxCaption);
+        }
+        QVERIFY(!QFile::exists(QDir(m_empty.path()).filePath("hz.mdb")));
+    }
+
+    // The program directory the build assembles: its database opens with its settings.
+    void builtDatabase()
+    {
+        FakeServices fs;
+        CTamoDlg dlg(fs.services(), InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")));
+        SetDir(dlg, QStringLiteral(MIRELO_PROGRAM_DIR));
+        std::strcpy(dlg.m_szHanzi, Gbk::FromUtf8("高").constData());
+        dlg.ReadStrokeOrder();
+        QVERIFY(fs.messages.shown.isEmpty());
+        QCOMPARE(dlg.m_strStrokeOrder.split(',').size(), 10);
+    }
+
+    void lookUpPinyin()
+    {
+        FakeServices fs;
+        CTamoDlg dlg(fs.services());
+        std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
+        std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
+        QCOMPARE(dlg.LookUpPinyin(Gbk::FromUtf8("中").constData(), dlg.m_szPinyin, dlg.m_szTone), 1);
+        QCOMPARE(QByteArray(dlg.m_szPinyin), QByteArray("zh\xA8\xADn\xA8\xC0"));
+        QCOMPARE(QByteArray(dlg.m_szTone), QByteArray("1"));
+        std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
+        std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
+        QCOMPARE(dlg.LookUpPinyin("x", dlg.m_szPinyin, dlg.m_szTone), 1);
+        QCOMPARE(QByteArray(dlg.m_szPinyin), QByteArray());
+    }
+
+    // Three red lines, each starting 40, 80 and 120 pixels below the area's top, centred.
+    void pinyinBlock()
+    {
+        FakeServices fs;
+        CTamoDlg dlg(fs.services());
+        dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
+        std::strcpy(dlg.m_szPinyin, "de");
+        std::strcpy(dlg.m_szTone, "0");
+        dlg.m_nStrokeCount = 8;
+        QImage image(1024, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            dlg.DrawPinyinBlock(p);
+        }
+        int firstRow[3] = {-1, -1, -1};
+        int minX = 1024, maxX = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == Qt::white)
+                    continue;
+                QVERIFY2(c.red() == 255 && c.green() == c.blue(), "only red is drawn"); // red, blended at edges
+                QVERIFY(x >= 600 && x < 1000 && y >= 140 && y < 300);
+                const int band = (y - 140) / 40;
+                if (band < 3 && firstRow[band] < 0)
+                    firstRow[band] = y;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        for (int band = 0; band < 3; ++band)
+            QVERIFY2(firstRow[band] >= 140 + 40 * band && firstRow[band] < 140 + 40 * band + 20,
+                     qPrintable(QString::number(firstRow[band])));
+        QVERIFY(std::abs((minX + maxX) / 2 - 800) <= 6);
+    }
+};
+
+MIRELO_TEST_MAIN(TestCharDataDlg)
+#include "tst_chardata.moc"
