@@ -1,0 +1,77 @@
+// Per-call cost of the stroke-order read (open, key, query, close) and of the pinyin lookup,
+// over every GB2312 character of the assembled program directory.
+#include "Gbk.h"
+#include "InstallConfig.h"
+#include "PinyinDictionary.h"
+#include "StrokeOrderDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdio>
+
+namespace {
+
+QList<QByteArray> Gb2312()
+{
+    QList<QByteArray> out;
+    for (int hi = 0xB0; hi <= 0xF7; ++hi)
+        for (int lo = 0xA1; lo <= 0xFE; ++lo) {
+            if (hi == 0xD7 && lo > 0xF9)
+                continue;
+            QByteArray ch;
+            ch.append(char(hi)).append(char(lo));
+            out << ch;
+        }
+    return out;
+}
+
+void BM_ReadStrokeOrder(benchmark::State& state)
+{
+    const QList<QByteArray> chars = Gb2312();
+    const QByteArray password =
+        InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
+    const QByteArray path(MIRELO_PROGRAM_DIR "/hz.mdb");
+    StrokeOrderDb::Read(path, password, chars[0]); // the once-per-run key derivation
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, password, chars[i]);
+        if (r.status != StrokeOrderDb::Result::Found) {
+            state.SkipWithError("lookup failed");
+            break;
+        }
+        benchmark::DoNotOptimize(r.order.constData());
+        i = (i + 1) % chars.size();
+    }
+}
+BENCHMARK(BM_ReadStrokeOrder)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_LookUpPinyin(benchmark::State& state)
+{
+    const QList<QByteArray> chars = Gb2312();
+    const char* data = nullptr;
+    size_t size = 0;
+    if (!PinyinDictionary::Resource(data, size)) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    qsizetype i = 0;
+    char pinyin[20];
+    char tone[10];
+    for (auto _ : state) {
+        pinyin[0] = tone[0] = 0;
+        PinyinDictionary::LookUp(data, size, chars[i].constData(), pinyin, sizeof pinyin, tone,
+                                 sizeof tone);
+        benchmark::DoNotOptimize(pinyin);
+        i = (i + 1) % chars.size();
+    }
+}
+BENCHMARK(BM_LookUpPinyin)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();
