@@ -125,14 +125,27 @@ public:
                           QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                           QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
                           QStringLiteral("--latency-msec=20")});
-        return m_recorder.waitForStarted(5000);
+        if (!m_recorder.waitForStarted(5000))
+            return false;
+        // Recording once the monitor delivers (it streams silence while nothing plays).
+        if (!m_recorder.waitForReadyRead(5000))
+            return false;
+        m_recorder.readAllStandardOutput();
+        return true;
     }
-    // Stops it and returns the samples recorded.
+    // Stops it, once the sound still on its way has arrived, and returns the samples.
     QByteArray StopRecording()
     {
+        QByteArray pcm;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300) {
+            m_recorder.waitForReadyRead(50);
+            pcm += m_recorder.readAllStandardOutput();
+        }
         m_recorder.terminate();
         m_recorder.waitForFinished(5000);
-        return m_recorder.readAllStandardOutput();
+        return pcm + m_recorder.readAllStandardOutput();
     }
 
 private:
