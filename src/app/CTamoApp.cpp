@@ -52,8 +52,7 @@ int CTamoApp::InitInstance()
     services.messages = &messages;
     services.browser = &browser;
 
-    const InstallConfig config = InstallConfig::Load(QDir::current().filePath(QStringLiteral("mirelo.conf")));
-    CTamoDlg dlg(services, config);
+    CTamoDlg dlg(services, InstallConfig::FromCurrentDirectory());
     m_pMainWnd = &dlg;
     if (g_signalPipe[0] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);

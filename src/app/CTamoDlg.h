@@ -63,8 +63,10 @@ enum ControlId : int {
 class CTamoDlg : public QDialog {
     Q_OBJECT
 public:
-    // programDir: the directory current at start-up, where every data file lies.
-    explicit CTamoDlg(const Services& services, const InstallConfig& config = {},
+    // The installation settings default to "mirelo.conf" of the current directory, the
+    // program directory.
+    explicit CTamoDlg(const Services& services,
+                      const InstallConfig& config = InstallConfig::FromCurrentDirectory(),
                       QWidget* parent = nullptr);
     ~CTamoDlg() override;
 

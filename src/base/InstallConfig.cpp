@@ -36,3 +36,8 @@ InstallConfig InstallConfig::Load(const QString& path)
         return {};
     return Parse(file.readAll());
 }
+
+InstallConfig InstallConfig::FromCurrentDirectory()
+{
+    return Load(QStringLiteral("mirelo.conf"));
+}

@@ -14,5 +14,7 @@ struct InstallConfig {
     QByteArray dbPassword;
 
     static InstallConfig Load(const QString& path);
+    // "mirelo.conf" of the current directory.
+    static InstallConfig FromCurrentDirectory();
     static InstallConfig Parse(const QByteArray& text);
 };

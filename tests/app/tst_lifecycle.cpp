@@ -68,6 +68,7 @@ private slots:
         FakeServices fs;
         ProgramDir dir;
         CTamoDlg dlg(fs.services());
+        dlg.m_runModal = [](QDialog&) { return 0; }; // the start help would wait for a click
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.geometry(), QGuiApplication::primaryScreen()->geometry());
@@ -91,6 +92,7 @@ private slots:
         FakeServices fs;
         ProgramDir dir;
         CTamoDlg dlg(fs.services());
+        dlg.m_runModal = [](QDialog&) { return 0; }; // the start help would wait for a click
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QWidget* targets[] = {&dlg, &dlg.m_btnExit, dlg.CheckBox(IDC_HINT)};
@@ -121,6 +123,7 @@ private slots:
         fs.display.current = Mode(1280, 1024);
         ProgramDir dir;
         CTamoDlg dlg(fs.services());
+        dlg.m_runModal = [](QDialog&) { return 0; }; // the start help would wait for a click
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(fs.display.applied.size(), 1);
@@ -161,10 +164,11 @@ private slots:
         QFETCH(bool, switchAllowed);
         FakeServices fs;
         fs.display.current = Mode(width, height);
-        InstallConfig cfg;
-        cfg.displaySwitch = switchAllowed;
         ProgramDir dir;
+        InstallConfig cfg = InstallConfig::FromCurrentDirectory();
+        cfg.displaySwitch = switchAllowed;
         CTamoDlg dlg(fs.services(), cfg);
+        dlg.m_runModal = [](QDialog&) { return 0; };
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.OnExit();
