@@ -73,7 +73,7 @@ CStartHelp::CStartHelp(QWidget* parent, UrlOpener* browser)
     layout->addWidget(m_richEdit, 1);
     layout->addLayout(bottom);
 
-    resize(520, 420);
+    resize(600, 440);
 }
 
 bool CStartHelp::OnInitDialog()
