@@ -40,6 +40,9 @@ void CTamoDlg::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour
 
 int CTamoDlg::LoadCharacter(const char* text)
 {
+    // After the exit sequence nothing is loaded any more (nothing would free it).
+    if (HasExited())
+        return 0;
     // 1: the per-character state.
     m_bAssembling = 0;
     m_nOutlineMetrics = 0;

@@ -372,6 +372,9 @@ int CTamoDlg::OnGoToCharacter(const char* text)
 
 void CTamoDlg::ChangeCharacter(const char* text)
 {
+    // After the exit sequence nothing is loaded any more (nothing would free it).
+    if (HasExited())
+        return;
     // A drag cannot survive its piece.
     if (m_bDragging) {
         m_bDragging = 0;

@@ -91,20 +91,35 @@ void CBHWnd::DrawNow(std::function<void(QPainter&)> fn)
     m_bInDirectDraw = false;
 }
 
+void CBHWnd::PaintContent(QPainter& dc) const
+{
+    if (m_pContour) {
+        PieceOffset offset(m_pContour, m_rcBounds);
+        ContourPainter::PaintOutline(dc, m_pContour, Qt::SolidLine, 1, RGB(0, 0, 0));
+        ContourPainter::PaintFill(dc, m_pContour, m_crColor);
+    }
+    for (const auto& draw : m_directDraws)
+        draw(dc);
+}
+
 void CBHWnd::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     m_pPaintDc = &dc;
     if (!m_bInDirectDraw)
         m_directDraws.clear();
-    if (m_pContour) {
-        PieceOffset offset(m_pContour, m_rcBounds);
-        ContourPainter::PaintOutline(dc, m_pContour, Qt::SolidLine, 1, RGB(0, 0, 0));
-        ContourPainter::PaintFill(dc, m_pContour, m_crColor);
-    }
-    for (auto& draw : m_directDraws)
-        draw(dc);
+    PaintContent(dc);
     m_pPaintDc = nullptr;
+}
+
+QImage CBHWnd::ShownImage() const
+{
+    QImage image(size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter dc(&image);
+    dc.setClipRegion(mask().isEmpty() ? QRegion(rect()) : mask());
+    PaintContent(dc);
+    return image;
 }
 
 void CBHWnd::mouseReleaseEvent(QMouseEvent* event)

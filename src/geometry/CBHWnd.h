@@ -4,6 +4,7 @@
 #include "ContourList.h"
 #include "WinTypes.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     void SetContourRegion();
     // Draws fn on the piece at once, over its normal painting, until its next repaint.
     void DrawNow(std::function<void(QPainter&)> fn);
+    // What the piece shows now: its painting with the drawings made at once since its last
+    // repaint over it, as an image of the window's size (outside the shape untouched).
+    QImage ShownImage() const;
     // The piece's window rectangle in its parent's client pixels.
     RECT WindowRect() const;
 
@@ -49,6 +53,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PaintContent(QPainter& dc) const;
+
     std::vector<std::function<void(QPainter&)>> m_directDraws;
     bool m_bInDirectDraw = false;
     QPainter* m_pPaintDc = nullptr;

@@ -1,0 +1,155 @@
+// Figures of the assembly play on a real window (run under an X server, 1024 x 768):
+//   change: one character change without demonstration, web panel and speech (free the old
+//           outlines and pieces, load the new: outlines, pieces, stroke order, pinyin), over
+//           every GB2312 hanzi;
+//   drag:   one drag step that switches the piece's shape, with the synchronous repaint, for
+//           a character of 12 pieces.
+// Each prints its median and 99th percentile in milliseconds as counters.
+#include "CBHWnd.h"
+#include "CTamoDlg.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<QByteArray> Gb2312Hanzi()
+{
+    std::vector<QByteArray> all;
+    for (int hi = 0xB0; hi <= 0xF7; ++hi)
+        for (int lo = 0xA1; lo <= 0xFE; ++lo)
+            if (!(hi == 0xD7 && lo >= 0xFA))
+                all.push_back(QByteArray{static_cast<char>(hi), static_cast<char>(lo)});
+    return all;
+}
+
+struct Fixture {
+    FakeServices fs;
+    std::unique_ptr<ProgramDir> dir = std::make_unique<ProgramDir>();
+    std::unique_ptr<CTamoDlg> dlg;
+    Fixture()
+    {
+        dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
+        dlg->m_runModal = [](QDialog&) { return 0; };
+        dlg->show();
+        (void)QTest::qWaitForWindowExposed(dlg.get());
+        dlg->KillTimer(1);
+        dlg->m_bDemoFirst = 0;
+        QApplication::processEvents();
+    }
+    // The character change's own work, without web panel, demonstration, hints and voice.
+    void Change(const QByteArray& hanzi)
+    {
+        FreeContourList(dlg->m_smallOutline.m_pHead);
+        FreeContourList(dlg->m_largeOutline.m_pHead);
+        dlg->m_smallOutline = {};
+        dlg->m_largeOutline = {};
+        delete[] dlg->m_pPieces;
+        dlg->m_pPieces = nullptr;
+        dlg->m_nStrokeCount = 0;
+        delete[] dlg->m_pPieceColors;
+        dlg->m_pPieceColors = nullptr;
+        dlg->LoadCharacter(hanzi.constData());
+    }
+};
+
+// Made on first use, gone before the application object.
+std::unique_ptr<Fixture> g_fixture;
+Fixture& Shared()
+{
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BM_CharacterChange(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const std::vector<QByteArray> all = Gb2312Hanzi();
+    std::vector<double> ms;
+    ms.reserve(all.size());
+    for (auto _ : state) {
+        for (const QByteArray& c : all) {
+            const auto t0 = Clock::now();
+            f.Change(c);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        QApplication::processEvents();
+    }
+    state.counters["characters"] = static_cast<double>(ms.size());
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+}
+
+void BM_DragStep(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    QByteArray chosen;
+    for (const QByteArray& c : Gb2312Hanzi()) {
+        f.Change(c);
+        if (f.dlg->m_nStrokeCount == 12) {
+            chosen = c;
+            break;
+        }
+    }
+    if (chosen.isEmpty()) {
+        state.SkipWithError("no character of 12 pieces");
+        return;
+    }
+    CTamoDlg& dlg = *f.dlg;
+    const CBHWnd* piece = dlg.Piece(1);
+    const QPoint start = piece->pos() + QPoint(piece->width() / 2, piece->height() / 2);
+    dlg.OnPieceClicked(1, static_cast<uint32_t>(start.x()) | (static_cast<uint32_t>(start.y()) << 16));
+    // Back and forth across the board's left edge: every step switches the shape.
+    const int y = std::min(start.y(), dlg.m_rcBoard.bottom - 20);
+    const QPoint tray(dlg.m_rcBoard.left - 4, y);
+    const QPoint board(dlg.m_rcBoard.left + 4, y);
+    dlg.OnMouseMove(tray.x(), tray.y());
+    std::vector<double> ms;
+    bool onBoard = false;
+    for (auto _ : state) {
+        onBoard = !onBoard;
+        const QPoint p = onBoard ? board : tray;
+        const auto t0 = Clock::now();
+        dlg.OnMouseMove(p.x(), p.y());
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    dlg.OnLButtonUp(tray.x(), tray.y());
+    state.counters["pieces"] = dlg.m_nStrokeCount;
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+}
+
+} // namespace
+
+BENCHMARK(BM_CharacterChange)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)->Iterations(2000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    RegisterTestFonts();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}
