@@ -135,5 +135,8 @@ void CTamoDlg::ShowCredits()
 {
     CDisplay credits(m_services.wait);
     credits.OnInitDialog();
-    credits.exec();
+    if (m_runModal)
+        m_runModal(credits);
+    else
+        credits.exec();
 }

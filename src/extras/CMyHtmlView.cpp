@@ -18,6 +18,8 @@ CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // The site is asked for its pages only, not for icons.
+    m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadFinished, this, &CMyHtmlView::OnLoadFinished);

@@ -1,0 +1,279 @@
+// The web panel in the main window: the exact addresses that reach a web host (a small
+// recording HTTP server on 127.0.0.1), the help button, the built-in site when no host is
+// set, and the panel's end at exit.
+#include "CDisplay.h"
+#include "CMyHtmlView.h"
+#include "CTamoDlg.h"
+#include "Gbk.h"
+#include "TestSupport.h"
+#include "WebAddress.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Answers every request with a small page and records its request line.
+class RecordingServer : public QObject {
+public:
+    RecordingServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                s->setParent(this);
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { OnData(s); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QList<QByteArray> requests;
+
+private:
+    void OnData(QTcpSocket* s)
+    {
+        QByteArray& buf = m_buffers[s];
+        buf += s->readAll();
+        if (!buf.contains("\r\n\r\n"))
+            return;
+        requests.append(buf.left(buf.indexOf("\r\n")));
+        buf.clear();
+        const QByteArray body = "<html><body>page</body></html>";
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+QByteArray Get(const QByteArray& pathAndQuery)
+{
+    return "GET /" + pathAndQuery + " HTTP/1.1";
+}
+
+QByteArray Hanzi(const char* text)
+{
+    return QByteArray(text, static_cast<int>(strnlen(text, 4)));
+}
+
+struct Window {
+    FakeServices fs;
+    ProgramDir dir;
+    std::unique_ptr<CTamoDlg> dlg;
+    QStringList modals;
+
+    explicit Window(const QString& webHost)
+    {
+        // The installation's own settings (the database key among them), with this host.
+        InstallConfig cfg = InstallConfig::Load(dir.file(QStringLiteral("mirelo.conf")));
+        cfg.webHost = webHost;
+        cfg.displaySwitch = false;
+        dlg = std::make_unique<CTamoDlg>(fs.services(), cfg);
+        dlg->m_runModal = [this](QDialog& d) {
+            modals << QString::fromLatin1(d.metaObject()->className());
+            return 1;
+        };
+        dlg->show();
+        QCoreApplication::processEvents(); // start-up and the posted start help
+    }
+    CMyHtmlView* view() const { return dlg->m_pWebView; }
+};
+
+// Places every piece of the current character on the board in the given order (1-based
+// piece numbers), as the child's drops do.
+void DropInOrder(CTamoDlg& dlg, const QList<int>& pieces)
+{
+    const RECT& b = dlg.m_rcBoard;
+    for (int n : pieces) {
+        dlg.m_bDragging = 1;
+        dlg.m_nDragPiece = static_cast<uint32_t>(n);
+        dlg.OnLButtonUp((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    }
+}
+
+QList<int> Entries(const QByteArray& order)
+{
+    QList<int> out;
+    for (const QByteArray& e : order.split(','))
+        if (!e.isEmpty())
+            out.append(e.toInt());
+    return out;
+}
+
+void SetLesson(CTamoDlg& dlg, const QList<QByteArray>& chars)
+{
+    for (int i = 0; i < dlg.m_nLessonCount; ++i) {
+        std::memset(dlg.m_pLessonButtons[i].m_szHanzi, 0, 4);
+        const QByteArray c = chars.value(i);
+        std::memcpy(dlg.m_pLessonButtons[i].m_szHanzi, c.constData(), static_cast<size_t>(std::min<qsizetype>(c.size(), 3)));
+    }
+}
+
+} // namespace
+
+class TestWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpRequestsOnlyTheStartPage()
+    {
+        RecordingServer server;
+        Window w(server.host());
+        CMyHtmlView* view = w.view();
+        QVERIFY(view);
+        // The panel: a visible child in the web area less 4 pixels at the right and bottom.
+        const RECT& r = w.dlg->m_rcWeb;
+        QCOMPARE(view->parentWidget(), w.dlg.get());
+        QCOMPARE(view->geometry(), QRect(r.left, r.top, r.right - 4 - r.left, r.bottom - 4 - r.top));
+        QCOMPARE(view->objectName(), QStringLiteral("ZODADODO"));
+        QCOMPARE(view->ControlId(), 2978);
+        QVERIFY(view->isVisible());
+        // The first character is loaded, and only the start page was asked for.
+        QVERIFY(w.dlg->m_szHanzi[0] != 0);
+        QCOMPARE(view->Navigations().size(), 1);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 10000);
+        QVERIFY(loaded.wait(10000) || !loaded.isEmpty());
+        QCOMPARE(server.requests, QList<QByteArray>{Get("soft.asp?e=")});
+        QCOMPARE(view->Navigations().size(), 1);
+    }
+
+    void characterButtonRequestsItsPage()
+    {
+        RecordingServer server;
+        Window w(server.host());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        CMyButton& button = w.dlg->m_pLessonButtons[1];
+        const QByteArray hanzi = Hanzi(button.m_szHanzi);
+        QVERIFY2(!hanzi.isEmpty(), "the lesson has a second character");
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QCOMPARE(Hanzi(w.dlg->m_szHanzi), hanzi);
+        QVERIFY(!w.dlg->m_strStrokeOrder.isEmpty()); // the database knows it
+        QCOMPARE(server.requests.last(), Get("hanzi.asp?z=" + hanzi.toPercentEncoding() + "&f=true&m="));
+    }
+
+    void characterWithoutStrokeOrderRow()
+    {
+        RecordingServer server;
+        Window w(server.host());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        // A character (full-width A) the database has no row for: f is "false".
+        w.dlg->OnGoToCharacter("\xA3\xC1");
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QVERIFY(w.dlg->m_strStrokeOrder.isEmpty());
+        QCOMPARE(server.requests.last(), Get("hanzi.asp?z=%A3%C1&f=false&m="));
+    }
+
+    void resultReport_data()
+    {
+        QTest::addColumn<QByteArray>("hanzi");
+        QTest::addColumn<bool>("swapSecondAndFifth");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("right order") << Gbk::FromUtf8("上") << false
+                                     << QByteArray("vorla.asp?z=%C9%CF&f=ok&b=&e=&c=3&s=%C9%CF,%D6%D0,%CF%C2,,,");
+        QTest::newRow("wrong 2 and 5") << Gbk::FromUtf8("生") << true
+                                       << QByteArray("vorla.asp?z=%C9%FA&f=no&b=2,5,&e=&c=5&s=%C9%CF,%D6%D0,%CF%C2,,,");
+    }
+    void resultReport()
+    {
+        QFETCH(QByteArray, hanzi);
+        QFETCH(bool, swapSecondAndFifth);
+        QFETCH(QByteArray, expected);
+        RecordingServer server;
+        Window w(server.host());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        SetLesson(*w.dlg, {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")});
+        w.dlg->OnGoToCharacter(hanzi.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QList<int> order = Entries(w.dlg->m_strStrokeOrder);
+        QCOMPARE(order.size(), int(w.dlg->m_nStrokeCount));
+        if (swapSecondAndFifth)
+            order.swapItemsAt(1, 4);
+        DropInOrder(*w.dlg, order);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
+        QCOMPARE(server.requests.last(), Get(expected));
+    }
+
+    void helpButtonOpensTheBrowser()
+    {
+        RecordingServer server;
+        Window w(server.host());
+        QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        QVERIFY(loaded.wait(10000) || !loaded.isEmpty());
+        const QUrl shown = w.view()->url();
+        QTest::mouseClick(&w.dlg->m_btnHelp, Qt::LeftButton);
+        QCOMPARE(w.fs.browser.opened.size(), 1);
+        QCOMPARE(w.fs.browser.opened.first().toEncoded(),
+                 (server.host() + "/newslist.asp?newstype=").toUtf8()
+                     + Gbk::FromUtf8("软件使用帮助").toPercentEncoding());
+        // The panel keeps its page.
+        QCoreApplication::processEvents();
+        QCOMPARE(w.view()->Navigations().size(), 1);
+        QCOMPARE(w.view()->url(), shown);
+    }
+
+    void builtInSiteWithoutWebHost()
+    {
+        Window w{QString()};
+        CMyHtmlView* view = w.view();
+        QVERIFY(view);
+        QCOMPARE(view->Navigations().first().scheme(), QStringLiteral("mirelo"));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.first().first().toBool());
+        QString text;
+        view->page()->toPlainText([&](const QString& t) { text = t; });
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+        QVERIFY2(text.contains(QStringLiteral("你好")), qPrintable(text));
+
+        // A character change shows the character's own page, offline.
+        const QByteArray hanzi = Gbk::FromUtf8("上");
+        w.dlg->OnGoToCharacter(hanzi.constData());
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(view->url().path(), QStringLiteral("/hanzi.asp"));
+        text.clear();
+        view->page()->toPlainText([&](const QString& t) { text = t; });
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+        QVERIFY2(text.contains(QStringLiteral("上")), qPrintable(text));
+
+        // The help is the program directory's own page, in the system browser.
+        QTest::mouseClick(&w.dlg->m_btnHelp, Qt::LeftButton);
+        QCOMPARE(w.fs.browser.opened.size(), 1);
+        const QUrl help = w.fs.browser.opened.first();
+        QVERIFY(help.isLocalFile());
+        QCOMPARE(help.toLocalFile(), QDir(w.dir.path()).absoluteFilePath(QStringLiteral("help.html")));
+        QFile page(help.toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        // The start help's words are on it, and more.
+        QVERIFY(html.contains(QStringLiteral("欢迎来到Mirelo拼字乐园")));
+        QVERIFY(html.contains(QStringLiteral("右下角的小窗口")));
+    }
+
+    void exitEndsThePanelAndShowsTheCredits()
+    {
+        Window w{QString()};
+        QVERIFY(w.view());
+        QPointer<CMyHtmlView> view = w.view();
+        w.dlg->m_services.skipCredits = false;
+        w.modals.clear();
+        w.dlg->OnExit();
+        QVERIFY(w.dlg->m_pWebView == nullptr);
+        QVERIFY(view.isNull());
+        QCOMPARE(w.modals, QStringList{QStringLiteral("CDisplay")});
+        w.dlg->DestroyWebPanel(); // again: nothing left to do
+        QVERIFY(w.dlg->m_pWebView == nullptr);
+    }
+};
+
+MIRELO_TEST_MAIN(TestWeb)
+#include "tst_web.moc"
