@@ -1,0 +1,383 @@
+// The main window's music, feedback sounds, speech and its theme and music menus.
+#include "CTamoDlg.h"
+#include "Gbk.h"
+#include "MediaControl.h"
+#include "Speech.h"
+#include "TestSupport.h"
+#include "../media/MediaTestSupport.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using MediaTest::CommandLog;
+
+namespace {
+
+QByteArray Utf8Gbk(const QString& s) { return Gbk::FromUnicode(s); }
+
+// A main window on a private program directory, set up as far as the media need it.
+struct Window {
+    FakeServices fakes;
+    ProgramDir dir;
+    std::unique_ptr<CTamoDlg> dlg;
+    QString tone, tone2;
+    Window()
+    {
+        dlg = std::make_unique<CTamoDlg>(fakes.services());
+        const QByteArray appDir = Gbk::FromUnicode(dir.path());
+        std::strncpy(dlg->m_szAppDir, appDir.constData(), sizeof dlg->m_szAppDir - 1);
+        tone = MediaTest::MakeTone(dir.file(QStringLiteral("tone.mp3")), 0.3, 440);
+        tone2 = MediaTest::MakeTone(dir.file(QStringLiteral("tone2.mp3")), 0.3, 660);
+        dlg->m_strMusicPath = Gbk::FromUnicode(tone);
+        dlg->m_strRightSound = Gbk::FromUnicode(dir.file(QStringLiteral("bmusic/right1.mp3")));
+        dlg->m_strErrorSound = Gbk::FromUnicode(dir.file(QStringLiteral("bmusic/error1.mp3")));
+    }
+    ~Window()
+    {
+        dlg->StopBackgroundMusic();
+        dlg->m_effectPlayer.Stop();
+        dlg->m_effectPlayer.Close();
+    }
+    QByteArray AppPath(const char* rel) const { return QByteArray(dlg->m_szAppDir) + rel; }
+};
+
+QByteArray OpenOf(const QByteArray& file, int alias)
+{
+    return "open " + file + " type MPEGvideo alias tamoMedia" + QByteArray::number(alias);
+}
+
+} // namespace
+
+class TestMedia : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QTRY_VERIFY(MediaControl::OpenAliases().isEmpty()); }
+
+    void themeMenu_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("主题1") << 32780 << QByteArray("/theme/charming1.bmp");
+        QTest::newRow("主题2") << 32781 << QByteArray("/theme/charming2.bmp");
+        QTest::newRow("主题3") << 32812 << QByteArray("/theme/charming3.bmp");
+        QTest::newRow("主题10") << 32819 << QByteArray("/theme/charming10.bmp");
+    }
+    void themeMenu()
+    {
+        QFETCH(int, command);
+        QFETCH(QByteArray, file);
+        Window w;
+        w.dlg->resize(1024, 768);
+        w.dlg->m_btnTheme.setGeometry(300, 600, 78, 23);
+        QList<CTamoDlg::MenuItem> shown;
+        QPoint at;
+        w.dlg->m_menuHook = [&](const QList<CTamoDlg::MenuItem>& items, const QPoint& p) {
+            shown = items;
+            at = p;
+            return command;
+        };
+        w.dlg->OnChangeTheme();
+        QCOMPARE(shown.size(), 11);
+        QCOMPARE(shown.at(0).text, QStringLiteral("主题1"));
+        QCOMPARE(shown.at(9).text, QStringLiteral("主题10"));
+        QCOMPARE(shown.at(9).commandId, 32819);
+        QCOMPARE(shown.at(10).text, QStringLiteral("其他"));
+        QCOMPARE(shown.at(10).commandId, 32786);
+        QCOMPARE(at, w.dlg->m_btnTheme.mapToGlobal(QPoint(78, 0))); // right edge, top
+        QCOMPARE(w.dlg->m_strThemePath, w.AppPath(file.constData()));
+    }
+
+    void musicMenuItemWhileOffOnlyChangesThePath()
+    {
+        Window w;
+        w.dlg->m_btnMusic.setGeometry(400, 600, 78, 23);
+        QList<CTamoDlg::MenuItem> shown;
+        w.dlg->m_menuHook = [&](const QList<CTamoDlg::MenuItem>& items, const QPoint&) {
+            shown = items;
+            return 32784; // "音乐2"
+        };
+        w.dlg->m_bMusicOn = 0;
+        CommandLog log;
+        w.dlg->OnChangeMusic();
+        QCOMPARE(shown.size(), 11);
+        QCOMPARE(shown.at(0).commandId, 32787);
+        QCOMPARE(shown.at(1).text, QStringLiteral("音乐2"));
+        QCOMPARE(shown.at(10).commandId, 32785);
+        QCOMPARE(w.dlg->m_strMusicPath, w.AppPath("/bmusic/start2.mp3"));
+        QCOMPARE(log.commands, QList<QByteArray>());
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 0);
+
+        // Turning the music on plays the chosen file.
+        w.dlg->OnMusicToggle();
+        QCOMPARE(w.dlg->m_bMusicOn, 1);
+        QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(w.AppPath("/bmusic/start2.mp3"), 1)});
+        QCOMPARE(log.Starting("play tamoMedia1"), QList<QByteArray>{"play tamoMedia1"});
+    }
+
+    void musicMenuItemWhilePlayingRestartsWithTheNewFile()
+    {
+        Window w;
+        w.dlg->StartBackgroundMusic();
+        const uint32_t before = w.dlg->m_musicPlayer.m_wDeviceID;
+        QVERIFY(before != 0);
+        CommandLog log;
+        w.dlg->OnMenuCommand(32811); // "音乐10"
+        const QByteArray file = w.AppPath("/bmusic/start10.mp3");
+        QCOMPARE(w.dlg->m_strMusicPath, file);
+        const QList<QByteArray> expected = {
+            "stop tamoMedia1", "close tamoMedia1", OpenOf(file, 1),
+            "play device " + QByteArray::number(w.dlg->m_musicPlayer.m_wDeviceID) + " notify",
+            "play tamoMedia1"};
+        QCOMPARE(log.commands, expected);
+        QVERIFY(w.dlg->m_musicPlayer.m_wDeviceID != before);
+    }
+
+    void otherFile_data()
+    {
+        QTest::addColumn<bool>("theme");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("theme, cancelled") << true << true;
+        QTest::newRow("theme, chosen") << true << false;
+        QTest::newRow("music, cancelled") << false << true;
+        QTest::newRow("music, chosen") << false << false;
+    }
+    void otherFile()
+    {
+        QFETCH(bool, theme);
+        QFETCH(bool, cancel);
+        Window w;
+        w.dlg->StartBackgroundMusic();
+        w.dlg->m_strThemePath = w.AppPath("/theme/charming3.bmp");
+        const QByteArray themeBefore = w.dlg->m_strThemePath;
+        const QByteArray musicBefore = w.dlg->m_strMusicPath;
+        const uint32_t device = w.dlg->m_musicPlayer.m_wDeviceID;
+        const QString chosen = theme ? w.dir.file(QStringLiteral("theme/charming5.bmp")) : w.tone2;
+        CTamoDlg::FileDialogRequest asked;
+        w.dlg->m_fileDialogHook = [&](const CTamoDlg::FileDialogRequest& r) {
+            asked = r;
+            return cancel ? QString() : chosen;
+        };
+        CommandLog log;
+        w.dlg->OnMenuCommand(theme ? 32786 : 32785);
+        if (theme) {
+            QCOMPARE(asked.filter, QStringLiteral("BMP文件(*.BMP) (*.bmp *.BMP)"));
+            QCOMPARE(asked.defaultSuffix, QStringLiteral("BMP"));
+            QCOMPARE(asked.directory, w.dir.path() + QStringLiteral("/theme"));
+        } else {
+            QCOMPARE(asked.filter, QStringLiteral("mp3文件(*.mp3) (*.mp3 *.MP3)"));
+            QCOMPARE(asked.defaultSuffix, QStringLiteral("mp3"));
+            QCOMPARE(asked.directory, w.dir.path() + QStringLiteral("/bmusic"));
+        }
+        if (cancel) {
+            QCOMPARE(w.dlg->m_strThemePath, themeBefore);
+            QCOMPARE(w.dlg->m_strMusicPath, musicBefore);
+            QCOMPARE(log.commands, QList<QByteArray>());
+            QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, device);
+        } else if (theme) {
+            QCOMPARE(w.dlg->m_strThemePath, Gbk::FromUnicode(chosen));
+            QCOMPARE(w.dlg->m_strMusicPath, musicBefore);
+            QCOMPARE(log.commands, QList<QByteArray>());
+        } else {
+            QCOMPARE(w.dlg->m_strMusicPath, Gbk::FromUnicode(chosen));
+            QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(Gbk::FromUnicode(chosen), 1)});
+        }
+    }
+
+    void musicLoopsFromItsBeginning()
+    {
+        Window w;
+        CommandLog log;
+        w.dlg->StartBackgroundMusic();
+        QList<uint32_t> devices{w.dlg->m_musicPlayer.m_wDeviceID};
+        // Each end closes the device and opens the file afresh, which starts it at 0.
+        QTRY_VERIFY_WITH_TIMEOUT(log.Starting("open").size() >= 4, 20000);
+        const QByteArray open = OpenOf(Gbk::FromUnicode(w.tone), 1);
+        for (const QByteArray& c : log.Starting("open"))
+            QCOMPARE(c, open);
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        QVERIFY(w.dlg->m_musicPlayer.m_wDeviceID != devices.first());
+        // Between two opens: stop and close of the old device.
+        const int second = static_cast<int>(log.commands.indexOf(open, 1));
+        QVERIFY(second > 2);
+        QCOMPARE(log.commands.at(second - 2), QByteArray("stop tamoMedia1"));
+        QCOMPARE(log.commands.at(second - 1), QByteArray("close tamoMedia1"));
+    }
+
+    void otherNotificationsRestartNothing_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("which"); // 0 the music device, 1 an old music device, 2 the effect device
+        QTest::newRow("successful, old device") << 1 << 1;
+        QTest::newRow("successful, effect device") << 1 << 2;
+        QTest::newRow("superseded, music device") << 2 << 0;
+        QTest::newRow("aborted, music device") << 4 << 0;
+        QTest::newRow("failure, music device") << 8 << 0;
+    }
+    void otherNotificationsRestartNothing()
+    {
+        QFETCH(int, code);
+        QFETCH(int, which);
+        Window w;
+        w.dlg->StartBackgroundMusic();
+        const uint32_t old = w.dlg->m_musicPlayer.m_wDeviceID;
+        w.dlg->StopBackgroundMusic();
+        w.dlg->StartBackgroundMusic();
+        w.dlg->PlayEffect(w.dlg->m_strRightSound);
+        const uint32_t current = w.dlg->m_musicPlayer.m_wDeviceID;
+        QVERIFY(current != old);
+        const uint32_t ids[] = {current, old, w.dlg->m_effectPlayer.m_wDeviceID};
+        CommandLog log;
+        w.dlg->OnMciNotify(static_cast<unsigned>(code), ids[which]);
+        QCOMPARE(log.commands, QList<QByteArray>());
+        QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, current);
+        // The same notification from the music device restarts it.
+        w.dlg->OnMciNotify(1, current);
+        QCOMPARE(log.Starting("open").size(), 1);
+    }
+
+    void feedbackSoundsInQuickSuccession()
+    {
+        Window w;
+        CommandLog log;
+        w.dlg->PlayEffect(w.dlg->m_strRightSound);
+        QCOMPARE(w.dlg->m_effectPlayer.m_bOpen, 1);
+        w.dlg->PlayEffect(w.dlg->m_strErrorSound);
+        const QList<QByteArray> expected = {
+            OpenOf(w.dlg->m_strRightSound, 4), "play tamoMedia4", "stop tamoMedia4",
+            "close tamoMedia4", OpenOf(w.dlg->m_strErrorSound, 4), "play tamoMedia4"};
+        QCOMPARE(log.commands, expected);
+        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia4"});
+    }
+
+    void musicToggleTurnsTheStrokeCheckOff()
+    {
+        Window w;
+        w.dlg->m_bMusicOn = 0;
+        w.dlg->m_bCheckEachStroke = 1;
+        w.dlg->CheckBox(IDC_CHECK_EACH)->setChecked(true);
+        w.dlg->CheckBox(IDC_MUSIC_ON)->setChecked(false);
+        w.dlg->PlayEffect(w.dlg->m_strRightSound);
+        // Through the check box, as a click does.
+        QTest::mouseClick(w.dlg->CheckBox(IDC_MUSIC_ON), Qt::LeftButton);
+        QCOMPARE(w.dlg->m_bMusicOn, 1);
+        QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
+        QCOMPARE(w.dlg->m_bCheckEachStroke, uint8_t(0));
+        QVERIFY(!w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
+        QCOMPARE(w.dlg->m_effectPlayer.m_bOpen, 0);
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia1"});
+    }
+
+    void musicToggle_data()
+    {
+        QTest::addColumn<int>("musicOn");
+        QTest::addColumn<bool>("playerOpen");
+        QTest::addColumn<int>("musicOnAfter");
+        QTest::addColumn<bool>("openAfter");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("on and playing -> off") << 1 << true << 0 << false << 0;
+        QTest::newRow("on, player closed -> off") << 1 << false << 0 << false << 0;
+        QTest::newRow("off -> on, starts") << 0 << false << 1 << true << 1;
+        QTest::newRow("off but open -> on, keeps playing") << 0 << true << 1 << true << 0;
+    }
+    void musicToggle()
+    {
+        QFETCH(int, musicOn);
+        QFETCH(bool, playerOpen);
+        QFETCH(int, musicOnAfter);
+        QFETCH(bool, openAfter);
+        QFETCH(int, opens);
+        Window w;
+        w.dlg->m_bMusicOn = musicOn;
+        if (playerOpen)
+            w.dlg->StartBackgroundMusic();
+        const uint32_t device = w.dlg->m_musicPlayer.m_wDeviceID;
+        CommandLog log;
+        w.dlg->OnMusicToggle();
+        QCOMPARE(w.dlg->m_bMusicOn, musicOnAfter);
+        QCOMPARE(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked(), musicOnAfter == 1);
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, openAfter ? 1 : 0);
+        QCOMPARE(log.Starting("open").size(), opens);
+        if (playerOpen && openAfter)
+            QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, device);
+    }
+
+    void speak_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("buffer");
+        QTest::newRow("a character") << Utf8Gbk(QStringLiteral("高")) << 1 << QStringLiteral("高");
+        QTest::newRow("two characters") << Utf8Gbk(QStringLiteral("中国")) << 1 << QStringLiteral("中国");
+        QTest::newRow("empty") << QByteArray() << -1 << QString();
+        QTest::newRow("undecodable") << QByteArray("\xFF\xFF") << -1 << QString();
+    }
+    void speak()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, result);
+        QFETCH(QString, buffer);
+        Window w;
+        w.dlg->CreateVoice();
+        QVERIFY(w.dlg->m_pVoice);
+        w.dlg->m_pVoice->SetOutput(nullptr); // heard at once
+        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("大")).constData()), 1);
+        QCOMPARE(w.dlg->Speak(text.constData()), result);
+        if (buffer.isEmpty()) {
+            QVERIFY(!w.dlg->m_pwszSpeech); // the previous text is freed
+        } else {
+            QVERIFY(w.dlg->m_pwszSpeech);
+            QCOMPARE(QString::fromUtf16(w.dlg->m_pwszSpeech), buffer);
+        }
+        w.dlg->ReleaseVoice();
+        QVERIFY(!w.dlg->m_pVoice);
+        QVERIFY(!w.dlg->m_pwszSpeech);
+    }
+
+    void twoCharactersAreBothSpokenInOrder()
+    {
+        Window w;
+        w.dlg->CreateVoice();
+        QVERIFY(w.dlg->m_pVoice);
+        QSignalSpy finished(w.dlg->m_pVoice, &Speech::finished);
+        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("高")).constData()), 1);
+        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("中")).constData()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 15000);
+        QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("高"));
+        QCOMPARE(finished.at(1).at(0).toString(), QStringLiteral("中"));
+        w.dlg->ReleaseVoice();
+    }
+
+    void noVoiceIsSilent()
+    {
+        Window w;
+        w.dlg->m_strVoiceName = "no-such-voice-xyz";
+        w.dlg->CreateVoice();
+        QVERIFY(!w.dlg->m_pVoice);
+        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("高")).constData()), -1);
+        QVERIFY(!w.dlg->m_pwszSpeech);
+        QVERIFY(w.fakes.messages.shown.isEmpty());
+    }
+
+    void startUpCharacterIsNotSpoken()
+    {
+        Window w;
+        w.dlg->OnInitDialog();
+        QVERIFY(w.dlg->m_pVoice);
+        // Nothing was handed to the voice (the queue counts requests as they are made).
+        QVERIFY(!w.dlg->m_pVoice->IsSpeaking());
+        QVERIFY(!w.dlg->m_pwszSpeech);
+        w.dlg->OnExit();
+        QVERIFY(!w.dlg->m_pVoice);
+    }
+};
+
+MIRELO_TEST_MAIN(TestMedia)
+#include "tst_media.moc"
