@@ -121,7 +121,11 @@ void CButtonST::paintEvent(QPaintEvent*)
 
     if (m_icon.isNull() == false) {
         const QList<QSize> sizes = m_icon.availableSizes();
-        const QSize iconSize = sizes.isEmpty() ? QSize(32, 32) : sizes.first();
+        QSize iconSize = sizes.isEmpty() ? QSize(32, 32) : sizes.first();
+        // A button smaller than its icon shows the whole icon, shrunk, rather than its middle.
+        const QSize room = r.size() - QSize(2, 2);
+        if (room.isValid() && (iconSize.width() > room.width() || iconSize.height() > room.height()))
+            iconSize = iconSize.scaled(room, Qt::KeepAspectRatio);
         const QPixmap pm = m_icon.pixmap(iconSize, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         const QSize drawn = pm.deviceIndependentSize().toSize();
         int x = (r.width() - drawn.width()) / 2;

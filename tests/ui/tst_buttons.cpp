@@ -61,6 +61,20 @@ private slots:
         QCOMPARE(CountColour(img, QRect(76, 10, 34, 60), qRgb(255, 0, 0)), 0);
     }
 
+    void iconShrinksIntoASmallButton()
+    {
+        Backdrop parent;
+        parent.resize(100, 100);
+        CButtonST b(&parent);
+        b.setGeometry(10, 10, 20, 21);
+        b.SetButtonIcon(SolidIcon(Qt::red));
+        b.SetShowText(false);
+        const QImage img = parent.grab().toImage();
+        // The whole icon, 18 x 18 (a pixel of frame on each side), inside the button.
+        QCOMPARE(CountColour(img, QRect(10, 10, 20, 21), qRgb(255, 0, 0)), 18 * 18);
+        QCOMPARE(CountColour(img, QRect(10, 10, 20, 1), qRgb(255, 0, 0)), 0);
+    }
+
     void captionColours_data()
     {
         QTest::addColumn<bool>("hover");
