@@ -275,6 +275,23 @@ private slots:
         QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia1"});
     }
 
+    void strokeCheckTurnsTheMusicOff()
+    {
+        Window w;
+        w.dlg->m_bMusicOn = 1;
+        w.dlg->CheckBox(IDC_MUSIC_ON)->setChecked(true);
+        w.dlg->m_bCheckEachStroke = 0;
+        w.dlg->StartBackgroundMusic();
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        CommandLog log;
+        w.dlg->OnCheckEachStrokeToggle();
+        QCOMPARE(w.dlg->m_bCheckEachStroke, uint8_t(1));
+        QCOMPARE(w.dlg->m_bMusicOn, 0);
+        QVERIFY(!w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
+        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 0);
+        QCOMPARE(log.commands, (QList<QByteArray>{"stop tamoMedia1", "close tamoMedia1"}));
+    }
+
     void musicToggle_data()
     {
         QTest::addColumn<int>("musicOn");
