@@ -12,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWindow>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -27,11 +29,25 @@ std::vector<QByteArray> Gb2312Hanzi()
     for (int hi = 0xB0; hi <= 0xF7; ++hi)
         for (int lo = 0xA1; lo <= 0xFE; ++lo)
             if (!(hi == 0xD7 && lo >= 0xFA))
-                all.push_back(QByteArray{static_cast<char>(hi), static_cast<char>(lo)});
+                all.push_back(QByteArray().append(static_cast<char>(hi)).append(static_cast<char>(lo)));
     return all;
 }
 
+// Counts the paints of the main window.
+struct PaintCounter : QObject {
+    int* count;
+    explicit PaintCounter(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++*count;
+        return false;
+    }
+};
+
 struct Fixture {
+    int paints = 0;
+    PaintCounter counter{&paints};
     FakeServices fs;
     std::unique_ptr<ProgramDir> dir = std::make_unique<ProgramDir>();
     std::unique_ptr<CTamoDlg> dlg;
@@ -43,6 +59,7 @@ struct Fixture {
         (void)QTest::qWaitForWindowExposed(dlg.get());
         dlg->KillTimer(1);
         dlg->m_bDemoFirst = 0;
+        dlg->installEventFilter(&counter);
         QApplication::processEvents();
     }
     // The character change's own work, without web panel, demonstration, hints and voice.
@@ -84,17 +101,25 @@ void BM_CharacterChange(benchmark::State& state)
 {
     Fixture& f = Shared();
     const std::vector<QByteArray> all = Gb2312Hanzi();
+    if (f.dlg->HasExited()) {
+        state.SkipWithError("the window has exited (no stroke-order database?)");
+        return;
+    }
     std::vector<double> ms;
     ms.reserve(all.size());
+    double pieces = 0;
     for (auto _ : state) {
         for (const QByteArray& c : all) {
             const auto t0 = Clock::now();
             f.Change(c);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            pieces += f.dlg->m_nStrokeCount;
         }
         QApplication::processEvents();
     }
     state.counters["characters"] = static_cast<double>(ms.size());
+    state.counters["pieces"] = pieces;
+    state.counters["error_boxes"] = static_cast<double>(f.fs.messages.shown.size());
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
 }
@@ -124,14 +149,25 @@ void BM_DragStep(benchmark::State& state)
     const QPoint board(dlg.m_rcBoard.left + 4, y);
     dlg.OnMouseMove(tray.x(), tray.y());
     std::vector<double> ms;
+    double switches = 0;
     bool onBoard = false;
     for (auto _ : state) {
+        // Pointer events come at most once a frame; the pause lets every step paint.
+        state.PauseTiming();
+        QThread::msleep(20);
+        state.ResumeTiming();
         onBoard = !onBoard;
         const QPoint p = onBoard ? board : tray;
         const auto t0 = Clock::now();
         dlg.OnMouseMove(p.x(), p.y());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        switches += dlg.m_bAssembling == (onBoard ? 1 : 0) ? 1 : 0;
     }
+    state.counters["shape_switches"] = switches;
+    state.counters["dragging"] = dlg.m_bDragging;
+    state.counters["visible"] = piece->isVisible() && dlg.isVisible();
+    state.counters["exposed"] = dlg.windowHandle() && dlg.windowHandle()->isExposed();
+    state.counters["paints"] = f.paints;
     dlg.OnLButtonUp(tray.x(), tray.y());
     state.counters["pieces"] = dlg.m_nStrokeCount;
     state.counters["median_ms"] = Percentile(ms, 0.5);
@@ -141,7 +177,7 @@ void BM_DragStep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CharacterChange)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStep)->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -52,7 +52,7 @@ void CTamoDlg::RepaintMovedPiece(const RECT& before, const RECT& after)
     // One synchronous paint of what the move changed draws the window there and every
     // piece in it, lowest first, before the caller goes on (also during the blocking
     // waits of a demonstration).
-    repaint(QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
+    CBHWnd::RepaintNow(this, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
 }
 
 void CTamoDlg::PlayFeedback(const QByteArray& path)

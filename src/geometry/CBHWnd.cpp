@@ -2,6 +2,7 @@
 
 #include "ContourPainter.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -73,6 +74,16 @@ void CBHWnd::SetContourRegion()
         setMask(region);
 }
 
+void CBHWnd::RepaintNow(QWidget* widget, const QRegion& region)
+{
+    if (!widget)
+        return;
+    widget->repaint(region);
+    // A composited window turns a repaint soon after its last frame into a later update;
+    // the blocking waits of the play must not swallow it, so it is delivered now.
+    QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
+}
+
 RECT CBHWnd::WindowRect() const
 {
     const QRect g = geometry();
@@ -87,7 +98,7 @@ void CBHWnd::DrawNow(std::function<void(QPainter&)> fn)
     }
     m_directDraws.push_back(std::move(fn));
     m_bInDirectDraw = true;
-    repaint();
+    RepaintNow(this, rect());
     m_bInDirectDraw = false;
 }
 

@@ -28,6 +28,9 @@ public:
     void SetContourRegion();
     // Draws fn on the piece at once, over its normal painting, until its next repaint.
     void DrawNow(std::function<void(QPainter&)> fn);
+    // Paints the region of the widget (and the children there) before returning, also
+    // where the window system would rather wait for its next frame.
+    static void RepaintNow(QWidget* widget, const QRegion& region);
     // What the piece shows now: its painting with the drawings made at once since its last
     // repaint over it, as an image of the window's size (outside the shape untouched).
     QImage ShownImage() const;

@@ -657,6 +657,8 @@ void TestPlayWindow::assembleWithTheMouse()
         order += QByteArray::number(k) + (k > 1 ? "," : "");
     m_dlg->m_strStrokeOrder = order;
     QWindow* win = m_dlg->windowHandle();
+    if (qEnvironmentVariableIsSet("MIRELO_PLAY_SHOTS"))
+        m_dlg->grab().save(qEnvironmentVariable("MIRELO_PLAY_SHOTS") + QStringLiteral("/tray.png"));
     QList<uint32_t> sequence;
     for (uint32_t k = 1; k <= n; ++k)
         sequence << (rightOrder ? n + 1 - k : k);
