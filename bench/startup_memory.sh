@@ -1,0 +1,82 @@
+#!/bin/bash
+# Start-up time to the first painted frame of the web panel (warm) and the memory of the
+# whole process tree (PSS of the program and its web engine processes).
+# Usage: bench/startup_memory.sh [BUILD_DIR] [RUNS]
+# Prints figures only; it never fails on a slow machine.
+set -u
+build=${1:-build}
+runs=${2:-3}
+program_dir=$(cd "$build/program" 2>/dev/null && pwd) || { echo "no program directory in $build" >&2; exit 1; }
+[ -x "$program_dir/mirelo" ] || { echo "build the mirelo target first" >&2; exit 1; }
+
+# Without a display, run under a private X server of the program's screen size.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$runs"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run MIRELO_STARTUP_PROBE=1
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+descendants() {
+    local pid=$1 child
+    echo "$pid"
+    for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
+        descendants "$child"
+    done
+}
+
+pss_kb() {
+    local total=0 pid kb
+    for pid in $(descendants "$1"); do
+        kb=$(awk '/^Pss:/ {print $2}' /proc/"$pid"/smaps_rollup 2>/dev/null)
+        total=$((total + ${kb:-0}))
+    done
+    echo "$total"
+}
+
+run_once() {
+    rm -rf "$work/prog"
+    cp -r "$program_dir" "$work/prog"
+    rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
+    local fifo=$work/out
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    local start end pid line ms
+    start=$(date +%s%N)
+    (cd "$work/prog" && exec ./mirelo >"$fifo" 2>/dev/null) &
+    pid=$!
+    exec 3<"$fifo"
+    ms=-1
+    while IFS= read -r -t 30 line <&3; do
+        if [ "$line" = "mirelo: first frame" ]; then
+            end=$(date +%s%N)
+            ms=$(( (end - start) / 1000000 ))
+            break
+        fi
+    done
+    # Memory once the page and the start help have settled.
+    sleep 3
+    local kb
+    kb=$(pss_kb "$pid")
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exec 3<&-
+    echo "$ms $kb"
+}
+
+run_once >/dev/null # warm the caches
+best_ms=
+best_kb=
+for i in $(seq "$runs"); do
+    read -r ms kb < <(run_once)
+    printf 'run %d: first frame %d ms, process tree PSS %.1f MB\n' "$i" "$ms" "$(echo "$kb / 1024" | bc -l)"
+    if [ "$ms" -ge 0 ] && { [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; }; then best_ms=$ms; fi
+    if [ -z "$best_kb" ] || [ "$kb" -gt "$best_kb" ]; then best_kb=$kb; fi
+done
+printf 'startup to first web panel frame (warm, best of %d): %d ms (goal <= 800 ms)\n' "$runs" "${best_ms:--1}"
+printf 'process tree PSS (largest of %d): %.1f MB (goal <= 300 MB)\n' "$runs" "$(echo "${best_kb:-0} / 1024" | bc -l)"
