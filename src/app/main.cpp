@@ -1,6 +1,7 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "CTamoApp.h"
 #include "FontSetup.h"
+#include "WebSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     // The program's fonts must be known before Qt reads the font configuration.
     FontSetup::RegisterProgramFonts(QDir::current().filePath(QStringLiteral("fonts")));
     CTamoApp::InstallSignalHandlers();
+    // The web panel's own scheme and shared contexts must exist before the application.
+    WebSetup::BeforeApplication();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
