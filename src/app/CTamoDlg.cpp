@@ -329,8 +329,11 @@ void CTamoDlg::OnSetCursor()
 void CTamoDlg::OnChar(int ch)
 {
     if (ch == 27 && m_bDragging) {
+        // The carry ends where the piece is, as a drop would, with the normal cursor back.
         m_bDragging = 0;
         releaseMouse();
+        m_hCurCurrent = m_hCurNormal;
+        OnSetCursor();
     }
 }
 
