@@ -46,7 +46,14 @@ add_custom_command(
   WORKING_DIRECTORY ${chardata_src}
   COMMENT "Building the stroke-order database and the installation settings")
 
+# The plain derived data is published beside the font it was made with.
+add_custom_command(
+  OUTPUT ${chardata_fonts}/stroke-order.tsv
+  COMMAND ${CMAKE_COMMAND} -E copy ${chardata_dir}/stroke-order.tsv ${chardata_fonts}/stroke-order.tsv
+  DEPENDS ${chardata_dir}/stroke-order.tsv)
+
 add_custom_target(mirelo_chardata DEPENDS
+  ${chardata_fonts}/stroke-order.tsv
   ${chardata_fonts}/MireloStrokeKai.ttf ${chardata_fonts}/ARPHICPL.TXT
   ${chardata_fonts}/stroke-kai.conf ${MIRELO_PROGRAM_DIR}/hz.mdb ${MIRELO_PROGRAM_DIR}/mirelo.conf)
 add_dependencies(mirelo_program_data mirelo_chardata)
