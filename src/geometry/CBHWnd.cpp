@@ -135,8 +135,10 @@ QImage CBHWnd::ShownImage() const
 
 void CBHWnd::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint p = event->position().toPoint();
+    const QPoint p = event->position().toPoint();
+    // The press grabs the pointer for the piece; a release away from its shape is no click.
+    const bool over = rect().contains(p) && (mask().isEmpty() || mask().contains(p));
+    if (event->button() == Qt::LeftButton && over) {
         const RECT r = WindowRect();
         const uint32_t x = static_cast<uint32_t>(p.x() + r.left) & 0xFFFFu;
         const uint32_t y = static_cast<uint32_t>(p.y() + r.top) & 0xFFFFu;

@@ -63,6 +63,8 @@ private slots:
     void windowAndRegionFollowTheContour();
     void clickInsideThePolygonIsReported();
     void clickOutsideThePolygonFallsThrough();
+    void releaseAwayFromThePieceIsNoClick_data();
+    void releaseAwayFromThePieceIsNoClick();
     void paintsOutlineAndFill();
     void sizeChangeKeepsCornerAndRaises();
 
@@ -127,6 +129,32 @@ void TestPieceWindow::clickOutsideThePolygonFallsThrough()
     QTest::mouseClick(m_parent->windowHandle(), Qt::LeftButton, {}, QPoint(150, 262));
     QCOMPARE(reports, 0);
     QCOMPARE(m_parent->releases, 1);
+}
+
+void TestPieceWindow::releaseAwayFromThePieceIsNoClick_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("over the piece") << QPoint(110, 220) << 1;
+    QTest::newRow("outside the window") << QPoint(300, 300) << 0;
+    QTest::newRow("in the window, outside the polygon") << QPoint(150, 262) << 0;
+}
+
+void TestPieceWindow::releaseAwayFromThePieceIsNoClick()
+{
+    // Pressed on the piece, released elsewhere: the button did not come up over the piece.
+    QFETCH(QPoint, release);
+    QFETCH(int, reports);
+    OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
+    CBHWnd piece;
+    MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
+    int got = 0;
+    connect(&piece, &CBHWnd::clicked, this, [&] { ++got; });
+    QWindow* win = m_parent->windowHandle();
+    QTest::mousePress(win, Qt::LeftButton, {}, QPoint(105, 219));
+    QTest::mouseMove(win, release);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, release);
+    QCOMPARE(got, reports);
 }
 
 void TestPieceWindow::paintsOutlineAndFill()
