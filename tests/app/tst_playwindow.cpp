@@ -87,6 +87,7 @@ private slots:
     void carryFollowsThePointerAndChangesShape();
     void rightEdgeStopsThePiece();
     void clickDuringDragAbandonsIt();
+    void escapeEndsACarry();
     void strokeByStroke();
     void checkFlashesWrongPieces_data();
     void checkFlashesWrongPieces();
@@ -367,6 +368,29 @@ void TestPlayWindow::clickDuringDragAbandonsIt()
     QCOMPARE(m_dlg->OnPieceClicked(0, 0), -1);
     QCOMPARE(m_dlg->OnPieceClicked(m_dlg->m_nStrokeCount + 1, 0), -1);
     QCOMPARE(m_dlg->m_bDragging, 0);
+}
+
+void TestPlayWindow::escapeEndsACarry()
+{
+    QVERIFY(LoadWithPieces(2, true));
+    Pick(1);
+    DropAt(QPoint(400, 100));
+    Pick(2);
+    m_dlg->OnMouseMove(420, 120);
+    CBHWnd* p = m_dlg->Piece(2);
+    const QPoint carried = p->pos();
+    QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+    QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
+    // The piece stays where it is, the order is untouched, the pointer is free again.
+    QCOMPARE(m_dlg->m_bDragging, 0);
+    QVERIFY(QWidget::mouseGrabber() == nullptr);
+    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal);
+    QCOMPARE(m_dlg->m_strUserOrder, QByteArray("1,"));
+    m_dlg->OnMouseMove(500, 200);
+    m_dlg->OnLButtonUp(500, 200);
+    QCOMPARE(p->pos(), carried);
+    QCOMPARE(m_dlg->m_strUserOrder, QByteArray("1,"));
+    QVERIFY(m_dlg->isVisible()); // and the window stays open
 }
 
 void TestPlayWindow::strokeByStroke()
