@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -97,6 +98,7 @@ private slots:
     void demonstrateFirst();
     void demonstrationRepeatsTheLastEntry();
     void characterChangeReplacesThePieces();
+    void characterWithoutOutline();
     void musicAndStrokeByStroke();
     void assembleWithTheMouse_data();
     void assembleWithTheMouse();
@@ -642,6 +644,33 @@ void TestPlayWindow::characterChangeReplacesThePieces()
     const QByteArray longer = Gbk::FromUtf8("大人");
     QCOMPARE(m_dlg->OnGoToCharacter(longer.constData()), 1);
     QCOMPARE(QByteArray(m_dlg->m_szHanzi), longer.left(3));
+}
+
+void TestPlayWindow::characterWithoutOutline()
+{
+    // A code the font has no glyph for: an "error" box per size, no pieces, nothing to
+    // assemble, hint and demonstration find nothing to touch; the lookups still run.
+    QVERIFY(LoadWithPieces(3, true));
+    m_fs->messages.shown.clear();
+    m_dlg->m_strStrokeOrder = "1,2,3";
+    std::memset(m_dlg->m_szPinyin, 'x', sizeof m_dlg->m_szPinyin);
+    m_dlg->m_bDemoFirst = 1;
+    m_dlg->ChangeCharacter("\xAA\xA1");
+    QCOMPARE(m_dlg->m_nStrokeCount, 0u);
+    QVERIFY(m_dlg->findChildren<CBHWnd*>().isEmpty());
+    QVERIFY(m_dlg->Piece(1) == nullptr);
+    QCOMPARE(m_fs->messages.shown.size(), 2);
+    QCOMPARE(m_fs->messages.shown[0].first, QByteArray("error"));
+    QCOMPARE(m_fs->messages.shown[1].first, QByteArray("error"));
+    QCOMPARE(QByteArray(m_dlg->m_szHanzi), QByteArray("\xAA\xA1"));
+    QVERIFY(m_dlg->m_strStrokeOrder.isEmpty()); // looked up: no row
+    QCOMPARE(m_dlg->m_szPinyin[0], '\0');      // cleared and looked up
+    QCOMPARE(m_fs->wait.waits, QList<int>{1000}); // demonstrate first: only the pause
+    m_dlg->m_strStrokeOrder = "1,2";
+    m_dlg->OnHintTimer();
+    QCOMPARE(m_dlg->m_nHintStroke, 0u);
+    m_dlg->OnDemonstrate();
+    QCOMPARE(m_dlg->OnPieceClicked(1, 0), -1);
 }
 
 void TestPlayWindow::musicAndStrokeByStroke()
