@@ -169,6 +169,56 @@ private slots:
                      qPrintable(QString::number(firstRow[band])));
         QVERIFY(std::abs((minX + maxX) / 2 - 800) <= 6);
     }
+
+    // The three texts: the pinyin, the tone with "声" after it, the piece count with "划";
+    // a character without an entry still shows "声" and the count.
+    void pinyinBlockTexts_data()
+    {
+        QTest::addColumn<QByteArray>("pinyin");
+        QTest::addColumn<QByteArray>("tone");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("的") << QByteArray("de") << QByteArray("0") << 8
+                           << QStringList{QStringLiteral("de"), QStringLiteral("0声"), QStringLiteral("8划")};
+        QTest::newRow("not in the dictionary") << QByteArray() << QByteArray() << 3
+                                               << QStringList{QString(), QStringLiteral("声"), QStringLiteral("3划")};
+    }
+    void pinyinBlockTexts()
+    {
+        QFETCH(QByteArray, pinyin);
+        QFETCH(QByteArray, tone);
+        QFETCH(int, count);
+        QFETCH(QStringList, lines);
+        FakeServices fs;
+        CTamoDlg dlg(fs.services());
+        dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
+        std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
+        std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
+        std::memcpy(dlg.m_szPinyin, pinyin.constData(), static_cast<size_t>(pinyin.size()));
+        std::memcpy(dlg.m_szTone, tone.constData(), static_cast<size_t>(tone.size()));
+        dlg.m_nStrokeCount = static_cast<uint32_t>(count);
+        QImage drawn(1024, 400, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            dlg.DrawPinyinBlock(p);
+        }
+        // The expected texts drawn the same way: 30-pixel 楷体_GB2312, red, centred, each
+        // from 40, 80 and 120 pixels below the area's top.
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            QFont font(QStringLiteral("楷体_GB2312"));
+            font.setPixelSize(30);
+            p.setFont(font);
+            p.setPen(QColor(255, 0, 0));
+            for (int i = 0; i < 3; ++i)
+                p.drawText(QRect(600, 100 + 40 * (i + 1), 400, 200 - 40 * (i + 1)),
+                           Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
+        }
+        QCOMPARE(drawn, expected);
+    }
 };
 
 MIRELO_TEST_MAIN(TestCharDataDlg)
