@@ -1,6 +1,7 @@
 // The assembly play on the real main window: pieces of a loaded character, carrying and
 // dropping, the stroke-by-stroke test, the check's flashes, hints, the demonstration in
 // virtual time, the character change, and whole assemblies driven by mouse events.
+#include "AnimatedCursor.h"
 #include "CBHWnd.h"
 #include "CTamoDlg.h"
 #include "Gbk.h"
@@ -80,6 +81,7 @@ private slots:
     void startUpCharacterIsNeitherDemonstratedNorSpoken();
     void loadMakesPiecesInTheTray();
     void sameSecondSameColours();
+    void pieceCursor();
     void dropsBuildTheUserOrder_data();
     void dropsBuildTheUserOrder();
     void boardEdges_data();
@@ -229,6 +231,26 @@ void TestPlayWindow::sameSecondSameColours()
     m_fs->clock.now += 1;
     m_dlg->ChangeCharacter(c.constData());
     QVERIFY(std::vector<COLORREF>(m_dlg->m_pPieceColors, m_dlg->m_pPieceColors + m_dlg->m_nStrokeCount) != first);
+}
+
+void TestPlayWindow::pieceCursor()
+{
+    // The pieces show the pointing-hand cursor of the program, or the system's hand
+    // cursor when that file could not be read.
+    QVERIFY(LoadWithPieces(2, true));
+    QVERIFY(m_dlg->m_hCurOn);
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
+        QCOMPARE(m_dlg->Piece(n)->m_hCursor, m_dlg->m_hCurOn);
+        QCOMPARE(AnimatedCursor::AttachedTo(m_dlg->Piece(n)), m_dlg->m_hCurOn);
+    }
+    delete m_dlg->m_hCurOn;
+    m_dlg->m_hCurOn = nullptr;
+    const QByteArray c(m_dlg->m_szHanzi);
+    m_dlg->ChangeCharacter(c.constData());
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
+        QVERIFY(AnimatedCursor::AttachedTo(m_dlg->Piece(n)) == nullptr);
+        QCOMPARE(m_dlg->Piece(n)->cursor().shape(), Qt::PointingHandCursor);
+    }
 }
 
 void TestPlayWindow::dropsBuildTheUserOrder_data()
