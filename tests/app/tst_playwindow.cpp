@@ -707,11 +707,14 @@ void TestPlayWindow::musicAndStrokeByStroke()
     QVERIFY(each->isChecked());
     QCOMPARE(m_dlg->m_bMusicOn, 0);
     QVERIFY(!music->isChecked());
+    QCOMPARE(m_dlg->m_musicPlayer.m_bOpen, 0);
     m_dlg->OnCheckEachStrokeToggle();
     QCOMPARE(m_dlg->m_bCheckEachStroke, uint8_t(0));
     QVERIFY(!each->isChecked());
     QCOMPARE(m_dlg->m_bMusicOn, 1);
     QVERIFY(music->isChecked());
+    // The background music itself plays again, from the chosen file.
+    QCOMPARE(m_dlg->m_musicPlayer.m_bOpen, 1);
 }
 
 void TestPlayWindow::assembleWithTheMouse_data()
