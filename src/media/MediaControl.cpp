@@ -2,32 +2,70 @@
 
 #include "Gbk.h"
 
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QList>
-#include <QMediaPlayer>
-#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+
+#include <gst/gst.h>
 
 #include <map>
 
 namespace MediaControl {
 namespace {
 
-// One open file under an alias: one media player object for its whole life.
+// playbin's "flags": audio only, no video and no subtitles.
+constexpr guint kPlayFlagAudio = 0x2;
+// How often the devices' buses are read on the user-interface thread.
+constexpr int kBusPollMs = 20;
+
+QByteArray g_engineText;
+
+// GStreamer once per process; false (and the reason in g_engineText) if it cannot start.
+bool EngineReady()
+{
+    static QByteArray failure; // empty: started
+    static const bool ready = [] {
+        GError* error = nullptr;
+        const bool ok = gst_init_check(nullptr, nullptr, &error);
+        if (!ok)
+            failure = error ? QByteArray(error->message) : QByteArray("GStreamer failed.");
+        g_clear_error(&error);
+        return ok;
+    }();
+    if (!ready)
+        g_engineText = failure;
+    return ready;
+}
+
+// The text of an error message, which it consumes.
+QString ErrorTextOf(GstMessage* message)
+{
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = QString::fromUtf8(error ? error->message : "Unknown engine error.");
+    g_clear_error(&error);
+    gst_message_unref(message);
+    return text;
+}
+
+// One open file under an alias: one playbin for its whole life. Its bus is read by a timer
+// on this thread, so every reaction (and the close) happens outside the streaming threads
+// and none of them ever waits for this one.
 class Device : public QObject {
 public:
-    Device(uint32_t id, QByteArray alias, OpenFailedFn failed)
-        : m_id(id), m_alias(std::move(alias)), m_failed(std::move(failed))
+    Device(uint32_t id, QByteArray alias, OpenFailedFn failed, GstElement* pipeline)
+        : m_id(id), m_alias(std::move(alias)), m_failed(std::move(failed)),
+          m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline))
     {
-        m_player.setAudioOutput(&m_output);
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, &Device::OnStatus);
-        connect(&m_player, &QMediaPlayer::errorOccurred, this, &Device::OnError);
+        m_poll.setInterval(kBusPollMs);
+        connect(&m_poll, &QTimer::timeout, this, &Device::ReadBus);
+        m_poll.start();
     }
+    ~Device() override { Release(); }
 
     uint32_t id() const { return m_id; }
     const QByteArray& alias() const { return m_alias; }
-    QMediaPlayer& player() { return m_player; }
 
     // Starts a play whose normal end is reported to callback (null: not reported).
     void Play(NotifyFn callback)
@@ -36,12 +74,27 @@ public:
             Notify(kNotifySuperseded); // a newer request takes the place of an older one
             m_notify = std::move(callback);
         }
-        m_player.play();
+        m_wantPlay = true;
+        if (m_pendingSeek >= 0)
+            return; // starts once the seek has been made
+        if (m_atEnd)
+            SeekTo(0); // after the end a play starts again from the beginning
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    }
+    void PlayFrom(qint64 ms)
+    {
+        if (m_prerolled)
+            SeekTo(ms);
+        else
+            m_pendingSeek = ms; // a seek needs the first frames: made when they are there
+        Play(nullptr);
     }
     void Stop()
     {
         Notify(kNotifyAborted);
-        m_player.pause(); // the position stays: a later "play" goes on from there
+        m_wantPlay = false;
+        // The position stays: a later "play" goes on from there.
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     }
     void Close();
 
@@ -54,38 +107,95 @@ private:
         m_notify = nullptr;
         fn(code, m_id);
     }
-    void OnStatus(QMediaPlayer::MediaStatus status)
+    void SeekTo(qint64 ms)
     {
-        if (status == QMediaPlayer::EndOfMedia)
-            Notify(kNotifySuccessful);
-        else if (status == QMediaPlayer::InvalidMedia)
-            Fail(m_player.errorString());
+        m_atEnd = false;
+        gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                ms * GST_MSECOND);
     }
-    void OnError(QMediaPlayer::Error error, const QString& text)
+    void ReadBus()
     {
-        if (error == QMediaPlayer::NoError)
+        // A reaction may close the device (the notified owner closing it): stop then.
+        while (m_bus) {
+            GstMessage* message = gst_bus_pop(m_bus);
+            if (!message)
+                return;
+            switch (GST_MESSAGE_TYPE(message)) {
+            case GST_MESSAGE_ERROR:
+                OnError(ErrorTextOf(message));
+                break;
+            case GST_MESSAGE_EOS:
+                gst_message_unref(message);
+                m_atEnd = true;
+                Notify(kNotifySuccessful);
+                break;
+            case GST_MESSAGE_ASYNC_DONE: {
+                const bool mine = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline);
+                gst_message_unref(message);
+                if (mine)
+                    OnPrerolled();
+                break;
+            }
+            default:
+                gst_message_unref(message);
+                break;
+            }
+        }
+    }
+    void OnPrerolled()
+    {
+        m_prerolled = true;
+        m_loaded = true;
+        if (m_pendingSeek < 0)
             return;
-        // The engine keeps saying it plays after an error.
-        m_player.stop();
-        Notify(kNotifyFailure);
-        if (!Loaded())
-            Fail(text);
+        const qint64 ms = m_pendingSeek;
+        m_pendingSeek = -1;
+        SeekTo(ms);
+        if (m_wantPlay)
+            gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     }
-    bool Loaded() const
+    void OnError(const QString& text)
     {
-        const auto s = m_player.mediaStatus();
-        return s != QMediaPlayer::NoMedia && s != QMediaPlayer::LoadingMedia
-            && s != QMediaPlayer::InvalidMedia;
+        // The pipeline is of no use after an error: stopped, a later play starts it anew.
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        m_prerolled = false;
+        m_atEnd = false;
+        m_pendingSeek = -1;
+        Notify(kNotifyFailure);
+        if (m_bus && !m_loaded)
+            Fail(text);
     }
     // The file turned out not to be playable: the open failed after all.
     void Fail(const QString& text);
+    // Stops the pipeline and lets it go; safe to call twice.
+    void Release()
+    {
+        m_poll.stop();
+        if (m_bus) {
+            gst_object_unref(m_bus);
+            m_bus = nullptr;
+        }
+        if (m_pipeline) {
+            // Joins the streaming threads; none of them waits for this thread.
+            gst_element_set_state(m_pipeline, GST_STATE_NULL);
+            gst_object_unref(m_pipeline);
+            m_pipeline = nullptr;
+        }
+    }
 
     uint32_t m_id;
     QByteArray m_alias;
     OpenFailedFn m_failed;
     NotifyFn m_notify;
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
+    GstElement* m_pipeline;
+    GstBus* m_bus;
+    QTimer m_poll;
+    bool m_prerolled = false; // the first frames are there: seeks can be made
+    bool m_loaded = false;    // prerolled at least once: the file is playable
+    bool m_atEnd = false;
+    bool m_wantPlay = false;
+    qint64 m_pendingSeek = -1;
 };
 
 std::map<QByteArray, Device*>& Devices()
@@ -95,7 +205,6 @@ std::map<QByteArray, Device*>& Devices()
 }
 
 uint32_t g_lastDeviceId = 0; // each open gets a new identifier, process-wide
-QByteArray g_engineText;
 
 Device* ByAlias(const QByteArray& alias)
 {
@@ -115,9 +224,8 @@ void Device::Close()
 {
     Notify(kNotifyAborted);
     Devices().erase(m_alias.toLower());
-    disconnect(&m_player, nullptr, this, nullptr);
-    m_player.stop();
-    // Possibly called from one of the player's own signals: delete once it has returned.
+    Release();
+    // Possibly called while this device reads its bus: delete once that has returned.
     deleteLater();
 }
 
@@ -143,14 +251,39 @@ uint32_t Open(OpenParms* parms)
     if (file.isEmpty() || !info.isFile() || !info.isReadable())
         return kFileNotFound;
 
-    auto* device = new Device(g_lastDeviceId + 1, parms->alias, parms->failed);
-    device->player().setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    if (device->player().error() != QMediaPlayer::NoError
-        || device->player().mediaStatus() == QMediaPlayer::InvalidMedia) {
-        g_engineText = Gbk::FromUnicode(device->player().errorString());
-        delete device;
+    if (!EngineReady())
+        return kEngineError;
+    GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
+    if (!pipeline) {
+        g_engineText = "The GStreamer element playbin is missing.";
         return kEngineError;
     }
+    gst_object_ref_sink(pipeline);
+    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded();
+    g_object_set(pipeline, "uri", uri.constData(), "flags", kPlayFlagAudio, nullptr);
+    // autoaudiosink finds the sound server or device, or else a clock-bound fakesink. Where
+    // it is missing, such a fakesink stands in: the sound still takes its real time and
+    // comes to its end, so the music still loops.
+    GstPluginFeature* autoSink = gst_registry_lookup_feature(gst_registry_get(), "autoaudiosink");
+    if (autoSink) {
+        gst_object_unref(autoSink);
+    } else if (GstElement* fake = gst_element_factory_make("fakesink", nullptr)) {
+        g_object_set(fake, "sync", TRUE, nullptr);
+        g_object_set(pipeline, "audio-sink", fake, nullptr);
+    }
+    // Paused: decoding begins, so that a file the engine cannot play is found before any
+    // sound. A failure found here at once fails the open itself.
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        g_engineText = error ? Gbk::FromUnicode(ErrorTextOf(error))
+                             : QByteArray("The engine cannot open the file.");
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        return kEngineError;
+    }
+    auto* device = new Device(g_lastDeviceId + 1, parms->alias, parms->failed, pipeline);
     ++g_lastDeviceId;
     Devices()[parms->alias.toLower()] = device;
     parms->deviceId = device->id();
@@ -198,8 +331,9 @@ uint32_t SendString(const QByteArray& command)
         if (!device)
             return kInvalidDevice;
         if (from >= 0)
-            device->player().setPosition(from);
-        device->Play(nullptr);
+            device->PlayFrom(from);
+        else
+            device->Play(nullptr);
         return kNoError;
     }
     if ((verb == "stop" || verb == "close") && words.size() == 2) {

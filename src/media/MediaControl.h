@@ -1,5 +1,5 @@
 #pragma once
-// A small media control layer over Qt Multimedia: devices opened on a sound file under an
+// A small media control layer over GStreamer's playbin: devices opened on a sound file under an
 // alias, driven by command messages (open, play with notification) and command texts
 // ("play <alias> [from <ms>]", "stop <alias>", "close <alias>"). Results are error codes,
 // 0 for success. User-interface thread only.
