@@ -167,10 +167,15 @@ bool CTamoDlg::OnInitDialog()
     m_musicPlayer.m_bOpen = 0;
     m_effectPlayer.m_bOpen = 0;
 
-    // 5: the program directory is the current directory.
+    // 5: the program directory is the current directory. A directory that the 128-byte
+    // field cannot hold, or that GBK cannot spell, would make every path built from it
+    // wrong; "." names the same directory, since it stays current.
     std::memset(m_szAppDir, 0, sizeof m_szAppDir);
-    const QByteArray cwd = Gbk::FromUnicode(QDir::currentPath());
-    std::strncpy(m_szAppDir, cwd.constData(), sizeof m_szAppDir - 1);
+    const QString cwdPath = QDir::currentPath();
+    QByteArray cwd = Gbk::FromUnicode(cwdPath);
+    if (cwd.size() >= static_cast<int>(sizeof m_szAppDir) || Gbk::ToUnicode(cwd) != cwdPath)
+        cwd = ".";
+    std::memcpy(m_szAppDir, cwd.constData(), static_cast<size_t>(cwd.size()));
 
     // 6: settings or defaults.
     ApplySettings(ReadSettings());

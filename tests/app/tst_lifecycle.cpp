@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -85,6 +86,30 @@ private slots:
         QCOMPARE(dlg.m_bReady, 1);
         QVERIFY(fs.messages.shown.isEmpty());
         dlg.OnExit();
+    }
+
+    // A program directory whose path does not fit the 128-byte field still finds its files.
+    void longProgramDirectory()
+    {
+        FakeServices fs;
+        ProgramDir dir;
+        const QString deep = dir.path() + QStringLiteral("/") + QString(60, QLatin1Char('a'))
+            + QStringLiteral("/") + QString(60, QLatin1Char('b'));
+        QVERIFY(QDir().mkpath(deep));
+        for (const QString& entry : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry != QLatin1String("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"))
+                QVERIFY(QFile::rename(dir.file(entry), deep + QStringLiteral("/") + entry));
+        QDir::setCurrent(deep);
+        CTamoDlg dlg(fs.services());
+        dlg.m_runModal = [](QDialog&) { return 0; };
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(QByteArray(dlg.m_szAppDir), QByteArray("."));
+        QVERIFY(dlg.m_strBookPath.startsWith("./book/"));
+        QVERIFY(!dlg.m_bmpBackground.isNull());
+        QVERIFY(dlg.m_pLessonButtons && dlg.m_pLessonButtons[0].m_szHanzi[0] != 0);
+        dlg.OnExit();
+        QVERIFY(QFile::exists(deep + QStringLiteral("/tamocf.cfg")));
     }
 
     void escapeAndEnterNeverClose()
