@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <cstring>
@@ -99,6 +100,7 @@ private slots:
     void buttonDemonstration();
     void demonstrateFirst();
     void demonstrationRepeatsTheLastEntry();
+    void newPiecesShowBeforeTheFirstWait();
     void characterChangeReplacesThePieces();
     void characterWithoutOutline();
     void musicAndStrokeByStroke();
@@ -644,6 +646,31 @@ void TestPlayWindow::demonstrationRepeatsTheLastEntry()
     QList<int> expected(static_cast<int>(m_dlg->m_nStrokeCount), 500);
     expected << 1000;
     QCOMPARE(m_fs->wait.waits, expected);
+}
+
+void TestPlayWindow::newPiecesShowBeforeTheFirstWait()
+{
+    // With demonstrate-first, the new pieces are on the screen in the tray during the
+    // first second, before anything moves.
+    QVERIFY(LoadWithPieces(3, true));
+    QCoreApplication::processEvents();
+    m_dlg->m_bDemoFirst = 1;
+    QList<bool> shown;
+    m_fs->wait.onSleep = [&](long long now) {
+        if (now != 1000)
+            return;
+        const QImage screen = m_dlg->screen()->grabWindow(m_dlg->winId()).toImage();
+        for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
+            const CBHWnd* p = m_dlg->Piece(n);
+            const QColor c(GetRValue(p->m_crColor), GetGValue(p->m_crColor), GetBValue(p->m_crColor));
+            shown << (screen.pixelColor(Inside(*p)) == c);
+        }
+    };
+    m_fs->clock.now += 7; // colours of their own
+    const QByteArray c(m_dlg->m_szHanzi);
+    m_dlg->ChangeCharacter(c.constData());
+    m_fs->wait.onSleep = nullptr;
+    QCOMPARE(shown, QList<bool>(static_cast<int>(m_dlg->m_nStrokeCount), true));
 }
 
 void TestPlayWindow::characterChangeReplacesThePieces()
