@@ -69,6 +69,8 @@ int CTamoDlg::OnPieceClicked(uint32_t number, uint32_t lParam)
     if (m_bDragging == 1) {
         m_bDragging = 0;
         releaseMouse();
+        m_hCurCurrent = m_hCurNormal; // nothing is carried any more
+        OnSetCursor();
         return 1;
     }
     // 2-3
@@ -379,6 +381,8 @@ void CTamoDlg::ChangeCharacter(const char* text)
     if (m_bDragging) {
         m_bDragging = 0;
         releaseMouse();
+        m_hCurCurrent = m_hCurNormal;
+        OnSetCursor();
     }
     // 1
     FreeContourList(m_smallOutline.m_pHead);

@@ -391,6 +391,16 @@ void TestPlayWindow::clickDuringDragAbandonsIt()
     QCOMPARE(m_dlg->OnPieceClicked(1, PackPoint(QPoint(400, 100))), 1);
     QCOMPARE(m_dlg->m_bDragging, 0);
     QCOMPARE(m_dlg->m_strUserOrder, QByteArray("1,"));
+    QVERIFY(QWidget::mouseGrabber() == nullptr);
+    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal); // nothing is carried any more
+    // A character change (a character button worked from the keyboard) ends a carry too.
+    Pick(2);
+    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurMove);
+    const QByteArray c(m_dlg->m_szHanzi);
+    m_dlg->ChangeCharacter(c.constData());
+    QCOMPARE(m_dlg->m_bDragging, 0);
+    QVERIFY(QWidget::mouseGrabber() == nullptr);
+    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal);
     QCOMPARE(m_dlg->OnPieceClicked(0, 0), -1);
     QCOMPARE(m_dlg->OnPieceClicked(m_dlg->m_nStrokeCount + 1, 0), -1);
     QCOMPARE(m_dlg->m_bDragging, 0);
