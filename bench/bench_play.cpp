@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WebSetup.h"
+
 #include <QApplication>
 #include <QWindow>
 #include <QTest>
@@ -182,6 +184,7 @@ BENCHMARK(BM_DragStep)->Iterations(500)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RegisterTestFonts();
+    WebSetup::BeforeApplication();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
