@@ -65,6 +65,26 @@ QByteArray FromUnicode(const QString& text)
     return Convert("GB18030", "UTF-8", kept.toUtf8());
 }
 
+QList<QByteArray> Words(const QByteArray& text)
+{
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    QList<QByteArray> words;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && isSpace(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isSpace(text[i]))
+            ++i;
+        if (i > start)
+            words.append(text.mid(start, i - start));
+    }
+    return words;
+}
+
 QByteArray ToLocalPath(const QByteArray& gbkPath)
 {
     return ToUnicode(gbkPath).toUtf8();

@@ -39,17 +39,8 @@ QList<QByteArray> Pieces(const QByteArray& word)
 QByteArray Collect(const QByteArray& content)
 {
     QList<QByteArray> words;
-    const qsizetype n = content.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && IsSpace(content[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !IsSpace(content[i]))
-            ++i;
-        if (i > start)
-            words.append(Pieces(content.mid(start, i - start)));
-    }
+    for (const QByteArray& word : Gbk::Words(content))
+        words.append(Pieces(word));
     // After the last word the reader tries once more: anything left (whitespace only) or
     // an empty file yields an empty word, which still gets its line break.
     if (words.isEmpty() || IsSpace(content.back()))

@@ -8,11 +8,6 @@ namespace LessonText {
 
 namespace {
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // Cuts an over-long entry without leaving half a double-byte character at its end.
 QByteArray Bounded(const QByteArray& word)
 {
@@ -34,17 +29,8 @@ QByteArray Bounded(const QByteArray& word)
 QList<QByteArray> Entries(const QByteArray& content)
 {
     QList<QByteArray> entries;
-    const qsizetype n = content.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && IsSpace(content[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !IsSpace(content[i]))
-            ++i;
-        if (i > start)
-            entries.append(Bounded(content.mid(start, i - start)));
-    }
+    for (const QByteArray& word : Gbk::Words(content))
+        entries.append(Bounded(word));
     return entries;
 }
 
