@@ -8,7 +8,7 @@ add_custom_command(
   COMMAND /usr/bin/python3 ${pinyin_src}/build_pinyin.py
           /usr/share/unicode/Unihan_Readings.txt.bz2 /usr/share/unicode/Unihan_IRGSources.txt.bz2
           ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv ${pinyin_out}
-  DEPENDS ${pinyin_src}/build_pinyin.py ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv
+  DEPENDS ${pinyin_src}/build_pinyin.py ${pinyin_src}/strokedata.py ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv
           /usr/share/unicode/Unihan_Readings.txt.bz2 /usr/share/unicode/Unihan_IRGSources.txt.bz2
   COMMENT "Building the pinyin dictionary")
 set_source_files_properties(${pinyin_out} PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS 151)

@@ -12,6 +12,8 @@ import bz2
 import sys
 import unicodedata
 
+import strokedata
+
 TONE_OF_MARK = {"\u0304": 1, "\u0301": 2, "\u030C": 3, "\u0300": 4}
 SCRIPT_G = "\u0261"
 # Limits of the line format, in bytes.
@@ -32,17 +34,7 @@ def read_unihan(path, fields):
 
 
 def read_main_readings(path):
-    main = {}
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 3 or len(fields[0]) != 1 or not fields[2].strip():
-                raise ValueError(f"{path}:{number}: want character, reading, reason")
-            main[fields[0]] = fields[1]
-    return main
+    return {ch: reading for _, ch, reading, _ in strokedata.reviewed_rows(path, "reading")}
 
 
 def dictionary_readings(fields):

@@ -21,13 +21,9 @@ def source_characters(source_dir):
     return chars
 
 
-def read_overrides(path):
-    """{character: (writing order as 0-based source stroke indices, reason)}.
-
-    Each line: the character, a tab, the source's stroke numbers (1-based) in the corrected
-    writing order separated by ",", a tab, a one-line reason. '#' starts a comment line.
-    """
-    overrides = {}
+def reviewed_rows(path, what):
+    """(line number, character, value, reason) of a reviewed table: the character, a tab, the
+    value, a tab, a one-line reason. '#' starts a comment line."""
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
@@ -35,11 +31,21 @@ def read_overrides(path):
                 continue
             fields = line.split("\t")
             if len(fields) != 3 or len(fields[0]) != 1 or not fields[2].strip():
-                raise ValueError(f"{path}:{number}: want character, order, reason")
-            order = [int(v) - 1 for v in fields[1].split(",")]
-            if fields[0] in overrides:
-                raise ValueError(f"{path}:{number}: {fields[0]} listed twice")
-            overrides[fields[0]] = (order, fields[2].strip())
+                raise ValueError(f"{path}:{number}: want character, {what}, reason")
+            yield number, fields[0], fields[1], fields[2].strip()
+
+
+def read_overrides(path):
+    """{character: (writing order as 0-based source stroke indices, reason)}.
+
+    The value of each line: the source's stroke numbers (1-based) in the corrected writing
+    order, separated by ",".
+    """
+    overrides = {}
+    for number, ch, value, reason in reviewed_rows(path, "order"):
+        if ch in overrides:
+            raise ValueError(f"{path}:{number}: {ch} listed twice")
+        overrides[ch] = ([int(v) - 1 for v in value.split(",")], reason)
     return overrides
 
 
