@@ -24,6 +24,11 @@ void BeforeApplication()
     // network can reach into it.
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // The panel is drawn by the software scene graph: with a GL-rendered child, every
+    // repaint of the main window (each step of a drag) would compose the whole window
+    // through GL, which costs several milliseconds without graphics hardware.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
