@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -83,6 +84,7 @@ int CTamoDlg::LoadCharacter(const char* text)
         bounds[i] = GetContourBounds(ContourAt(m_smallOutline, i + 1));
     const std::vector<RECT> homes = Play::LayOutTray(m_rcTray, bounds, m_nPieceGap, m_nRowGap);
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
+    QRegion created;
     for (uint32_t i = 0; i < n; ++i) {
         CBHWnd& p = m_pPieces[i];
         p.m_nNumber = static_cast<int32_t>(i + 1);
@@ -99,8 +101,11 @@ int CTamoDlg::LoadCharacter(const char* text)
         connect(&p, &CBHWnd::clicked, this,
                 [this](int32_t number, uint32_t lParam) { OnPieceClicked(static_cast<uint32_t>(number), lParam); });
         p.Create(Play::kFirstPieceId + static_cast<int>(i), this);
-        p.repaint();
+        created |= p.geometry();
     }
+    // Every new piece is on the screen before the load returns; one synchronous paint of
+    // their places costs one pass over the window instead of one per piece.
+    CBHWnd::RepaintNow(this, created);
 
     // 8-9: stroke order and pinyin.
     ReadStrokeOrder();

@@ -404,15 +404,9 @@ void CTamoDlg::ChangeCharacter(const char* text)
     // 6
     for (const RECT* area : {&m_rcSample, &m_rcBoard, &m_rcTray, &m_rcLabel, &m_rcPinyin})
         update(ToQRect(*area));
-    // 7: the show blocks at once, so the new pieces must be on the screen before it does,
-    // also where the window system would rather wait for its next frame.
-    if (m_bDemoFirst == 1) {
-        QRegion pieces;
-        for (uint32_t n = 1; n <= m_nStrokeCount; ++n)
-            pieces |= Piece(n)->geometry();
-        CBHWnd::RepaintNow(this, pieces);
+    // 7: the load has painted the new pieces, so they show during the blocking show.
+    if (m_bDemoFirst == 1)
         DemonstrateFirst();
-    }
     // 8
     if (m_bHint == 1)
         SetTimer(1, 100);
