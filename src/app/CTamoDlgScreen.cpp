@@ -33,6 +33,17 @@ void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
             fn(i, head->m_pNext);
 }
 
+// Where the contours of a list are drawn with the given offset, with room for the pen.
+QRect DrawnBounds(const ContourList& list, uint32_t count, int dx, int dy)
+{
+    QRect all;
+    ForEachContour(list, count, [&](uint32_t, GlyphContour* contour) {
+        const RECT b = GetContourBounds(contour);
+        all |= QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+    });
+    return all.translated(dx, dy).adjusted(-2, -2, 2, 2);
+}
+
 } // namespace
 
 void CTamoDlg::LayoutControls(int32_t W, int32_t H)
@@ -180,21 +191,30 @@ void CTamoDlg::OnPaint(QPainter& dc)
         m_hIcon.paint(&dc, (width() - side + 1) / 2, (height() - side + 1) / 2, side, side);
         return;
     }
-    if (m_bShowSample)
+    // A part that lies wholly outside what is being repainted is skipped: it would draw
+    // nothing there. A piece's paint then costs the background and the piece alone.
+    const QRect dirty = dc.hasClipping() ? dc.clipBoundingRect().toAlignedRect() : rect();
+    const QRect pinyinArea(QPoint(m_rcPinyin.left, m_rcPinyin.top), QPoint(m_rcPinyin.right, m_rcPinyin.bottom));
+    if (m_bShowSample
+        && dirty.intersects(DrawnBounds(m_smallOutline, m_nStrokeCount, m_rcSample.left + 30, m_rcSample.top + 10)))
         DrawSampleGlyph(dc);
-    if (m_bShowGrid)
+    const int S = m_tmOutline[1].tmMaxCharWidth;
+    if (m_bShowGrid
+        && dirty.intersects(QRect(m_rcBoard.left + 8, m_rcBoard.top + 8, S + 16, S + 16)))
         DrawPracticeGrid(dc);
-    if (m_bShowUnderlay)
+    if (m_bShowUnderlay
+        && dirty.intersects(DrawnBounds(m_largeOutline, m_nStrokeCount, m_rcBoard.left + 10, m_rcBoard.top + 10)))
         DrawUnderlayGlyph(dc);
     // The buttons are child widgets that draw themselves right after this painting; the
     // character buttons only while the window is ready (not once exit has begun).
     if (m_pLessonButtons)
         for (int i = 0; i < m_nLessonCount; ++i)
             m_pLessonButtons[i].SetPaintSuppressed(m_bReady != 1);
-    if (m_bShowPinyin)
+    if (m_bShowPinyin && dirty.intersects(pinyinArea))
         DrawPinyinBlock(dc);
     m_btnTheme.SetPaintSuppressed(false);
-    DrawBookTitle(dc);
+    if (dirty.intersects(pinyinArea))
+        DrawBookTitle(dc);
 }
 
 void CTamoDlg::DrawSampleGlyph(QPainter& dc)
