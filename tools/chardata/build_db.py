@@ -89,6 +89,30 @@ def write_db(rows, password, out):
             os.unlink(tmp)
 
 
+def settings_of(text):
+    """{key: value} of the active key=value lines of an installation settings text."""
+    values = {}
+    for line in text.splitlines():
+        line = line.strip()
+        if line and not line.startswith("#") and "=" in line:
+            key, value = line.split("=", 1)
+            values[key.strip()] = value.strip()
+    return values
+
+
+def keep_settings(text, kept):
+    """The template text with the values an installation already chose (a commented-out
+    key of the template becomes active when the installation set it)."""
+    lines = []
+    for line in text.splitlines():
+        bare = line.lstrip("#").strip()
+        key = bare.split("=", 1)[0].strip() if "=" in bare else None
+        if key in kept:
+            line = f"{key}={kept[key]}"
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
 def write_conf(template, password, out):
     with open(template, encoding="utf-8") as f:
         text = f.read()
@@ -97,9 +121,14 @@ def write_conf(template, password, out):
     text = text.replace("@DB_PASSWORD@", password)
     if os.path.exists(out):
         with open(out, encoding="utf-8") as f:
-            if f.read() == text:
-                os.utime(out)
-                return
+            current = f.read()
+        # A rebuild keeps what the installation set; only the key follows the database.
+        kept = settings_of(current)
+        kept.pop("db_password", None)
+        text = keep_settings(text, kept)
+        if current == text:
+            os.utime(out)
+            return
     fd = os.open(out + ".tmp", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
     with os.fdopen(fd, "w", encoding="utf-8") as f:
         f.write(text)
