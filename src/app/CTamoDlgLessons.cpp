@@ -149,7 +149,9 @@ bool CTamoDlg::ReadSettings()
 
 void CTamoDlg::ApplySettings(bool fromFile)
 {
-    auto setBox = [this](int id, bool on) {
+    // A switch and its check box always take the same state.
+    auto apply = [this](int id, auto& flag, bool on) {
+        flag = on ? 1 : 0;
         if (QCheckBox* box = CheckBox(id))
             box->setChecked(on);
     };
@@ -162,18 +164,14 @@ void CTamoDlg::ApplySettings(bool fromFile)
         m_strRightSound = d.rightSound;
         m_strErrorSound = d.errorSound;
         m_strStoredBookPath.clear();
-        m_bShowUnderlay = m_bShowSample = m_bShowGrid = 1;
-        m_bHint = 1;
-        m_bDemoFirst = m_bMusicOn = m_bShowPinyin = 1;
-        m_bCheckEachStroke = 0;
-        setBox(IDC_SHOW_UNDERLAY, true);
-        setBox(IDC_SHOW_GRID, true);
-        setBox(IDC_SHOW_SAMPLE, true);
-        setBox(IDC_MUSIC_ON, true);
-        setBox(IDC_HINT, true);
-        setBox(IDC_CHECK_EACH, false);
-        setBox(IDC_DEMO_FIRST, true);
-        setBox(IDC_SHOW_PINYIN, true);
+        apply(IDC_SHOW_UNDERLAY, m_bShowUnderlay, true);
+        apply(IDC_SHOW_GRID, m_bShowGrid, true);
+        apply(IDC_SHOW_SAMPLE, m_bShowSample, true);
+        apply(IDC_MUSIC_ON, m_bMusicOn, true);
+        apply(IDC_HINT, m_bHint, true);
+        apply(IDC_CHECK_EACH, m_bCheckEachStroke, false);
+        apply(IDC_DEMO_FIRST, m_bDemoFirst, true);
+        apply(IDC_SHOW_PINYIN, m_bShowPinyin, true);
         return;
     }
 
@@ -186,30 +184,15 @@ void CTamoDlg::ApplySettings(bool fromFile)
     m_strBookPath = p.book;
     m_strStoredBookPath = p.book;
 
-    const bool underlay = SettingsFile::IsOn(record.nShowUnderlay);
-    const bool grid = SettingsFile::IsOn(record.nShowGrid);
-    const bool sample = SettingsFile::IsOn(record.nShowSample);
-    const bool hint = SettingsFile::IsOn(record.nHint);
-    const bool checkEach = SettingsFile::IsOn(record.nCheckEachStroke);
-    const bool demoFirst = SettingsFile::IsOn(record.nDemoFirst);
-    const bool music = SettingsFile::IsOn(record.nMusicOn);
-    const bool pinyin = SettingsFile::IsOn(record.nShowPinyin);
-    setBox(IDC_SHOW_UNDERLAY, underlay);
-    m_bShowUnderlay = underlay;
-    setBox(IDC_SHOW_GRID, grid);
-    m_bShowGrid = grid;
-    setBox(IDC_SHOW_SAMPLE, sample);
-    m_bShowSample = sample;
-    setBox(IDC_HINT, hint);
-    m_bHint = hint;
-    setBox(IDC_CHECK_EACH, checkEach);
-    m_bCheckEachStroke = checkEach;
-    setBox(IDC_DEMO_FIRST, demoFirst);
-    m_bDemoFirst = demoFirst;
-    setBox(IDC_MUSIC_ON, music);
-    m_bMusicOn = music;
-    setBox(IDC_SHOW_PINYIN, pinyin);
-    m_bShowPinyin = pinyin;
+    using SettingsFile::IsOn;
+    apply(IDC_SHOW_UNDERLAY, m_bShowUnderlay, IsOn(record.nShowUnderlay));
+    apply(IDC_SHOW_GRID, m_bShowGrid, IsOn(record.nShowGrid));
+    apply(IDC_SHOW_SAMPLE, m_bShowSample, IsOn(record.nShowSample));
+    apply(IDC_HINT, m_bHint, IsOn(record.nHint));
+    apply(IDC_CHECK_EACH, m_bCheckEachStroke, IsOn(record.nCheckEachStroke));
+    apply(IDC_DEMO_FIRST, m_bDemoFirst, IsOn(record.nDemoFirst));
+    apply(IDC_MUSIC_ON, m_bMusicOn, IsOn(record.nMusicOn));
+    apply(IDC_SHOW_PINYIN, m_bShowPinyin, IsOn(record.nShowPinyin));
 }
 
 int CTamoDlg::WriteSettings()
