@@ -37,6 +37,15 @@ quint64 CaughtSignals(qint64 pid)
     return 0;
 }
 
+// Shows the window, which runs start-up; the start help answers at once instead of
+// waiting for a click.
+bool Start(CTamoDlg& dlg)
+{
+    dlg.m_runModal = [](QDialog&) { return 0; };
+    dlg.show();
+    return QTest::qWaitForWindowExposed(&dlg);
+}
+
 } // namespace
 
 class TestLifecycle : public QObject {
@@ -69,9 +78,7 @@ private slots:
         FakeServices fs;
         ProgramDir dir;
         CTamoDlg dlg(fs.services());
-        dlg.m_runModal = [](QDialog&) { return 0; }; // the start help would wait for a click
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(Start(dlg));
         QCOMPARE(dlg.geometry(), QGuiApplication::primaryScreen()->geometry());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Mirelo3.2"));
         QCOMPARE(dlg.m_nLessonCount, 5);
@@ -101,9 +108,7 @@ private slots:
                 QVERIFY(QFile::rename(dir.file(entry), deep + QStringLiteral("/") + entry));
         QDir::setCurrent(deep);
         CTamoDlg dlg(fs.services());
-        dlg.m_runModal = [](QDialog&) { return 0; };
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(Start(dlg));
         QCOMPARE(QByteArray(dlg.m_szAppDir), QByteArray("."));
         QVERIFY(dlg.m_strBookPath.startsWith("./book/"));
         QVERIFY(!dlg.m_bmpBackground.isNull());
@@ -117,9 +122,7 @@ private slots:
         FakeServices fs;
         ProgramDir dir;
         CTamoDlg dlg(fs.services());
-        dlg.m_runModal = [](QDialog&) { return 0; }; // the start help would wait for a click
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(Start(dlg));
         QWidget* targets[] = {&dlg, &dlg.m_btnExit, dlg.CheckBox(IDC_HINT)};
         for (QWidget* target : targets) {
             target->setFocus();
@@ -148,9 +151,7 @@ private slots:
         fs.display.current = Mode(1280, 1024);
         ProgramDir dir;
         CTamoDlg dlg(fs.services());
-        dlg.m_runModal = [](QDialog&) { return 0; }; // the start help would wait for a click
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(Start(dlg));
         QCOMPARE(fs.display.applied.size(), 1);
         QCOMPARE(fs.display.applied[0].width, 1024);
         QCOMPARE(fs.display.applied[0].height, 768);
@@ -193,9 +194,7 @@ private slots:
         InstallConfig cfg = InstallConfig::FromCurrentDirectory();
         cfg.displaySwitch = switchAllowed;
         CTamoDlg dlg(fs.services(), cfg);
-        dlg.m_runModal = [](QDialog&) { return 0; };
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(Start(dlg));
         dlg.OnExit();
         QVERIFY(fs.display.applied.isEmpty());
     }
