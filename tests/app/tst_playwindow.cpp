@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -58,6 +59,18 @@ bool AtBoardPlace(const CTamoDlg& dlg, uint32_t n)
     const RECT b = GetContourBounds(ContourAt(dlg.m_largeOutline, n));
     const RECT place = Play::BoardPlace(dlg.m_rcBoard, b);
     return p && p->pos() == QPoint(place.left, place.top) && p->m_pContour == ContourAt(dlg.m_largeOutline, n);
+}
+
+// At each wait: the time, then the pieces lying at their board places ("1500:13").
+std::function<void(long long)> RecordBoardPlaces(const CTamoDlg& dlg, uint32_t pieces, QStringList& states)
+{
+    return [&dlg, pieces, &states](long long now) {
+        QString s = QString::number(now) + QLatin1Char(':');
+        for (uint32_t n = 1; n <= pieces; ++n)
+            if (AtBoardPlace(dlg, n))
+                s += QString::number(n);
+        states << s;
+    };
 }
 
 bool AtHome(const CTamoDlg& dlg, uint32_t n)
@@ -583,13 +596,7 @@ void TestPlayWindow::buttonDemonstration()
     Pick(1);
     DropAt(QPoint(400, 100));
     QStringList states; // at each wait: which pieces lie at their board places
-    m_fs->wait.onSleep = [&](long long now) {
-        QString s = QString::number(now) + QLatin1Char(':');
-        for (uint32_t n = 1; n <= 3; ++n)
-            if (AtBoardPlace(*m_dlg, n))
-                s += QString::number(n);
-        states << s;
-    };
+    m_fs->wait.onSleep = RecordBoardPlaces(*m_dlg, 3, states);
     m_dlg->OnDemonstrate();
     m_fs->wait.onSleep = nullptr;
     // Piece 3 lands at 0.5 s, 1 at 1.0 s, 2 at 1.5 s; all are back at 2.5 s.
@@ -610,13 +617,7 @@ void TestPlayWindow::demonstrateFirst()
     QVERIFY(LoadWithPieces(3));
     m_dlg->m_strStrokeOrder = "3,1,2";
     QStringList states;
-    m_fs->wait.onSleep = [&](long long now) {
-        QString s = QString::number(now) + QLatin1Char(':');
-        for (uint32_t n = 1; n <= 3; ++n)
-            if (AtBoardPlace(*m_dlg, n))
-                s += QString::number(n);
-        states << s;
-    };
+    m_fs->wait.onSleep = RecordBoardPlaces(*m_dlg, 3, states);
     m_dlg->DemonstrateFirst();
     m_fs->wait.onSleep = nullptr;
     QCOMPARE(states, (QStringList{"1000:", "2000:3", "3000:13", "4000:123"}));
