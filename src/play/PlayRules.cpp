@@ -1,7 +1,8 @@
 #include "PlayRules.h"
 
+#include "SeededRandom.h"
+
 #include <climits>
-#include <cstdlib>
 
 namespace Play {
 
@@ -31,11 +32,8 @@ std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
 
 COLORREF PieceColor(std::time_t now, uint32_t index)
 {
-    std::srand(static_cast<unsigned>(now + 100 * static_cast<std::time_t>(index) + 100));
-    const unsigned r = static_cast<unsigned>(std::rand() % 256);
-    const unsigned g = static_cast<unsigned>(std::rand() % 256);
-    const unsigned b = static_cast<unsigned>(std::rand() % 256);
-    return RGB(r, g, b);
+    SeededRandom random(static_cast<uint32_t>(now + 100 * static_cast<std::time_t>(index) + 100));
+    return random.NextColour();
 }
 
 COLORREF InvertColor(COLORREF c)

@@ -1,8 +1,7 @@
 #include "ScreenLayout.h"
 
 #include "Gbk.h"
-
-#include <cstdlib>
+#include "SeededRandom.h"
 
 namespace ScreenLayout {
 
@@ -87,16 +86,10 @@ QRect LessonButtonRect(const Areas& areas, int x0, int i)
 
 ButtonColours LessonButtonColours(std::time_t now, int i)
 {
-    std::srand(static_cast<unsigned>(now + 100 * i + 100));
-    auto draw = [] {
-        const unsigned r = static_cast<unsigned>(std::rand() % 256);
-        const unsigned g = static_cast<unsigned>(std::rand() % 256);
-        const unsigned b = static_cast<unsigned>(std::rand() % 256);
-        return RGB(r, g, b);
-    };
+    SeededRandom random(static_cast<uint32_t>(now + 100 * i + 100));
     ButtonColours c;
-    c.highlight = draw();
-    c.normal = draw();
+    c.highlight = random.NextColour();
+    c.normal = random.NextColour();
     return c;
 }
 

@@ -119,12 +119,11 @@ void TestPlayRules::colorsDependOnSecondAndIndex()
         later.push_back(Play::PieceColor(second + 1, i));
     QCOMPARE(again, first);
     QVERIFY(later != first);
-    // Piece i uses the seed second + 100 i + 100: three draws, red first.
-    std::srand(static_cast<unsigned>(second + 100 * 3 + 100));
-    const unsigned r = static_cast<unsigned>(std::rand() % 256);
-    const unsigned g = static_cast<unsigned>(std::rand() % 256);
-    const unsigned b = static_cast<unsigned>(std::rand() % 256);
-    QCOMPARE(first[3], RGB(r, g, b));
+    // Piece i is seeded with second + 100 i + 100, so piece 1 of a load has the colour of
+    // piece 0 of a load 100 seconds later; nothing drawn elsewhere changes a colour.
+    QCOMPARE(Play::PieceColor(second + 100, 0), first[1]);
+    std::srand(1);
+    QCOMPARE(Play::PieceColor(second, 3), first[3]);
 }
 
 void TestPlayRules::invertColor()

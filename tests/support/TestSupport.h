@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DisplayModes.h"
 #include "MessageBoxes.h"
+#include "Scheduler.h"
 #include "Services.h"
 #include "UrlOpener.h"
 #include "Wait.h"
@@ -30,6 +31,47 @@ public:
     long long now = 0;
     QList<int> waits;
     std::function<void(long long)> onSleep;
+};
+
+// Virtual time for timed sequences: nothing runs until the test advances the time.
+class FakeScheduler final : public Scheduler {
+public:
+    void Start(int ms, std::function<void()> fn) override
+    {
+        m_pending = std::move(fn);
+        due = now + (ms > 0 ? ms : 0);
+        waits.append(ms);
+    }
+    void Stop() override { m_pending = nullptr; }
+    bool Pending() const { return static_cast<bool>(m_pending); }
+    // Advances the time by ms, running each call that falls due on the way.
+    void Advance(long long ms)
+    {
+        const long long end = now + ms;
+        while (m_pending && due <= end)
+            RunNext();
+        now = end;
+    }
+    // Runs calls until none is pending; false if they never stop coming.
+    bool RunAll(int limit = 100000)
+    {
+        while (m_pending && limit-- > 0)
+            RunNext();
+        return !m_pending;
+    }
+    long long now = 0;
+    long long due = 0;
+    QList<int> waits;
+
+private:
+    void RunNext()
+    {
+        now = due;
+        std::function<void()> fn = std::move(m_pending);
+        m_pending = nullptr;
+        fn();
+    }
+    std::function<void()> m_pending;
 };
 
 class FakeClock final : public Clock {

@@ -168,18 +168,16 @@ private slots:
 
     void lessonButtonColoursFollowTheSeed()
     {
+        // Colours depend on the second and the button alone: the same second gives the same
+        // colours whatever was drawn in between, and neighbours are seeded apart.
         const std::time_t now = 1700000000;
-        for (int i = 0; i < 5; ++i) {
-            const ButtonColours c = LessonButtonColours(now, i);
-            std::srand(static_cast<unsigned>(now + 100 * i + 100));
-            int draws[6];
-            for (int& d : draws)
-                d = std::rand() % 256;
-            QCOMPARE(c.highlight, RGB(draws[0], draws[1], draws[2]));
-            QCOMPARE(c.normal, RGB(draws[3], draws[4], draws[5]));
-        }
-        // Neighbours are seeded apart, so their colours differ.
+        const ButtonColours first = LessonButtonColours(now, 2);
+        LessonButtonColours(now, 0);
+        std::srand(5);
+        QCOMPARE(LessonButtonColours(now, 2).normal, first.normal);
+        QCOMPARE(LessonButtonColours(now, 2).highlight, first.highlight);
         QVERIFY(LessonButtonColours(now, 0).normal != LessonButtonColours(now, 1).normal);
+        QVERIFY(LessonButtonColours(now + 1, 2).normal != first.normal);
     }
 
     void toggles_data()

@@ -1,0 +1,148 @@
+#pragma once
+// The play engine: the state of the assembly of one character and every transition of it,
+// free of widgets. The screen (a Frontend) turns clicks, pointer moves and timer ticks into
+// calls of the engine and carries out what the engine asks of it in return: show a piece
+// at a place, fill a piece, play a sound, report a check, run or stop the hint timer.
+//
+// States of one character:
+//
+//   loaded ──Begin()──> [demonstrating first] ──> ready
+//   ready: Pick ──> carrying ──Move*──> Drop ──> ready, or complete ──> check
+//   check ──> [flashing the wrong pieces] ──> CheckDone, ready again (order emptied)
+//   ready ──Demonstrate()──> [demonstrating] ──> ready
+//
+// The bracketed states are timed sequences on a Timeline: while one runs, Busy() is true
+// and input is ignored, not queued; Abort() ends it at once (the program is closing).
+#include "Frontend.h"
+#include "PlayRules.h"
+#include "SeededRandom.h"
+#include "Timeline.h"
+#include "WinTypes.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+class Clock;
+class Scheduler;
+
+namespace Play {
+
+// The screen areas play uses, in client pixels.
+struct Areas {
+    RECT board;
+    RECT tray;
+    RECT sample;
+    int32_t webLeft = 0; // a carried piece's right edge never passes this x
+};
+
+// One piece of the character as the engine sees it.
+struct PieceGeometry {
+    RECT trayBounds;  // bounds of its contour at the tray size
+    RECT boardBounds; // bounds of its contour at the board size
+    RECT home;        // its window in the tray
+    COLORREF colour = 0;
+};
+
+class Engine {
+public:
+    Engine(Frontend& frontend, Scheduler& scheduler, Clock& clock);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- The character ---------------------------------------------------------------
+    // A new character: its pieces stand at home in their tray shapes (the screen made them
+    // there), nothing is placed. Ends a carry or a sequence of the previous one.
+    void Load(const Areas& areas, const QByteArray& strokeOrder, std::vector<PieceGeometry> pieces);
+    // Starts the play of a character the child chose: the demonstration first when that
+    // switch is on, then the hints, then Frontend::CharacterReady.
+    void Begin();
+
+    // ---- Input ---------------------------------------------------------------------------
+    // A click on piece n at a point: 1 when a carry started or ended, 0 when stroke-by-stroke
+    // mode refused the piece, -1 for a number that names no piece (or while busy).
+    int Pick(uint32_t n, POINT at);
+    // The pointer moved while a piece is carried: the piece follows and changes its shape
+    // across the board's edge.
+    void Move(POINT to);
+    // The click that puts the carried piece down: the user order follows the drop point;
+    // the last piece on the board runs the check.
+    void Drop(POINT at);
+    // The carry ends where the piece is, with the user order untouched (Escape).
+    void EndCarry();
+    // One tick of the hint timer.
+    void HintTick();
+    // The demonstration button: every piece to its board place in stroke order, then home.
+    void Demonstrate();
+    // A check box of the play was clicked.
+    void Toggle(Switch which);
+    // A switch as the settings say, with no other effect.
+    void Set(Switch which, bool on);
+    // The program is closing: a running sequence and a carry end at once.
+    void Abort();
+
+    // ---- State ---------------------------------------------------------------------------
+    bool Busy() const { return m_timeline.Running(); }
+    bool IsOn(Switch which) const;
+    const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
+    const QByteArray& UserOrder() const { return m_strUserOrder; }
+    uint32_t PlacedCount() const { return m_nPlacedCount; }
+    uint32_t StrokeCount() const { return m_nStrokeCount; }
+    bool Carrying() const { return m_bDragging; }
+    uint32_t CarriedPiece() const { return m_nDragPiece; }
+    // The contour the hint outlines now, 0 for none.
+    uint32_t HintTarget() const;
+    // Where piece n's window lies and whether it wears its board shape.
+    RECT PieceWindow(uint32_t n) const;
+    bool PieceInBoardShape(uint32_t n) const;
+    // The stroke list's n-th number as the play reads it (-1 when there is none).
+    int StrokeAt(uint32_t n) const { return Play::StrokeAt(m_strStrokeOrder, n, m_nStrokeCount); }
+
+private:
+    struct Piece {
+        PieceGeometry geometry;
+        RECT window;
+        bool boardShape = false;
+    };
+    Piece* PieceAt(uint32_t n);
+    // Piece n jumps to its board place or home, taking the matching shape.
+    void MovePiece(uint32_t n, bool toBoard);
+    void Reshape(Piece& piece, bool boardShape);
+    void Check();
+    void FinishCheck(const std::vector<WrongPosition>& wrong);
+    void RunDemonstration(DemoKind kind, std::function<void()> done);
+    void RunSequence(std::function<void()> done);
+    void ToggleCheckEachStroke();
+    void ToggleMusic();
+
+    Frontend& m_frontend;
+    Clock& m_clock;
+    Timeline m_timeline;
+    SeededRandom m_hintColours;
+
+    Areas m_areas;
+    std::vector<Piece> m_pieces;
+    QByteArray m_strStrokeOrder;
+    uint32_t m_nStrokeCount = 0;
+    QByteArray m_strUserOrder;
+    uint32_t m_nPlacedCount = 0;
+    bool m_bDragging = false;
+    uint32_t m_nDragPiece = 0;
+    bool m_bAssembling = false;
+    POINT m_ptLastMouse;
+
+    bool m_bCheckEachStroke = false;
+    bool m_bHint = false;
+    bool m_bDemoFirst = false;
+    bool m_bMusicOn = false;
+    // Whether the music played when stroke-by-stroke mode was turned on.
+    bool m_bMusicBeforeCheckEach = false;
+
+    // For the record of a check.
+    bool m_bDemonstrated = false;
+    int m_nRefusedPicks = 0;
+    long long m_loadTime = 0;
+};
+
+} // namespace Play
