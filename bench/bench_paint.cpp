@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     dlg->show();
     QApplication::processEvents();
     // A character of 10 strokes in the program's font.
-    dlg->m_bDemoFirst = 0;
+    if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
+        dlg->OnDemoFirstToggle();
     for (const char* hanzi : {"高", "家", "海", "读", "笔", "真", "准", "旅", "高"}) {
         if (dlg->m_nStrokeCount == 10)
             break;

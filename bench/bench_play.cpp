@@ -4,9 +4,12 @@
 //           every GB2312 hanzi;
 //   drag:   one drag step that switches the piece's shape, with the synchronous repaint, for
 //           a character of 12 pieces.
+//   hint:   one tick of the hint timer with the paint it asks for, early (ticks 1-100) and
+//           after 10,000 ticks (ticks 9,901-10,000): a tick must not cost more over time.
 // Each prints its median and 99th percentile in milliseconds as counters.
 #include "CBHWnd.h"
 #include "CTamoDlg.h"
+#include "Gbk.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -59,8 +62,9 @@ struct Fixture {
         dlg->m_runModal = [](QDialog&) { return 0; };
         dlg->show();
         (void)QTest::qWaitForWindowExposed(dlg.get());
-        dlg->KillTimer(1);
-        dlg->m_bDemoFirst = 0;
+        dlg->KillTimer(CTamoDlg::kHintTimerId);
+        if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
+            dlg->OnDemoFirstToggle();
         dlg->installEventFilter(&counter);
         QApplication::processEvents();
     }
@@ -163,10 +167,10 @@ void BM_DragStep(benchmark::State& state)
         const auto t0 = Clock::now();
         dlg.OnMouseMove(p.x(), p.y());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        switches += dlg.m_bAssembling == (onBoard ? 1 : 0) ? 1 : 0;
+        switches += dlg.Engine().PieceInBoardShape(1) == onBoard ? 1 : 0;
     }
     state.counters["shape_switches"] = switches;
-    state.counters["dragging"] = dlg.m_bDragging;
+    state.counters["dragging"] = dlg.Engine().Carrying();
     state.counters["visible"] = piece->isVisible() && dlg.isVisible();
     state.counters["exposed"] = dlg.windowHandle() && dlg.windowHandle()->isExposed();
     state.counters["paints"] = f.paints;
@@ -176,10 +180,38 @@ void BM_DragStep(benchmark::State& state)
     state.counters["p99_ms"] = Percentile(ms, 0.99);
 }
 
+void BM_HintTick(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    f.Change(Gbk::FromUtf8("高"));
+    CTamoDlg& dlg = *f.dlg;
+    if (!dlg.CheckBox(IDC_HINT)->isChecked())
+        dlg.OnHintToggle();
+    dlg.KillTimer(CTamoDlg::kHintTimerId); // the bench ticks itself
+    std::vector<double> early, late;
+    for (auto _ : state) {
+        for (int tick = 1; tick <= 10000; ++tick) {
+            const auto t0 = Clock::now();
+            dlg.OnTimer(CTamoDlg::kHintTimerId);
+            QApplication::processEvents(); // the paint the tick asked for
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (tick <= 100)
+                early.push_back(ms);
+            else if (tick > 9900)
+                late.push_back(ms);
+        }
+    }
+    state.counters["tick10_median_ms"] = Percentile(early, 0.5);
+    state.counters["tick10000_median_ms"] = Percentile(late, 0.5);
+    state.counters["tick10_p99_ms"] = Percentile(early, 0.99);
+    state.counters["tick10000_p99_ms"] = Percentile(late, 0.99);
+}
+
 } // namespace
 
 BENCHMARK(BM_CharacterChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

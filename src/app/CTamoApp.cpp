@@ -1,6 +1,7 @@
 #include "CTamoApp.h"
 
 #include "CTamoDlg.h"
+#include "QtScheduler.h"
 #include "XrandrDisplayModes.h"
 
 #include <QApplication>
@@ -41,13 +42,13 @@ bool CTamoApp::InstallSignalHandlers()
 int CTamoApp::InitInstance()
 {
     XrandrDisplayModes display;
-    RealWait wait;
+    QtScheduler scheduler;
     SystemClock clock;
     QtMessageBoxes messages;
     DesktopUrlOpener browser;
     Services services;
     services.display = &display;
-    services.wait = &wait;
+    services.scheduler = &scheduler;
     services.clock = &clock;
     services.messages = &messages;
     services.browser = &browser;

@@ -18,35 +18,6 @@
 
 namespace {
 
-// The controls of the main window's dialog template: id, text, size in dialog units.
-struct TemplateControl {
-    int id;
-    const char* text; // UTF-8
-    bool checkBox;
-    int widthDu, heightDu;
-};
-
-constexpr TemplateControl kTemplate[] = {
-    {IDC_EXIT, "退出", false, 50, 14},
-    {IDC_SHOW_SAMPLE, "显示字样", true, 48, 10},
-    {IDC_SHOW_GRID, "显示米字框", true, 56, 10},
-    {IDC_SHOW_UNDERLAY, "显示底字", true, 48, 10},
-    {IDC_PREV, "<|", false, 50, 33},
-    {IDC_NEXT, "|>", false, 50, 33},
-    {IDC_CHOOSE_BOOK, "选课本", false, 50, 14},
-    {IDC_HELP, "帮助", false, 50, 14},
-    {IDC_DEMO_FIRST, "拼字前演示", true, 56, 10},
-    {IDC_DEMO, "拼字演示", false, 50, 14},
-    {IDC_CHECK_EACH, "逐笔检查", true, 48, 10},
-    {IDC_HINT, "提示", true, 32, 10},
-    {IDC_MUSIC_ON, "背景音乐", true, 48, 10},
-    {IDC_CHANGE_MUSIC, "换音乐", false, 52, 15},
-    {IDC_CHANGE_THEME, "换背景", false, 52, 15},
-    {IDC_CLOSE, "X", false, 13, 14},
-    {IDC_MINIMIZE, "-", false, 13, 14},
-    {IDC_SHOW_PINYIN, "显示拼音", true, 48, 10},
-};
-
 // Dialog units of the template's 9-point font: 4 horizontal units per average character
 // width (6 px), 8 vertical units per character height (12 px), rounded as MulDiv rounds.
 int DuToPixelsX(int du) { return (du * 6 + 2) / 4; }
@@ -58,8 +29,23 @@ CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidge
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window),
       m_btnMusic(this), m_btnTheme(this), m_btnPrev(this), m_btnNext(this), m_btnExit(this),
       m_btnDemo(this), m_btnChooseBook(this), m_btnHelp(this), m_btnMinimize(this),
-      m_btnClose(this), m_services(services), m_config(config)
+      m_btnClose(this), m_services(services), m_config(config),
+      m_ownClock(services.clock ? nullptr : new SystemClock),
+      m_ownMessages(services.messages ? nullptr : new QtMessageBoxes),
+      m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
+      m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
+      m_engine(*this, services.scheduler ? *services.scheduler : *m_ownScheduler,
+               services.clock ? *services.clock : *m_ownClock)
 {
+    // From here on every service but the display is there.
+    if (m_ownClock)
+        m_services.clock = m_ownClock.get();
+    if (m_ownMessages)
+        m_services.messages = m_ownMessages.get();
+    if (m_ownBrowser)
+        m_services.browser = m_ownBrowser.get();
+    if (m_ownScheduler)
+        m_services.scheduler = m_ownScheduler.get();
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
@@ -68,18 +54,12 @@ CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidge
 
 CTamoDlg::~CTamoDlg()
 {
+    m_engine.Abort();
     if (!m_bExited) {
         // A window destroyed without the exit sequence (a test) still frees what it owns.
-        delete[] m_pPieces;
-        m_pPieces = nullptr;
+        FreeCharacter();
         delete[] m_pLessonButtons;
         m_pLessonButtons = nullptr;
-        delete[] m_pPieceColors;
-        m_pPieceColors = nullptr;
-        FreeContourList(m_smallOutline.m_pHead);
-        FreeContourList(m_largeOutline.m_pHead);
-        m_smallOutline = {};
-        m_largeOutline = {};
         DestroyWebPanel();
         ReleaseVoice();
     }
@@ -91,51 +71,29 @@ CTamoDlg::~CTamoDlg()
 
 void CTamoDlg::DoDataExchange()
 {
-    CButtonST* bound[] = {&m_btnExit, nullptr, nullptr, nullptr, &m_btnPrev, &m_btnNext,
-                          &m_btnChooseBook, &m_btnHelp, nullptr, &m_btnDemo, nullptr, nullptr,
-                          nullptr, &m_btnMusic, &m_btnTheme, &m_btnClose, &m_btnMinimize, nullptr};
-    int i = 0;
-    for (const TemplateControl& c : kTemplate) {
-        QWidget* w;
+    // The owner-drawn push buttons of the template; the check boxes are made here.
+    const std::map<int, CButtonST*> buttons = {
+        {IDC_EXIT, &m_btnExit},         {IDC_PREV, &m_btnPrev},     {IDC_NEXT, &m_btnNext},
+        {IDC_CHOOSE_BOOK, &m_btnChooseBook}, {IDC_HELP, &m_btnHelp}, {IDC_DEMO, &m_btnDemo},
+        {IDC_CHANGE_MUSIC, &m_btnMusic}, {IDC_CHANGE_THEME, &m_btnTheme},
+        {IDC_CLOSE, &m_btnClose},       {IDC_MINIMIZE, &m_btnMinimize},
+    };
+    for (const ControlRow& c : ControlTable::All()) {
+        QAbstractButton* w;
         if (c.checkBox) {
             auto* box = new QCheckBox(QString::fromUtf8(c.text), this);
             box->setAutoFillBackground(true); // the standard look, its own opaque background
             w = box;
         } else {
-            CButtonST* btn = bound[i];
-            btn->setText(QString::fromUtf8(c.text));
-            w = btn;
+            w = buttons.at(c.id);
+            w->setText(QString::fromUtf8(c.text));
         }
         w->setObjectName(QStringLiteral("control%1").arg(c.id));
         w->resize(DuToPixelsX(c.widthDu), DuToPixelsY(c.heightDu));
         w->setFocusPolicy(Qt::TabFocus);
         m_controls[c.id] = w;
-        ++i;
+        connect(w, &QAbstractButton::clicked, this, c.onClick);
     }
-
-    auto click = [this](int id, void (CTamoDlg::*handler)()) {
-        QWidget* w = m_controls[id];
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            connect(b, &QAbstractButton::clicked, this, handler);
-    };
-    click(IDC_EXIT, &CTamoDlg::OnExit);
-    click(IDC_CLOSE, &CTamoDlg::OnExit);
-    click(IDC_MINIMIZE, &CTamoDlg::OnMinimize);
-    click(IDC_SHOW_SAMPLE, &CTamoDlg::OnToggleSample);
-    click(IDC_SHOW_GRID, &CTamoDlg::OnToggleGrid);
-    click(IDC_SHOW_UNDERLAY, &CTamoDlg::OnToggleUnderlay);
-    click(IDC_SHOW_PINYIN, &CTamoDlg::OnTogglePinyin);
-    click(IDC_PREV, &CTamoDlg::OnPrevLesson);
-    click(IDC_NEXT, &CTamoDlg::OnNextLesson);
-    click(IDC_CHOOSE_BOOK, &CTamoDlg::OnChooseBook);
-    click(IDC_HELP, &CTamoDlg::OnHelpButton);
-    click(IDC_DEMO_FIRST, &CTamoDlg::OnDemoFirstToggle);
-    click(IDC_DEMO, &CTamoDlg::OnDemonstrate);
-    click(IDC_CHECK_EACH, &CTamoDlg::OnCheckEachStrokeToggle);
-    click(IDC_HINT, &CTamoDlg::OnHintToggle);
-    click(IDC_MUSIC_ON, &CTamoDlg::OnMusicToggle);
-    click(IDC_CHANGE_MUSIC, &CTamoDlg::OnChangeMusic);
-    click(IDC_CHANGE_THEME, &CTamoDlg::OnChangeTheme);
 }
 
 QWidget* CTamoDlg::Control(int id) const
@@ -163,7 +121,7 @@ bool CTamoDlg::OnInitDialog()
     OnSetCursor();
 
     // 4: music on; both players closed.
-    m_bMusicOn = 1;
+    m_engine.Set(Play::Switch::Music, true);
     m_musicPlayer.m_bOpen = 0;
     m_effectPlayer.m_bOpen = 0;
 
@@ -215,7 +173,7 @@ bool CTamoDlg::OnInitDialog()
 
     // 14: music.
     m_effectPlayer.m_bOpen = 0;
-    if (m_bMusicOn == 1)
+    if (m_engine.IsOn(Play::Switch::Music))
         StartBackgroundMusic();
 
     // 15: the first character, loaded alone.
@@ -238,8 +196,8 @@ bool CTamoDlg::OnInitDialog()
     QMetaObject::invokeMethod(this, [this] { ShowStartHelp(); }, Qt::QueuedConnection);
 
     // 20: hints.
-    if (m_bHint == 1)
-        SetTimer(1, 100);
+    if (m_engine.IsOn(Play::Switch::Hint))
+        SetTimer(kHintTimerId, kHintPeriodMs);
 
     m_bInitialised = true;
     return true;
@@ -259,6 +217,8 @@ bool CTamoDlg::eventFilter(QObject* watched, QEvent* event)
 
 bool CTamoDlg::PreTranslateMessage(QObject* target, QEvent* event)
 {
+    if (IsDroppedWhileBusy(target, event))
+        return true;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* w = qobject_cast<QWidget*>(target);
@@ -316,7 +276,7 @@ void CTamoDlg::timerEvent(QTimerEvent* event)
 
 void CTamoDlg::OnTimer(int id)
 {
-    if (id == 1)
+    if (id == kHintTimerId)
         OnHintTimer();
 }
 
@@ -333,13 +293,9 @@ void CTamoDlg::OnSetCursor()
 
 void CTamoDlg::OnChar(int ch)
 {
-    if (ch == 27 && m_bDragging) {
-        // The carry ends where the piece is, as a drop would, with the normal cursor back.
-        m_bDragging = 0;
-        releaseMouse();
-        m_hCurCurrent = m_hCurNormal;
-        OnSetCursor();
-    }
+    // Escape ends a carry where the piece is, with the normal cursor back.
+    if (ch == 27)
+        m_engine.EndCarry();
 }
 
 void CTamoDlg::OnMinimize()
@@ -374,26 +330,34 @@ void CTamoDlg::mouseReleaseEvent(QMouseEvent* event)
 void CTamoDlg::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
-    m_pPaintDc = &dc;
-    if (!m_bInDirectDraw)
-        m_directDraws.clear();
     OnEraseBkgnd(dc);
     OnPaint(dc);
-    for (auto& draw : m_directDraws)
-        draw(dc);
-    m_pPaintDc = nullptr;
 }
 
-void CTamoDlg::DrawOnWindow(const QRect& bounds, std::function<void(QPainter&)> fn)
+bool CTamoDlg::IsDroppedWhileBusy(QObject* target, QEvent* event) const
 {
-    if (m_pPaintDc) { // inside painting: draw with the painter in use
-        fn(*m_pPaintDc);
-        return;
+    if (!m_engine.Busy())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        break;
+    default:
+        return false;
     }
-    m_directDraws.push_back(std::move(fn));
-    m_bInDirectDraw = true;
-    repaint(bounds);
-    m_bInDirectDraw = false;
+    auto* w = qobject_cast<QWidget*>(target);
+    if (!w || (w != this && !isAncestorOf(w)))
+        return false;
+    // Ending the program is never refused.
+    for (int id : {IDC_EXIT, IDC_CLOSE, IDC_MINIMIZE})
+        if (w == Control(id))
+            return false;
+    return true;
 }
 
 void CTamoDlg::closeEvent(QCloseEvent* event)
@@ -419,30 +383,20 @@ void CTamoDlg::OnExit()
     if (m_bExited)
         return;
     m_bExited = true;
+    // A running demonstration or flash ends here; the play is over.
+    m_engine.Abort();
     // 1-2: the switches and the progress are saved first.
     m_bReady = 0;
     WriteSettings();
     // 3: hints off.
-    KillTimer(1);
-    if (m_bDragging) {
-        m_bDragging = 0;
-        releaseMouse();
-    }
+    KillTimer(kHintTimerId);
     // 4-8: free the pieces, buttons, colours, web panel and outlines.
-    delete[] m_pPieces;
-    m_pPieces = nullptr;
+    FreeCharacter();
     delete[] m_pLessonButtons;
     m_pLessonButtons = nullptr;
-    delete[] m_pPieceColors;
-    m_pPieceColors = nullptr;
     DestroyWebPanel();
-    FreeContourList(m_smallOutline.m_pHead);
-    FreeContourList(m_largeOutline.m_pHead);
-    m_smallOutline = {};
-    m_largeOutline = {};
-    m_nStrokeCount = 0;
     // 9: music.
-    if (m_bMusicOn == 1)
+    if (m_engine.IsOn(Play::Switch::Music))
         StopBackgroundMusic();
     // 10: display mode.
     if (m_bDisplaySwitched && m_services.display) {

@@ -1,6 +1,8 @@
 #pragma once
-// The main window: covers the screen and owns every piece of state of a run. Its members
-// are thin; the rules live in the UI-free units of the other folders.
+// The main window: covers the screen and owns the character, the controls, the media and
+// the web panel of a run. It is the front end of the play engine (Play::Engine): it turns
+// clicks, pointer moves and timer ticks into engine calls and carries out what the engine
+// asks for on its widgets. The rules live in the UI-free units of the other folders.
 //
 // The implementation is split by concern into CTamoDlg*.cpp files of this folder:
 //   CTamoDlg.cpp          construction, start-up, message filter, timers, exit
@@ -16,8 +18,12 @@
 #include "CButtonST.h"
 #include "CMyButton.h"
 #include "ContourList.h"
+#include "ControlTable.h"
 #include "DisplayModes.h"
+#include "Engine.h"
+#include "Frontend.h"
 #include "InstallConfig.h"
+#include "QtScheduler.h"
 #include "Services.h"
 #include "WinTypes.h"
 
@@ -38,33 +44,13 @@ class CMyHtmlView;
 class QPainter;
 class Speech;
 
-// Control ids of the main window's dialog template.
-enum ControlId : int {
-    IDC_EXIT = 1000,
-    IDC_SHOW_SAMPLE = 1001,
-    IDC_SHOW_GRID = 1002,
-    IDC_SHOW_UNDERLAY = 1003,
-    IDC_PREV = 1004,
-    IDC_NEXT = 1005,
-    IDC_CHOOSE_BOOK = 1007,
-    IDC_HELP = 1008,
-    IDC_DEMO_FIRST = 1009,
-    IDC_DEMO = 1010,
-    IDC_CHECK_EACH = 1011,
-    IDC_HINT = 1012,
-    IDC_MUSIC_ON = 1013,
-    IDC_CHANGE_MUSIC = 1021,
-    IDC_CHANGE_THEME = 1022,
-    IDC_CLOSE = 1023,
-    IDC_MINIMIZE = 1024,
-    IDC_SHOW_PINYIN = 1028,
-};
 
-class CTamoDlg : public QDialog {
+class CTamoDlg : public QDialog, private Play::Frontend {
     Q_OBJECT
 public:
     // The installation settings default to "mirelo.conf" of the current directory, the
-    // program directory.
+    // program directory. A service left null is replaced by the real one (the display
+    // alone may stay null: the display mode is then never switched).
     explicit CTamoDlg(const Services& services,
                       const InstallConfig& config = InstallConfig::FromCurrentDirectory(),
                       QWidget* parent = nullptr);
@@ -78,7 +64,6 @@ public:
     void OnSetCursor();
     void OnChar(int ch);
     void OnMinimize();
-    QIcon OnQueryDragIcon() const { return m_hIcon; }
     void OnExit();
     // The media notification of the message filter: code 1 is "successful".
     void OnMciNotify(unsigned code, unsigned deviceId);
@@ -90,24 +75,28 @@ public:
     QCheckBox* CheckBox(int id) const;
     // True once the exit sequence has run.
     bool HasExited() const { return m_bExited; }
+    // The play of the current character.
+    const Play::Engine& Engine() const { return m_engine; }
+
+    // The hint timer's id and period.
+    static constexpr int kHintTimerId = 1;
+    static constexpr int kHintPeriodMs = 100;
 
     // ---- Glyph outlines, character load, contour drawing (CTamoDlgGlyph.cpp) ------------
     void ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
                              GlyphContour* firstHead);
     int LoadCharacter(const char* text);
-    // Draws at once on the target (the main window or a piece), outside painting too.
-    void DrawContourOutline(QWidget* target, GlyphContour* contour, Qt::PenStyle style,
-                            int width, COLORREF color);
-    void FillContour(QWidget* target, GlyphContour* contour, COLORREF color);
+    // Draws a contour with a painter: its outline with a pen, or its filled polygon.
+    static void DrawContourOutline(QPainter& dc, GlyphContour* contour, Qt::PenStyle style,
+                                   int width, COLORREF color);
+    static void FillContour(QPainter& dc, GlyphContour* contour, COLORREF color);
 
     // ---- Carrying, check, hints, demonstration, character change (CTamoDlgPlay.cpp) ----
+    // A piece reports a click: 1 when a carry started or ended, 0 when stroke-by-stroke
+    // mode refused it, -1 for a number that names no piece.
     int OnPieceClicked(uint32_t number, uint32_t lParam);
     void OnMouseMove(int x, int y);
     void OnLButtonUp(int x, int y);
-    int OnPieceMoving(uint32_t wParam, RECT* proposed);
-    void MovePiece(int32_t number, int32_t toBoard);
-    int StrokeAt(QByteArray list, uint32_t n) const;
-    void CheckStrokeOrder();
     void OnCheckEachStrokeToggle();
     void OnHintToggle();
     void OnHintTimer();
@@ -115,18 +104,8 @@ public:
     void OnDemoFirstToggle();
     int OnGoToCharacter(const char* text);
     void ChangeCharacter(const char* text);
-    // The demonstration that runs before a new character when check box 1009 is on.
-    void DemonstrateFirst();
     // Piece n (1-based), or null when no such piece exists.
     CBHWnd* Piece(uint32_t number) const;
-    // Fills the piece in its inverted colour and back, three times, waiting in between.
-    void FlashPiece(CBHWnd* piece);
-    // Paints at once what a piece move uncovered and covered: the window and every piece.
-    void RepaintMovedPiece(const RECT& before, const RECT& after);
-    // Plays a feedback sound on the effect player and remembers which one it was.
-    void PlayFeedback(const QByteArray& path);
-    QByteArray m_strLastFeedback;  // the last feedback sound played since the load
-    uint32_t m_nHintStroke = 0;    // the stroke the last hint outlined, 0 for none
 
     // ---- Layout, check boxes, painting (CTamoDlgScreen.cpp) -----------------------------
     void LayoutControls(int32_t W, int32_t H);
@@ -155,7 +134,6 @@ public:
     // untouched) when the file cannot be read or has no such lesson.
     int LoadLessonLine(int32_t n);
     int LoadLessonLine() { return LoadLessonLine(m_nLessonIndex); }
-    static bool IsLeadByte(unsigned char c);
     void OnPrevLesson();
     void OnNextLesson();
     void OnChooseBook();
@@ -226,8 +204,6 @@ public:
     WebState* m_pWebState = nullptr;
 
     // ---- State (declaration order of the data model) -----------------------------------
-    QByteArray m_strUserOrder;
-    uint32_t m_nPlacedCount = 0;
     QByteArray m_strStrokeOrder;
     COLORREF* m_pPieceColors = nullptr;
     int32_t m_nLessonCount = 0;
@@ -236,10 +212,8 @@ public:
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
     int32_t m_bShowSample = 0;
-    int32_t m_bDemoFirst = 0;
     CMyButton* m_pLessonButtons = nullptr;
     TEXTMETRIC m_tmOutline[2];
-    int32_t m_bAssembling = 0;
     int32_t m_nPieceGap = 0;
     int32_t m_nRowGap = 0;
     char m_szHanzi[4] = {0, 0, 0, 0};
@@ -255,8 +229,6 @@ public:
     ContourList m_smallOutline;
     ContourList m_largeOutline;
     uint32_t m_nStrokeCount = 0;
-    int32_t m_bDragging = 0;
-    uint32_t m_nDragPiece = 0;
     CBHWnd* m_pPieces = nullptr;
     Speech* m_pVoice = nullptr;
     char16_t* m_pwszSpeech = nullptr;
@@ -271,10 +243,6 @@ public:
     QByteArray m_strRightSound;
     QByteArray m_strErrorSound;
     AudioPlayer m_effectPlayer;
-    int32_t m_bMusicOn = 0;
-    uint8_t m_bCheckEachStroke = 0;
-    uint8_t m_bHint = 0;
-    int32_t m_bSystemMoveHandled = 0;
     char m_szPinyin[20] = {};
     char m_szTone[10] = {};
     CButtonST m_btnPrev;
@@ -295,7 +263,6 @@ public:
     CButtonST m_btnClose;
     int32_t m_nSavedIndex = 0;
     int32_t m_nFilledButtons = 0;
-    POINT m_ptLastMouse;
     int32_t m_bShowPinyin = 0;
 
     // ---- Beyond the data model ----------------------------------------------------------
@@ -321,18 +288,48 @@ public:
     void done(int result) override;
 
 private:
+    // ---- What the play engine asks of the window (CTamoDlgPlay.cpp) ---------------------
+    void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
+    void FillPiece(uint32_t n, COLORREF colour) override;
+    void PlaySound(Play::Sound sound) override;
+    void SetCarrying(bool carrying) override;
+    void CheckDone(const Play::CheckResult& result) override;
+    void SetHintTimer(bool running) override;
+    void ShowHint(uint32_t contour, COLORREF colour) override;
+    void SwitchChanged(Play::Switch which, bool on) override;
+    void SetMusicPlaying(bool playing) override;
+    void StopFeedback() override;
+    void CharacterReady() override;
+
+    // The state of a switch, whether the window or the engine keeps it; setting it sets
+    // its check box too.
+    bool SwitchState(SwitchId id) const;
+    void SetSwitchState(SwitchId id, bool on);
+    // Where the play happens, for the engine.
+    Play::Areas PlayAreas() const;
+    // Paints at once what a piece move uncovered and covered: the window and every piece.
+    void RepaintMovedPiece(const RECT& before, const RECT& after);
+    // While a timed sequence runs, input to the play, the board and the buttons is dropped
+    // (not queued); only the controls that end the program still work.
+    bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
+    void FreeCharacter();
+    // Where the hint outline is drawn now (empty when no hint shows).
+    QRect HintBounds() const;
+    void DrawHint(QPainter& dc);
+
+    // Services the caller left null.
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<MessageBoxes> m_ownMessages;
+    std::unique_ptr<UrlOpener> m_ownBrowser;
+    std::unique_ptr<Scheduler> m_ownScheduler;
+
     // The check boxes and push buttons of the dialog template, by id.
     std::map<int, QWidget*> m_controls;
     std::map<int, int> m_timers; // program timer id -> Qt timer id
-    QPainter* m_pPaintDc = nullptr; // the painter of the paint in progress, if any
-    // Immediate drawing on the main window outside painting: replayed over the next
-    // synchronous repaint, dropped by any other repaint.
-    std::vector<std::function<void(QPainter&)>> m_directDraws;
-    bool m_bInDirectDraw = false;
+    Play::Engine m_engine;
+    // The hint: the board contour it outlines and its colour, drawn by the paint.
+    uint32_t m_nHintContour = 0;
+    COLORREF m_crHint = 0;
     bool m_bExited = false;
     bool m_bInitialised = false;
-
-public:
-    // Draws fn at once on the main window, inside bounds (client pixels).
-    void DrawOnWindow(const QRect& bounds, std::function<void(QPainter&)> fn);
 };

@@ -44,17 +44,12 @@ int CTamoDlg::LoadCharacter(const char* text)
     // After the exit sequence nothing is loaded any more (nothing would free it).
     if (HasExited())
         return 0;
-    // 1: the per-character state.
-    m_bAssembling = 0;
+    // The per-character state (the play's own is reset by the engine's load below).
     m_nOutlineMetrics = 0;
-    m_bSystemMoveHandled = 0;
     m_nFilledButtons = 0;
     m_nPieceGap = 10;
-    m_nPlacedCount = 0;
-    m_strUserOrder.clear();
     m_nRowGap = 10;
-    m_strLastFeedback.clear();
-    m_nHintStroke = 0;
+    m_nHintContour = 0;
 
     // 2-4: fresh outlines and the character.
     MakeFreshContourList(m_smallOutline);
@@ -107,54 +102,33 @@ int CTamoDlg::LoadCharacter(const char* text)
     // their places costs one pass over the window instead of one per piece.
     CBHWnd::RepaintNow(this, created);
 
-    // 8-9: stroke order and pinyin.
+    // Stroke order and pinyin.
+    m_strStrokeOrder.clear();
     ReadStrokeOrder();
+    if (HasExited())
+        return 0; // the database could not be opened: the program is ending
+    std::vector<Play::PieceGeometry> geometry(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        geometry[i].trayBounds = bounds[i];
+        geometry[i].boardBounds = GetContourBounds(ContourAt(m_largeOutline, i + 1));
+        geometry[i].home = homes[i];
+        geometry[i].colour = m_pPieceColors[i];
+    }
+    m_engine.Load(PlayAreas(), m_strStrokeOrder, std::move(geometry));
     std::memset(m_szPinyin, 0, sizeof m_szPinyin);
     std::memset(m_szTone, 0, sizeof m_szTone);
     return LookUpPinyin(m_szHanzi, m_szPinyin, m_szTone);
 }
 
-namespace {
-
-// Runs a drawing at once on the main window or on a piece.
-void DrawAt(CTamoDlg* dlg, QWidget* target, const QRect& bounds, std::function<void(QPainter&)> fn)
-{
-    if (target == dlg)
-        dlg->DrawOnWindow(bounds, std::move(fn));
-    else if (auto* piece = qobject_cast<CBHWnd*>(target))
-        piece->DrawNow(std::move(fn));
-}
-
-} // namespace
-
-void CTamoDlg::DrawContourOutline(QWidget* target, GlyphContour* contour, Qt::PenStyle style,
+void CTamoDlg::DrawContourOutline(QPainter& dc, GlyphContour* contour, Qt::PenStyle style,
                                   int width, COLORREF color)
 {
-    if (!target || !contour)
-        return;
-    // The points are copied now: the caller resets the offsets right after the call.
-    const QRect bounds = ContourPainter::PaintBounds(contour, width);
-    const QPainterPath path = ContourPainter::OutlinePath(contour);
-    const QPen pen = ContourPainter::OutlinePen(style, width, color);
-    DrawAt(this, target, bounds, [path, pen](QPainter& p) {
-        p.save();
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        p.restore();
-    });
+    if (contour)
+        ContourPainter::PaintOutline(dc, contour, style, width, color);
 }
 
-void CTamoDlg::FillContour(QWidget* target, GlyphContour* contour, COLORREF color)
+void CTamoDlg::FillContour(QPainter& dc, GlyphContour* contour, COLORREF color)
 {
-    if (!target || !contour)
-        return;
-    const QPolygon poly = ContourPainter::FillPolygon(contour);
-    DrawAt(this, target, poly.boundingRect().adjusted(-1, -1, 1, 1), [poly, color](QPainter& p) {
-        p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(ContourPainter::ToQColor(color));
-        p.drawPolygon(poly, Qt::OddEvenFill);
-        p.restore();
-    });
+    if (contour)
+        ContourPainter::PaintFill(dc, contour, color);
 }

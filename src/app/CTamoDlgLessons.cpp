@@ -30,18 +30,9 @@ QRect ToQRect(const RECT& r)
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-// The check boxes in the order their states lie in the settings record.
-constexpr int kRecordBoxes[8] = {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT,
-                                 IDC_CHECK_EACH, IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN};
-
 } // namespace
 
 // ---- Lessons ---------------------------------------------------------------------------
-
-bool CTamoDlg::IsLeadByte(unsigned char c)
-{
-    return LessonText::IsLeadByte(c);
-}
 
 int CTamoDlg::LoadLessonLine(int32_t n)
 {
@@ -78,7 +69,9 @@ void CTamoDlg::OnPrevLesson()
         m_nFilledButtons = 0;
         LoadLessonLine(m_nLessonIndex);
         update(ToQRect(m_rcLabel));
-    } else if (m_services.messages) {
+        // Saved at once: a forced quit or a power cut keeps the lesson reached.
+        WriteProgress();
+    } else {
         m_services.messages->Show(this, Gbk::FromUtf8("已到头了"), kCaption);
     }
 }
@@ -89,11 +82,11 @@ void CTamoDlg::OnNextLesson()
     m_nFilledButtons = 0;
     if (LoadLessonLine(m_nLessonIndex) != -1) {
         update(ToQRect(m_rcLabel));
+        WriteProgress();
         return;
     }
     --m_nLessonIndex;
-    if (m_services.messages)
-        m_services.messages->Show(this, Gbk::FromUtf8("后面没有了"), kCaption);
+    m_services.messages->Show(this, Gbk::FromUtf8("后面没有了"), kCaption);
 }
 
 void CTamoDlg::OnChooseBook()
@@ -113,6 +106,8 @@ void CTamoDlg::OnChooseBook()
     LoadLessonLine(m_nLessonIndex);
     update(ToQRect(m_rcLabel));
     update(ToQRect(m_rcPinyin));
+    // The textbook lives in the settings file: both are saved at once.
+    WriteSettings();
 }
 
 // ---- Progress --------------------------------------------------------------------------
@@ -149,14 +144,16 @@ bool CTamoDlg::ReadSettings()
 
 void CTamoDlg::ApplySettings(bool fromFile)
 {
-    // A switch and its check box always take the same state.
-    auto apply = [this](int id, auto& flag, bool on) {
-        flag = on ? 1 : 0;
-        if (QCheckBox* box = CheckBox(id))
-            box->setChecked(on);
-    };
-
-    if (!fromFile) {
+    const SettingsRecord record = SettingsFile::FromBytes(m_settingsRecord);
+    if (fromFile) {
+        const SettingsPaths p = SettingsFile::Paths(record);
+        m_strThemePath = p.theme;
+        m_strMusicPath = p.music;
+        m_strErrorSound = p.errorSound;
+        m_strRightSound = p.rightSound;
+        m_strBookPath = p.book;
+        m_strStoredBookPath = p.book;
+    } else {
         const SettingsPaths d = SettingsFile::Defaults(AppDir(m_szAppDir));
         m_strBookPath = d.book;
         m_strThemePath = d.theme;
@@ -164,45 +161,22 @@ void CTamoDlg::ApplySettings(bool fromFile)
         m_strRightSound = d.rightSound;
         m_strErrorSound = d.errorSound;
         m_strStoredBookPath.clear();
-        apply(IDC_SHOW_UNDERLAY, m_bShowUnderlay, true);
-        apply(IDC_SHOW_GRID, m_bShowGrid, true);
-        apply(IDC_SHOW_SAMPLE, m_bShowSample, true);
-        apply(IDC_MUSIC_ON, m_bMusicOn, true);
-        apply(IDC_HINT, m_bHint, true);
-        apply(IDC_CHECK_EACH, m_bCheckEachStroke, false);
-        apply(IDC_DEMO_FIRST, m_bDemoFirst, true);
-        apply(IDC_SHOW_PINYIN, m_bShowPinyin, true);
-        return;
     }
-
-    const SettingsRecord record = SettingsFile::FromBytes(m_settingsRecord);
-    const SettingsPaths p = SettingsFile::Paths(record);
-    m_strThemePath = p.theme;
-    m_strMusicPath = p.music;
-    m_strErrorSound = p.errorSound;
-    m_strRightSound = p.rightSound;
-    m_strBookPath = p.book;
-    m_strStoredBookPath = p.book;
-
-    using SettingsFile::IsOn;
-    apply(IDC_SHOW_UNDERLAY, m_bShowUnderlay, IsOn(record.nShowUnderlay));
-    apply(IDC_SHOW_GRID, m_bShowGrid, IsOn(record.nShowGrid));
-    apply(IDC_SHOW_SAMPLE, m_bShowSample, IsOn(record.nShowSample));
-    apply(IDC_HINT, m_bHint, IsOn(record.nHint));
-    apply(IDC_CHECK_EACH, m_bCheckEachStroke, IsOn(record.nCheckEachStroke));
-    apply(IDC_DEMO_FIRST, m_bDemoFirst, IsOn(record.nDemoFirst));
-    apply(IDC_MUSIC_ON, m_bMusicOn, IsOn(record.nMusicOn));
-    apply(IDC_SHOW_PINYIN, m_bShowPinyin, IsOn(record.nShowPinyin));
+    // A switch and its check box always take the same state.
+    for (const ControlRow& row : ControlTable::All())
+        if (row.recordField)
+            SetSwitchState(row.switchId, fromFile ? SettingsFile::IsOn(record.*row.recordField) : row.defaultOn);
 }
 
 int CTamoDlg::WriteSettings()
 {
     const QByteArray appDir = AppDir(m_szAppDir);
     SettingsRecord record = SettingsFile::Empty();
-    int32_t* states = &record.nShowUnderlay;
-    for (int i = 0; i < 8; ++i) {
-        QCheckBox* box = CheckBox(kRecordBoxes[i]);
-        states[i] = box && box->isChecked() ? 1 : 0;
+    for (const ControlRow& row : ControlTable::All()) {
+        if (!row.recordField)
+            continue;
+        QCheckBox* box = CheckBox(row.id);
+        record.*row.recordField = box && box->isChecked() ? 1 : 0;
     }
     // A path the field cannot hold is replaced by that field's default, never cut.
     const SettingsPaths d = SettingsFile::Defaults(appDir);
@@ -213,8 +187,7 @@ int CTamoDlg::WriteSettings()
     SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
 
     if (!SettingsFile::Write(LocalFile(appDir + "/tamocf.cfg"), record)) {
-        if (m_services.messages)
-            m_services.messages->Show(this, QByteArrayLiteral("can't open zhe file"), kCaption);
+        m_services.messages->Show(this, QByteArrayLiteral("can't open zhe file"), kCaption);
         return -1;
     }
     WriteProgress(m_strBookPath, m_nLessonIndex);

@@ -265,27 +265,6 @@ void CTamoDlg::OnMusicOther()
 
 void CTamoDlg::OnMusicToggle()
 {
-    QCheckBox* music = CheckBox(IDC_MUSIC_ON);
-    if (m_bMusicOn == 1) {
-        m_bMusicOn = 0;
-        if (music)
-            music->setChecked(false);
-        if (m_musicPlayer.m_bOpen)
-            StopBackgroundMusic();
-        return;
-    }
-    m_bMusicOn = 1;
-    if (music)
-        music->setChecked(true);
-    if (!m_musicPlayer.m_bOpen)
-        StartBackgroundMusic();
     // The music and the stroke-by-stroke check's sounds are never on together.
-    if (QCheckBox* each = CheckBox(IDC_CHECK_EACH))
-        each->setChecked(false);
-    m_bCheckEachStroke = 0;
-    if (m_effectPlayer.m_bOpen) {
-        m_effectPlayer.Stop();
-        m_effectPlayer.Close();
-        m_effectPlayer.m_bOpen = 0;
-    }
+    m_engine.Toggle(Play::Switch::Music);
 }

@@ -1,12 +1,12 @@
+// The main window as the front end of the play engine: input in, the engine's requests out.
 #include "CTamoDlg.h"
 
+#include "ContourPainter.h"
 #include "PlayRules.h"
 
 #include <QRegion>
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -15,27 +15,9 @@ QRect ToQRect(const RECT& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-// Gives the piece contour `number` of the list as its current contour.
-bool TakeContour(CBHWnd* piece, const ContourList& list, uint32_t number)
+POINT Unpack(uint32_t lParam)
 {
-    GlyphContour* contour = ContourAt(list, number);
-    if (!contour)
-        return false;
-    piece->m_pContour = contour;
-    piece->m_rcBounds = GetContourBounds(contour);
-    return true;
-}
-
-// The window rectangle grown or shrunk from its top-left corner to the piece's bounds.
-void FitToBounds(RECT& r, const RECT& b)
-{
-    r.right = r.left + (b.right - b.left) + Play::kPieceMargin;
-    r.bottom = r.top + (b.bottom - b.top) + Play::kPieceMargin;
-}
-
-void SetPieceGeometry(CBHWnd* piece, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    piece->setGeometry(x, y, w, h);
+    return POINT{static_cast<int32_t>(lParam & 0xFFFFu), static_cast<int32_t>(lParam >> 16)};
 }
 
 } // namespace
@@ -47,321 +29,78 @@ CBHWnd* CTamoDlg::Piece(uint32_t number) const
     return &m_pPieces[number - 1];
 }
 
+Play::Areas CTamoDlg::PlayAreas() const
+{
+    Play::Areas a;
+    a.board = m_rcBoard;
+    a.tray = m_rcTray;
+    a.sample = m_rcSample;
+    a.webLeft = m_rcWeb.left;
+    return a;
+}
+
 void CTamoDlg::RepaintMovedPiece(const RECT& before, const RECT& after)
 {
     // One synchronous paint of what the move changed draws the window there and every
-    // piece in it, lowest first, before the caller goes on (also during the blocking
-    // waits of a demonstration).
+    // piece in it, lowest first, before the caller goes on.
     CBHWnd::RepaintNow(this, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
 }
 
-void CTamoDlg::PlayFeedback(const QByteArray& path)
+void CTamoDlg::FreeCharacter()
 {
-    m_strLastFeedback = path;
-    PlayEffect(path);
+    delete[] m_pPieces;
+    m_pPieces = nullptr;
+    m_nStrokeCount = 0;
+    delete[] m_pPieceColors;
+    m_pPieceColors = nullptr;
+    FreeContourList(m_smallOutline.m_pHead);
+    FreeContourList(m_largeOutline.m_pHead);
+    m_smallOutline = {};
+    m_largeOutline = {};
+    m_nHintContour = 0;
 }
 
-// ---- Carrying ------------------------------------------------------------------------------
+// ---- Input -------------------------------------------------------------------------------
 
 int CTamoDlg::OnPieceClicked(uint32_t number, uint32_t lParam)
 {
-    // 1: a piece reporting a click during a drag (the capture was lost): drag abandoned.
-    if (m_bDragging == 1) {
-        m_bDragging = 0;
-        releaseMouse();
-        m_hCurCurrent = m_hCurNormal; // nothing is carried any more
-        OnSetCursor();
-        return 1;
-    }
-    // 2-3
-    if (number < 1 || number > m_nStrokeCount)
-        return -1;
-    m_nDragPiece = number;
-    // 4
-    m_hCurCurrent = m_hCurMove;
-    OnSetCursor();
-    // 5-6
-    const POINT pt{static_cast<int32_t>(lParam & 0xFFFFu), static_cast<int32_t>(lParam >> 16)};
-    m_bAssembling = PtInRect(m_rcBoard, pt) ? 1 : 0;
-    m_ptLastMouse = pt;
-    // 7: stroke by stroke, for pieces taken out of the tray only.
-    if (m_bCheckEachStroke == 1 && PtInRect(m_rcTray, pt) && !m_strStrokeOrder.isEmpty()) {
-        const int expected = StrokeAt(m_strStrokeOrder, m_nPlacedCount + 1);
-        if (expected != static_cast<int>(number)) {
-            PlayFeedback(m_strErrorSound);
-            // No drag: the pointer shows the normal cursor again.
-            m_hCurCurrent = m_hCurNormal;
-            OnSetCursor();
-            return 0;
-        }
-        PlayFeedback(m_strRightSound);
-    }
-    // 8
-    m_bDragging = 1;
-    if (isVisible())
-        grabMouse();
-    return 1;
+    return m_engine.Pick(number, Unpack(lParam));
 }
 
 void CTamoDlg::OnMouseMove(int x, int y)
 {
-    if (m_bDragging != 1)
-        return;
-    // 1-2
-    CBHWnd* piece = Piece(m_nDragPiece);
-    if (!piece)
-        return;
-    const RECT before = piece->WindowRect();
-    RECT r = before;
-    const POINT pt{x, y};
-    // 3: the shape follows the area under the pointer.
-    bool reshaped = false;
-    if (PtInRect(m_rcBoard, pt) && m_bAssembling == 0 && TakeContour(piece, m_largeOutline, m_nDragPiece)) {
-        FitToBounds(r, piece->m_rcBounds);
-        m_bAssembling = 1;
-        reshaped = true;
-    }
-    if (PtInRect(m_rcTray, pt) && m_bAssembling == 1 && TakeContour(piece, m_smallOutline, m_nDragPiece)) {
-        m_bAssembling = 0;
-        FitToBounds(r, piece->m_rcBounds);
-        reshaped = true;
-    }
-    if (PtInRect(m_rcSample, pt) && m_bAssembling == 1 && TakeContour(piece, m_smallOutline, m_nDragPiece)) {
-        m_bAssembling = 0;
-        FitToBounds(r, piece->m_rcBounds);
-        reshaped = true;
-    }
-    // 4-5: the right edge never passes the web panel's left edge.
-    const int32_t dx = pt.x - m_ptLastMouse.x;
-    const int32_t dy = pt.y - m_ptLastMouse.y;
-    if (r.right + dx > m_rcWeb.left) {
-        if (reshaped) {
-            // The new shape shows where the piece is, so window and contour agree.
-            SetPieceGeometry(piece, r.left, r.top, r.right - r.left, r.bottom - r.top);
-            piece->SetContourRegion();
-            RepaintMovedPiece(before, piece->WindowRect());
-        }
-        return;
-    }
-    // 6-9
-    SetPieceGeometry(piece, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top);
-    m_ptLastMouse = pt;
-    piece->SetContourRegion();
-    RepaintMovedPiece(before, piece->WindowRect());
+    m_engine.Move(POINT{x, y});
 }
 
 void CTamoDlg::OnLButtonUp(int x, int y)
 {
-    if (m_bDragging != 1)
-        return;
-    // 1
-    m_bDragging = 0;
-    releaseMouse();
-    m_hCurCurrent = m_hCurNormal;
-    OnSetCursor();
-    // 2: the user order follows the drop point.
-    const POINT pt{x, y};
-    if (m_nPlacedCount < m_nStrokeCount)
-        Play::ApplyDrop(m_strUserOrder, m_nPlacedCount, m_nDragPiece, PtInRect(m_rcBoard, pt));
-    // 3: every piece on the board.
-    if (m_nPlacedCount >= m_nStrokeCount) {
-        KillTimer(1);
-        CheckStrokeOrder();
-    }
-}
-
-int CTamoDlg::OnPieceMoving(uint32_t wParam, RECT* proposed)
-{
-    if (m_bSystemMoveHandled == 1 || !proposed)
-        return 1;
-    const ContourList* list = &m_smallOutline;
-    if (wParam == 1) {
-        if (proposed->left < m_rcBoard.left)
-            return 1;
-        list = &m_largeOutline;
-    } else if (wParam == 0) {
-        if (proposed->right > m_rcBoard.left)
-            return 1;
-    }
-    CBHWnd* piece = Piece(m_nDragPiece);
-    if (!piece || !TakeContour(piece, *list, m_nDragPiece))
-        return 1;
-    const RECT& b = piece->m_rcBounds;
-    // A size change brings the piece to the front as the resize handling does.
-    SetPieceGeometry(piece, proposed->left, proposed->top, b.right - b.left + Play::kPieceMargin,
-                     b.bottom - b.top + Play::kPieceMargin);
-    piece->SetContourRegion();
-    m_bSystemMoveHandled = 1;
-    return 1;
-}
-
-void CTamoDlg::MovePiece(int32_t number, int32_t toBoard)
-{
-    CBHWnd* piece = Piece(static_cast<uint32_t>(number));
-    const bool board = toBoard == 1;
-    if (!piece || !TakeContour(piece, board ? m_largeOutline : m_smallOutline, static_cast<uint32_t>(number)))
-        return;
-    const RECT t = board ? Play::BoardPlace(m_rcBoard, piece->m_rcBounds) : piece->m_rcHome;
-    const RECT before = piece->WindowRect();
-    SetPieceGeometry(piece, t.left, t.top, t.right - t.left + Play::kPieceMargin,
-                     t.bottom - t.top + Play::kPieceMargin);
-    piece->SetContourRegion();
-    RepaintMovedPiece(before, piece->WindowRect());
-}
-
-int CTamoDlg::StrokeAt(QByteArray list, uint32_t n) const
-{
-    return Play::StrokeAt(list, n, m_nStrokeCount);
-}
-
-// ---- The stroke-order check ----------------------------------------------------------------
-
-void CTamoDlg::FlashPiece(CBHWnd* piece)
-{
-    if (!piece || !piece->m_pContour)
-        return;
-    const COLORREF color = piece->m_crColor;
-    const COLORREF inverted = Play::InvertColor(color);
-    for (const Play::FlashStep& step : Play::FlashSequence()) {
-        GlyphContour* contour = piece->m_pContour;
-        SetContourOffset(contour, -piece->m_rcBounds.left, -piece->m_rcBounds.top);
-        FillContour(piece, contour, step.inverted ? inverted : color);
-        ResetContourOffset(contour);
-        if (step.waitMs > 0 && m_services.wait)
-            m_services.wait->Sleep(step.waitMs);
-    }
-}
-
-void CTamoDlg::CheckStrokeOrder()
-{
-    const std::vector<Play::WrongPosition> wrong = Play::FindWrongPositions(m_strStrokeOrder, m_strUserOrder);
-    QByteArray list;
-    for (const Play::WrongPosition& w : wrong) {
-        // A user entry that names no piece is wrong without a flash.
-        if (w.piece >= 1)
-            FlashPiece(Piece(static_cast<uint32_t>(w.piece)));
-        list += QByteArray::number(w.position);
-        list += ',';
-    }
-    m_nPlacedCount = 0;
-    m_strUserOrder.clear();
-    ReportResult(list.isEmpty() ? QByteArray("ok") : QByteArray("no"), list);
+    m_engine.Drop(POINT{x, y});
 }
 
 void CTamoDlg::OnCheckEachStrokeToggle()
 {
-    QCheckBox* box = CheckBox(IDC_CHECK_EACH);
-    QCheckBox* music = CheckBox(IDC_MUSIC_ON);
-    if (m_bCheckEachStroke == 0) {
-        if (box)
-            box->setChecked(true);
-        m_bCheckEachStroke = 1;
-        // The feedback sounds and the background music never play together.
-        StopBackgroundMusic();
-        m_bMusicOn = 0;
-        if (music)
-            music->setChecked(false);
-    } else if (m_bCheckEachStroke == 1) {
-        if (box)
-            box->setChecked(false);
-        m_bCheckEachStroke = 0;
-        // The music comes back as the music check box turns it on.
-        m_bMusicOn = 1;
-        if (music)
-            music->setChecked(true);
-        if (!m_musicPlayer.m_bOpen)
-            StartBackgroundMusic();
-        if (m_effectPlayer.m_bOpen) {
-            m_effectPlayer.Stop();
-            m_effectPlayer.Close();
-            m_effectPlayer.m_bOpen = 0;
-        }
-    }
+    m_engine.Toggle(Play::Switch::CheckEachStroke);
 }
-
-// ---- Hints ---------------------------------------------------------------------------------
 
 void CTamoDlg::OnHintToggle()
 {
-    QCheckBox* box = CheckBox(IDC_HINT);
-    if (m_bHint == 0) {
-        if (box)
-            box->setChecked(true);
-        m_bHint = 1;
-        std::srand(static_cast<unsigned>(m_services.clock ? m_services.clock->Now() : std::time(nullptr)));
-        SetTimer(1, 100);
-    } else if (m_bHint == 1) {
-        if (box)
-            box->setChecked(false);
-        m_bHint = 0;
-        KillTimer(1);
-    }
-}
-
-void CTamoDlg::OnHintTimer()
-{
-    const uint32_t n = Play::HintContour(m_strStrokeOrder, m_nPlacedCount, m_nStrokeCount);
-    const unsigned r = static_cast<unsigned>(std::rand() % 256);
-    const unsigned g = static_cast<unsigned>(std::rand() % 256);
-    const unsigned b = static_cast<unsigned>(std::rand() % 256);
-    GlyphContour* contour = n ? ContourAt(m_largeOutline, n) : nullptr;
-    m_nHintStroke = contour ? n : 0;
-    if (!contour)
-        return;
-    SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    DrawContourOutline(this, contour, Qt::DashDotLine, 1, RGB(r, g, b));
-    ResetContourOffset(contour);
-}
-
-// ---- Demonstration -------------------------------------------------------------------------
-
-namespace {
-
-void RunDemonstration(CTamoDlg& dlg, const std::vector<Play::DemoStep>& steps)
-{
-    for (const Play::DemoStep& step : steps) {
-        switch (step.kind) {
-        case Play::DemoStep::Wait:
-            if (dlg.m_services.wait)
-                dlg.m_services.wait->Sleep(step.value);
-            break;
-        case Play::DemoStep::ToBoard:
-            dlg.MovePiece(step.value, 1);
-            break;
-        case Play::DemoStep::Home:
-            dlg.MovePiece(step.value, 0);
-            break;
-        }
-    }
-}
-
-} // namespace
-
-void CTamoDlg::OnDemonstrate()
-{
-    RunDemonstration(*this, Play::PlanDemonstration(Play::DemoKind::Button, m_strStrokeOrder, m_nStrokeCount));
-}
-
-void CTamoDlg::DemonstrateFirst()
-{
-    RunDemonstration(*this, Play::PlanDemonstration(Play::DemoKind::BeforeCharacter, m_strStrokeOrder, m_nStrokeCount));
+    m_engine.Toggle(Play::Switch::Hint);
 }
 
 void CTamoDlg::OnDemoFirstToggle()
 {
-    QCheckBox* box = CheckBox(IDC_DEMO_FIRST);
-    if (m_bDemoFirst == 0) {
-        m_bDemoFirst = 1;
-        if (box)
-            box->setChecked(true);
-    } else if (m_bDemoFirst == 1) {
-        m_bDemoFirst = 0;
-        if (box)
-            box->setChecked(false);
-    }
+    m_engine.Toggle(Play::Switch::DemoFirst);
 }
 
-// ---- Character change ----------------------------------------------------------------------
+void CTamoDlg::OnHintTimer()
+{
+    m_engine.HintTick();
+}
+
+void CTamoDlg::OnDemonstrate()
+{
+    m_engine.Demonstrate();
+}
 
 int CTamoDlg::OnGoToCharacter(const char* text)
 {
@@ -377,44 +116,157 @@ void CTamoDlg::ChangeCharacter(const char* text)
     // After the exit sequence nothing is loaded any more (nothing would free it).
     if (HasExited())
         return;
-    // A drag cannot survive its piece.
-    if (m_bDragging) {
-        m_bDragging = 0;
-        releaseMouse();
-        m_hCurCurrent = m_hCurNormal;
-        OnSetCursor();
-    }
-    // 1
-    FreeContourList(m_smallOutline.m_pHead);
-    FreeContourList(m_largeOutline.m_pHead);
-    m_smallOutline = {};
-    m_largeOutline = {};
-    // 2-3
-    delete[] m_pPieces;
-    m_pPieces = nullptr;
-    m_nStrokeCount = 0;
-    delete[] m_pPieceColors;
-    m_pPieceColors = nullptr;
-    // 4-5: the web panel names the new character, so it is current from here on.
+    // A carry or a sequence cannot survive its pieces.
+    m_engine.Abort();
+    FreeCharacter();
+    // The web panel names the new character, so it is current from here on.
     std::memset(m_szHanzi, 0, sizeof m_szHanzi);
     if (text)
         std::strncpy(m_szHanzi, text, 3);
     NavigateCharacterPage();
     LoadCharacter(text);
-    // 6
+    if (HasExited())
+        return; // the stroke-order database could not be opened
     for (const RECT* area : {&m_rcSample, &m_rcBoard, &m_rcTray, &m_rcLabel, &m_rcPinyin})
         update(ToQRect(*area));
-    // 7: the load has painted the new pieces, so they show during the blocking show.
-    if (m_bDemoFirst == 1)
-        DemonstrateFirst();
-    // 8
-    if (m_bHint == 1)
-        SetTimer(1, 100);
-    // 9
-    QCheckBox* each = CheckBox(IDC_CHECK_EACH);
-    QCheckBox* hint = CheckBox(IDC_HINT);
-    m_bCheckEachStroke = each && each->isChecked() ? 1 : 0;
-    m_bHint = hint && hint->isChecked() ? 1 : 0;
-    // 10
+    // The demonstration first when it is on; the hints and the voice come after it.
+    m_engine.Begin();
+}
+
+// ---- What the engine asks for ------------------------------------------------------------
+
+void CTamoDlg::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
+{
+    CBHWnd* piece = Piece(n);
+    GlyphContour* contour = ContourAt(boardShape ? m_largeOutline : m_smallOutline, n);
+    if (!piece || !contour)
+        return;
+    const RECT before = piece->WindowRect();
+    piece->m_pContour = contour;
+    piece->m_rcBounds = GetContourBounds(contour);
+    piece->setGeometry(ToQRect(window));
+    piece->SetContourRegion();
+    RepaintMovedPiece(before, piece->WindowRect());
+}
+
+void CTamoDlg::FillPiece(uint32_t n, COLORREF colour)
+{
+    if (CBHWnd* piece = Piece(n))
+        piece->SetFill(colour);
+}
+
+void CTamoDlg::PlaySound(Play::Sound sound)
+{
+    PlayEffect(sound == Play::Sound::Right ? m_strRightSound : m_strErrorSound);
+}
+
+void CTamoDlg::SetCarrying(bool carrying)
+{
+    if (carrying) {
+        m_hCurCurrent = m_hCurMove;
+        OnSetCursor();
+        if (isVisible())
+            grabMouse();
+    } else {
+        releaseMouse();
+        m_hCurCurrent = m_hCurNormal;
+        OnSetCursor();
+    }
+}
+
+void CTamoDlg::CheckDone(const Play::CheckResult& result)
+{
+    ReportResult(result.result, result.wrongList);
+}
+
+void CTamoDlg::SetHintTimer(bool running)
+{
+    if (running) {
+        SetTimer(kHintTimerId, kHintPeriodMs);
+        return;
+    }
+    KillTimer(kHintTimerId);
+    // The last outline stays on the screen until that part is painted again.
+    m_nHintContour = 0;
+}
+
+void CTamoDlg::ShowHint(uint32_t contour, COLORREF colour)
+{
+    // Only the hint's own place is painted again: a tick costs the same however long the
+    // hints have been running.
+    const QRect before = HintBounds();
+    m_nHintContour = contour;
+    m_crHint = colour;
+    const QRect after = HintBounds();
+    if (!before.isEmpty() || !after.isEmpty())
+        update(QRegion(before) | QRegion(after));
+}
+
+void CTamoDlg::SwitchChanged(Play::Switch which, bool on)
+{
+    int id = 0;
+    switch (which) {
+    case Play::Switch::CheckEachStroke:
+        id = IDC_CHECK_EACH;
+        break;
+    case Play::Switch::Hint:
+        id = IDC_HINT;
+        break;
+    case Play::Switch::DemoFirst:
+        id = IDC_DEMO_FIRST;
+        break;
+    case Play::Switch::Music:
+        id = IDC_MUSIC_ON;
+        break;
+    }
+    if (QCheckBox* box = CheckBox(id))
+        box->setChecked(on);
+}
+
+void CTamoDlg::SetMusicPlaying(bool playing)
+{
+    if (playing) {
+        if (!m_musicPlayer.m_bOpen)
+            StartBackgroundMusic();
+    } else if (m_musicPlayer.m_bOpen) {
+        StopBackgroundMusic();
+    }
+}
+
+void CTamoDlg::StopFeedback()
+{
+    if (m_effectPlayer.m_bOpen) {
+        m_effectPlayer.Stop();
+        m_effectPlayer.Close();
+        m_effectPlayer.m_bOpen = 0;
+    }
+}
+
+void CTamoDlg::CharacterReady()
+{
     Speak(m_szHanzi);
+}
+
+// ---- The hint ----------------------------------------------------------------------------
+
+QRect CTamoDlg::HintBounds() const
+{
+    GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
+    if (!contour)
+        return QRect();
+    SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
+    const QRect bounds = ContourPainter::PaintBounds(contour, 1);
+    ResetContourOffset(contour);
+    return bounds;
+}
+
+void CTamoDlg::DrawHint(QPainter& dc)
+{
+    GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
+    if (!contour)
+        return;
+    // On the underlay glyph's place, so it lies exactly on that stroke of it.
+    SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
+    DrawContourOutline(dc, contour, Qt::DashDotLine, 1, m_crHint);
+    ResetContourOffset(contour);
 }

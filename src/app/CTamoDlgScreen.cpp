@@ -156,6 +156,67 @@ void CTamoDlg::OnTogglePinyin()
     update(ScreenLayout::ToQRect(m_rcPinyin));
 }
 
+bool CTamoDlg::SwitchState(SwitchId id) const
+{
+    switch (id) {
+    case SwitchId::None:
+        return false;
+    case SwitchId::ShowUnderlay:
+        return m_bShowUnderlay == 1;
+    case SwitchId::ShowSample:
+        return m_bShowSample == 1;
+    case SwitchId::ShowGrid:
+        return m_bShowGrid == 1;
+    case SwitchId::ShowPinyin:
+        return m_bShowPinyin == 1;
+    case SwitchId::Hint:
+        return m_engine.IsOn(Play::Switch::Hint);
+    case SwitchId::CheckEachStroke:
+        return m_engine.IsOn(Play::Switch::CheckEachStroke);
+    case SwitchId::DemoFirst:
+        return m_engine.IsOn(Play::Switch::DemoFirst);
+    case SwitchId::Music:
+        return m_engine.IsOn(Play::Switch::Music);
+    }
+    return false;
+}
+
+void CTamoDlg::SetSwitchState(SwitchId id, bool on)
+{
+    switch (id) {
+    case SwitchId::None:
+        return;
+    case SwitchId::ShowUnderlay:
+        m_bShowUnderlay = on ? 1 : 0;
+        break;
+    case SwitchId::ShowSample:
+        m_bShowSample = on ? 1 : 0;
+        break;
+    case SwitchId::ShowGrid:
+        m_bShowGrid = on ? 1 : 0;
+        break;
+    case SwitchId::ShowPinyin:
+        m_bShowPinyin = on ? 1 : 0;
+        break;
+    case SwitchId::Hint:
+        m_engine.Set(Play::Switch::Hint, on);
+        break;
+    case SwitchId::CheckEachStroke:
+        m_engine.Set(Play::Switch::CheckEachStroke, on);
+        break;
+    case SwitchId::DemoFirst:
+        m_engine.Set(Play::Switch::DemoFirst, on);
+        break;
+    case SwitchId::Music:
+        m_engine.Set(Play::Switch::Music, on);
+        break;
+    }
+    for (const ControlRow& row : ControlTable::All())
+        if (row.switchId == id)
+            if (QCheckBox* box = CheckBox(row.id))
+                box->setChecked(on);
+}
+
 void CTamoDlg::RefreshButtonBackgrounds()
 {
     for (CButtonST* b : {&m_btnMusic, &m_btnTheme, &m_btnPrev, &m_btnNext, &m_btnExit, &m_btnDemo,
@@ -205,6 +266,10 @@ void CTamoDlg::OnPaint(QPainter& dc)
     if (m_bShowUnderlay
         && dirty.intersects(DrawnBounds(m_largeOutline, m_nStrokeCount, m_rcBoard.left + 10, m_rcBoard.top + 10)))
         DrawUnderlayGlyph(dc);
+    // The hint over the underlay glyph, where it shows.
+    const QRect hint = HintBounds();
+    if (!hint.isEmpty() && dirty.intersects(hint))
+        DrawHint(dc);
     // The buttons are child widgets that draw themselves right after this painting; the
     // character buttons only while the window is ready (not once exit has begun).
     if (m_pLessonButtons)

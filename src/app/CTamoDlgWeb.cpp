@@ -133,7 +133,7 @@ void CTamoDlg::OnHelpButton()
 
 void CTamoDlg::ShowCredits()
 {
-    CDisplay credits(m_services.wait);
+    CDisplay credits(m_services.scheduler);
     credits.OnInitDialog();
     if (m_runModal)
         m_runModal(credits);

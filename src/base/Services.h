@@ -1,16 +1,16 @@
 #pragma once
-// What the main window needs from outside the program: the display, the blocking wait, the
-// clock, message boxes and the system browser. The program uses the real ones; tests pass
-// fakes.
+// What the main window needs from outside the program: the display, the scheduler of timed
+// sequences, the clock, message boxes and the system browser. The program uses the real
+// ones; tests pass fakes.
 #include "Clock.h"
 #include "DisplayModes.h"
 #include "MessageBoxes.h"
+#include "Scheduler.h"
 #include "UrlOpener.h"
-#include "Wait.h"
 
 struct Services {
     DisplayModes* display = nullptr; // null: the display mode is never switched
-    Wait* wait = nullptr;
+    Scheduler* scheduler = nullptr;
     Clock* clock = nullptr;
     MessageBoxes* messages = nullptr;
     UrlOpener* browser = nullptr;

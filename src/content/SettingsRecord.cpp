@@ -11,10 +11,20 @@ namespace SettingsFile {
 
 namespace {
 
-int32_t* States(SettingsRecord& r) { return &r.nShowUnderlay; }
-const int32_t* States(const SettingsRecord& r) { return &r.nShowUnderlay; }
-constexpr int kStates = 8;
-constexpr int kPathsOffset = static_cast<int>(offsetof(SettingsRecord, szThemePath));
+// The switch words in the order they lie in the record.
+constexpr int32_t SettingsRecord::*kStates[] = {
+    &SettingsRecord::nShowUnderlay, &SettingsRecord::nShowSample, &SettingsRecord::nShowGrid,
+    &SettingsRecord::nHint,         &SettingsRecord::nCheckEachStroke, &SettingsRecord::nDemoFirst,
+    &SettingsRecord::nMusicOn,      &SettingsRecord::nShowPinyin,
+};
+// The path fields, likewise.
+char (SettingsRecord::*const kPaths[])[kPathField] = {
+    &SettingsRecord::szThemePath, &SettingsRecord::szMusicPath, &SettingsRecord::szRightSound,
+    &SettingsRecord::szErrorSound, &SettingsRecord::szBookPath,
+};
+constexpr int kStateSize = 4;
+static_assert(sizeof kStates / sizeof kStates[0] * kStateSize == offsetof(SettingsRecord, szThemePath),
+              "the switches fill the record up to the paths");
 
 bool Fits(const QByteArray& path)
 {
@@ -67,12 +77,17 @@ SettingsPaths Paths(const SettingsRecord& record)
 
 QByteArray ToBytes(const SettingsRecord& record)
 {
+    // Field by field, each at its place: the switches first, then the paths.
     QByteArray bytes(kRecordSize, '\0');
-    const int32_t* states = States(record);
-    for (int i = 0; i < kStates; ++i)
-        qToLittleEndian<qint32>(states[i], bytes.data() + 4 * i);
-    std::memcpy(bytes.data() + kPathsOffset, reinterpret_cast<const char*>(&record) + kPathsOffset,
-                5 * kPathField);
+    char* out = bytes.data();
+    for (int32_t SettingsRecord::*state : kStates) {
+        qToLittleEndian<qint32>(record.*state, out);
+        out += kStateSize;
+    }
+    for (auto path : kPaths) {
+        std::memcpy(out, record.*path, kPathField);
+        out += kPathField;
+    }
     return bytes;
 }
 
@@ -81,11 +96,15 @@ SettingsRecord FromBytes(const QByteArray& bytes)
     QByteArray whole = bytes.left(kRecordSize);
     whole.append(QByteArray(kRecordSize - whole.size(), '\0'));
     SettingsRecord record = Empty();
-    int32_t* states = States(record);
-    for (int i = 0; i < kStates; ++i)
-        states[i] = qFromLittleEndian<qint32>(whole.constData() + 4 * i);
-    std::memcpy(reinterpret_cast<char*>(&record) + kPathsOffset, whole.constData() + kPathsOffset,
-                5 * kPathField);
+    const char* in = whole.constData();
+    for (int32_t SettingsRecord::*state : kStates) {
+        record.*state = qFromLittleEndian<qint32>(in);
+        in += kStateSize;
+    }
+    for (auto path : kPaths) {
+        std::memcpy(record.*path, in, kPathField);
+        in += kPathField;
+    }
     return record;
 }
 

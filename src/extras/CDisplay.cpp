@@ -1,7 +1,7 @@
 #include "CDisplay.h"
 
 #include "Gbk.h"
-#include "Wait.h"
+#include "Scheduler.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -76,8 +76,8 @@ QFont CreditFont(const Format& f)
 
 } // namespace
 
-CDisplay::CDisplay(Wait* wait, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_wait(wait)
+CDisplay::CDisplay(Scheduler* scheduler, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_scheduler(scheduler)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -87,6 +87,8 @@ CDisplay::~CDisplay()
 {
     if (m_qtTimer)
         killTimer(m_qtTimer);
+    if (m_bLastLook && m_scheduler)
+        m_scheduler->Stop();
 }
 
 QList<QByteArray> CDisplay::Lines()
@@ -141,11 +143,22 @@ void CDisplay::Tick()
         m_strLine = Lines().value(m_nLine);
         ++m_nLine;
         if (m_nLine > kLineCount - 1) {
-            // The last entry is taken: a last look, then the show ends by itself.
-            if (m_wait)
-                m_wait->Sleep(2000);
-            Close();
+            // The last entry is taken: a last look, then the show ends by itself. The look
+            // waits on the event loop, so a signal can still end the program meanwhile.
             m_nLine = 0;
+            if (m_scheduler) {
+                if (m_qtTimer) {
+                    killTimer(m_qtTimer);
+                    m_qtTimer = 0;
+                }
+                m_bLastLook = true;
+                m_scheduler->Start(kLastLookMs, [this] {
+                    m_bLastLook = false;
+                    Close();
+                });
+            } else {
+                Close();
+            }
         }
         m_nScroll = 0;
     }

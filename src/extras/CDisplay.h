@@ -9,17 +9,19 @@
 #include <QList>
 #include <QRect>
 
-class Wait;
+class Scheduler;
 
 class CDisplay : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 100;
     static constexpr int kTimerPeriodMs = 40;
+    static constexpr int kLastLookMs = 2000; // after the last line, before the window closes
     static constexpr int kLineCount = 16;
 
-    // wait: the blocking wait before the window closes itself (tests pass a fake one).
-    explicit CDisplay(Wait* wait, QWidget* parent = nullptr);
+    // scheduler: times the last look before the window closes itself (tests pass one in
+    // virtual time); without one the window closes at once.
+    explicit CDisplay(Scheduler* scheduler, QWidget* parent = nullptr);
     ~CDisplay() override;
 
     // Initial values, the text area, and timer 100 (not started when startTimer is false,
@@ -56,7 +58,8 @@ private:
     void PaintArea();
     void Close();
 
-    Wait* m_wait;
+    Scheduler* m_scheduler;
+    bool m_bLastLook = false; // the close after the last look is pending
     QImage m_area;
     QRect m_rcText;
     int m_qtTimer = 0;

@@ -90,37 +90,26 @@ RECT CBHWnd::WindowRect() const
     return RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
 }
 
-void CBHWnd::DrawNow(std::function<void(QPainter&)> fn)
+void CBHWnd::SetFill(COLORREF colour)
 {
-    if (m_pPaintDc) {
-        fn(*m_pPaintDc);
-        return;
-    }
-    m_directDraws.push_back(std::move(fn));
-    m_bInDirectDraw = true;
+    m_crFill = colour;
+    m_bFillSet = true;
     RepaintNow(this, rect());
-    m_bInDirectDraw = false;
 }
 
 void CBHWnd::PaintContent(QPainter& dc) const
 {
-    if (m_pContour) {
-        PieceOffset offset(m_pContour, m_rcBounds);
-        ContourPainter::PaintOutline(dc, m_pContour, Qt::SolidLine, 1, RGB(0, 0, 0));
-        ContourPainter::PaintFill(dc, m_pContour, m_crColor);
-    }
-    for (const auto& draw : m_directDraws)
-        draw(dc);
+    // The whole shape (painting is clipped to it) in the fill colour: the window's shape
+    // and a filled polygon round their edges differently, and no pixel of the shape may
+    // show another colour.
+    if (m_pContour)
+        dc.fillRect(rect(), ContourPainter::ToQColor(m_bFillSet ? m_crFill : m_crColor));
 }
 
 void CBHWnd::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
-    m_pPaintDc = &dc;
-    if (!m_bInDirectDraw)
-        m_directDraws.clear();
     PaintContent(dc);
-    m_pPaintDc = nullptr;
 }
 
 QImage CBHWnd::ShownImage() const

@@ -8,8 +8,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 class AnimatedCursor;
 
@@ -26,13 +24,14 @@ public:
     // bounds' top-left corner, under the even-odd rule. Painting and mouse input stay
     // inside it. Call after every change of m_pContour.
     void SetContourRegion();
-    // Draws fn on the piece at once, over its normal painting, until its next repaint.
-    void DrawNow(std::function<void(QPainter&)> fn);
+    // Paints the piece in `colour` from now on (its own colour m_crColor ends a flash).
+    void SetFill(COLORREF colour);
+    COLORREF Fill() const { return m_crFill; }
     // Paints the region of the widget (and the children there) before returning, also
     // where the window system would rather wait for its next frame.
     static void RepaintNow(QWidget* widget, const QRegion& region);
-    // What the piece shows now: its painting with the drawings made at once since its last
-    // repaint over it, as an image of the window's size (outside the shape untouched).
+    // What the piece shows now, as an image of the window's size (transparent outside its
+    // shape).
     QImage ShownImage() const;
     // The piece's window rectangle in its parent's client pixels.
     RECT WindowRect() const;
@@ -58,7 +57,6 @@ protected:
 private:
     void PaintContent(QPainter& dc) const;
 
-    std::vector<std::function<void(QPainter&)>> m_directDraws;
-    bool m_bInDirectDraw = false;
-    QPainter* m_pPaintDc = nullptr;
+    COLORREF m_crFill = 0;
+    bool m_bFillSet = false; // false: the fill is m_crColor
 };

@@ -169,7 +169,7 @@ void Engine::Check()
         flashes = true;
     }
     if (flashes)
-        RunSequence([this, wrong] { FinishCheck(wrong); });
+        m_timeline.Run([this, wrong] { FinishCheck(wrong); });
     else
         FinishCheck(wrong);
 }
@@ -246,17 +246,7 @@ void Engine::RunDemonstration(DemoKind kind, std::function<void()> done)
         }
         }
     }
-    RunSequence(std::move(done));
-}
-
-void Engine::RunSequence(std::function<void()> done)
-{
-    m_frontend.SetBusy(true);
-    m_timeline.Run([this, done = std::move(done)] {
-        m_frontend.SetBusy(false);
-        if (done)
-            done();
-    });
+    m_timeline.Run(std::move(done));
 }
 
 void Engine::MovePiece(uint32_t n, bool toBoard)
@@ -373,12 +363,7 @@ void Engine::ToggleMusic()
 
 void Engine::Abort()
 {
-    if (m_timeline.Running()) {
-        m_timeline.Cancel();
-        m_frontend.SetBusy(false);
-    } else {
-        m_timeline.Cancel(); // drops steps built but never run
-    }
+    m_timeline.Cancel();
     EndCarry();
 }
 

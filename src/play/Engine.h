@@ -112,7 +112,6 @@ private:
     void Check();
     void FinishCheck(const std::vector<WrongPosition>& wrong);
     void RunDemonstration(DemoKind kind, std::function<void()> done);
-    void RunSequence(std::function<void()> done);
     void ToggleCheckEachStroke();
     void ToggleMusic();
 

@@ -51,9 +51,6 @@ public:
     virtual void SetMusicPlaying(bool playing) = 0;
     // The feedback sounds stop and their player closes.
     virtual void StopFeedback() = 0;
-    // A timed sequence (demonstration, flashes) began or ended. Meanwhile the play ignores
-    // input, and so should the screen.
-    virtual void SetBusy(bool busy) = 0;
     // A new character is ready for play: its demonstration, if any, is over.
     virtual void CharacterReady() = 0;
 };

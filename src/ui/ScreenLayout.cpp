@@ -1,18 +1,12 @@
 #include "ScreenLayout.h"
 
+#include "ControlIds.h"
 #include "Gbk.h"
 #include "SeededRandom.h"
 
 namespace ScreenLayout {
 
 namespace {
-
-enum : int {
-    kExit = 1000, kShowSample = 1001, kShowGrid = 1002, kShowUnderlay = 1003, kPrev = 1004,
-    kNext = 1005, kChooseBook = 1007, kHelp = 1008, kDemoFirst = 1009, kDemo = 1010,
-    kCheckEach = 1011, kHint = 1012, kMusicOn = 1013, kChangeMusic = 1021,
-    kChangeTheme = 1022, kClose = 1023, kMinimize = 1024, kShowPinyin = 1028,
-};
 
 RECT Rect(int32_t l, int32_t t, int32_t r, int32_t b)
 {
@@ -50,25 +44,25 @@ std::vector<Placement> PlaceControls(const Areas& areas, const std::function<QSi
     std::vector<Placement> out;
     auto at = [&](int id, int x, int y) { out.push_back({id, QRect(QPoint(x, y), sizeOf(id))}); };
 
-    at(kExit, L + 1, T + 1);
-    at(kShowUnderlay, L + 1, T + 30);
-    at(kShowSample, L + 1, T + 60);
-    at(kDemo, mid, T + 1);
-    at(kHint, mid, T + 30);
-    at(kCheckEach, mid, T + 60);
-    at(kDemoFirst, mid, T + 90);
-    at(kMusicOn, mid, T + 120);
-    at(kChangeTheme, P.left + 4, P.bottom - sizeOf(kChangeTheme).height());
+    at(IDC_EXIT, L + 1, T + 1);
+    at(IDC_SHOW_UNDERLAY, L + 1, T + 30);
+    at(IDC_SHOW_SAMPLE, L + 1, T + 60);
+    at(IDC_DEMO, mid, T + 1);
+    at(IDC_HINT, mid, T + 30);
+    at(IDC_CHECK_EACH, mid, T + 60);
+    at(IDC_DEMO_FIRST, mid, T + 90);
+    at(IDC_MUSIC_ON, mid, T + 120);
+    at(IDC_CHANGE_THEME, P.left + 4, P.bottom - sizeOf(IDC_CHANGE_THEME).height());
     // The music button's offset is its own width, the two being of one size.
-    at(kChangeMusic, P.left + 4 + sizeOf(kChangeMusic).width(), P.bottom - sizeOf(kChangeMusic).height());
-    at(kClose, P.right - sizeOf(kClose).width(), P.top);
-    at(kMinimize, P.right - 2 * sizeOf(kMinimize).width(), P.top);
-    at(kShowGrid, L + 1, T + 90);
-    at(kShowPinyin, L + 1, T + 120);
-    at(kChooseBook, L + 1, T + 150);
-    at(kHelp, L + 4 + sizeOf(kHelp).width(), T + 150);
-    out.push_back({kNext, QRect(S.right - 125, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
-    out.push_back({kPrev, QRect(S.left + 1, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
+    at(IDC_CHANGE_MUSIC, P.left + 4 + sizeOf(IDC_CHANGE_MUSIC).width(), P.bottom - sizeOf(IDC_CHANGE_MUSIC).height());
+    at(IDC_CLOSE, P.right - sizeOf(IDC_CLOSE).width(), P.top);
+    at(IDC_MINIMIZE, P.right - 2 * sizeOf(IDC_MINIMIZE).width(), P.top);
+    at(IDC_SHOW_GRID, L + 1, T + 90);
+    at(IDC_SHOW_PINYIN, L + 1, T + 120);
+    at(IDC_CHOOSE_BOOK, L + 1, T + 150);
+    at(IDC_HELP, L + 4 + sizeOf(IDC_HELP).width(), T + 150);
+    out.push_back({IDC_NEXT, QRect(S.right - 125, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
+    out.push_back({IDC_PREV, QRect(S.left + 1, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
     return out;
 }
 

@@ -173,14 +173,20 @@ private slots:
         Window w;
         w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
         w.dlg.LoadLessonLine(0);
+        // Each step is saved at once, so that a forced quit loses nothing.
+        auto saved = [&] {
+            ProgressRecord record = ProgressFile::MakeRecord(w.dlg.m_strBookPath, -1);
+            return ProgressFile::Read(w.file("xxjd.cfg"), record) == 1 ? record.nLesson : -1;
+        };
         w.dlg.OnNextLesson();
         QCOMPARE(w.dlg.m_nLessonIndex, 1);
         QCOMPARE(w.buttons(), QStringLiteral("上|中|下||"));
+        QCOMPARE(saved(), 1);
         w.dlg.OnPrevLesson();
         QCOMPARE(w.dlg.m_nLessonIndex, 0);
         QCOMPARE(w.buttons(), QStringLiteral("大|小|多|少|"));
+        QCOMPARE(saved(), 0);
         QVERIFY(w.fs.messages.shown.isEmpty());
-        QVERIFY(!QFile::exists(w.file("xxjd.cfg"))); // stepping saves no progress
     }
 
     void endsShowTheirMessages_data()
@@ -312,26 +318,42 @@ private slots:
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             QVERIFY2(w.dlg.CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
         QVERIFY(!w.dlg.CheckBox(IDC_CHECK_EACH)->isChecked());
-        QCOMPARE(w.dlg.m_bShowUnderlay + w.dlg.m_bShowSample + w.dlg.m_bShowGrid + w.dlg.m_bHint
-                     + w.dlg.m_bDemoFirst + w.dlg.m_bMusicOn + w.dlg.m_bShowPinyin,
-                 7);
-        QCOMPARE(int(w.dlg.m_bCheckEachStroke), 0);
+        QCOMPARE(w.dlg.m_bShowUnderlay, 1);
+        QVERIFY(w.dlg.Engine().IsOn(Play::Switch::Hint));
+        QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::CheckEachStroke));
     }
 
-    void switchesRoundTrip()
+    void eachSwitchHasItsWord_data()
     {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("underlay") << int(IDC_SHOW_UNDERLAY) << 0;
+        QTest::newRow("sample") << int(IDC_SHOW_SAMPLE) << 4;
+        QTest::newRow("grid") << int(IDC_SHOW_GRID) << 8;
+        QTest::newRow("hint") << int(IDC_HINT) << 12;
+        QTest::newRow("stroke by stroke") << int(IDC_CHECK_EACH) << 16;
+        QTest::newRow("demonstrate first") << int(IDC_DEMO_FIRST) << 20;
+        QTest::newRow("music") << int(IDC_MUSIC_ON) << 24;
+        QTest::newRow("pinyin") << int(IDC_SHOW_PINYIN) << 28;
+    }
+    void eachSwitchHasItsWord()
+    {
+        // Only this switch on: its word alone is 1, and read back its box alone is checked,
+        // and the switch itself is on.
+        QFETCH(int, box);
+        QFETCH(int, offset);
+        const QList<int> boxes = {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT,
+                                  IDC_CHECK_EACH, IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN};
         Window w;
         w.dlg.ApplySettings(false);
-        w.dlg.CheckBox(IDC_SHOW_GRID)->setChecked(false);
-        w.dlg.CheckBox(IDC_CHECK_EACH)->setChecked(true);
+        for (int id : boxes)
+            w.dlg.CheckBox(id)->setChecked(id == box);
         w.dlg.m_strThemePath = w.appDir() + "/theme/charming7.bmp";
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const QByteArray bytes = FileBytes(w.file("tamocf.cfg"));
-        QCOMPARE(WordAt(bytes, 8), 0);
-        QCOMPARE(WordAt(bytes, 16), 1);
-        QCOMPARE(WordAt(bytes, 0) + WordAt(bytes, 4) + WordAt(bytes, 12) + WordAt(bytes, 20)
-                     + WordAt(bytes, 24) + WordAt(bytes, 28),
-                 6);
+        QCOMPARE(bytes.size(), 672);
+        for (int at = 0; at < 32; at += 4)
+            QCOMPARE(WordAt(bytes, at), at == offset ? 1 : 0);
 
         // The next start, from that directory.
         FakeServices fs;
@@ -341,11 +363,20 @@ private slots:
         QVERIFY(next.ReadSettings());
         QDir::setCurrent(previous);
         next.ApplySettings(true);
-        QVERIFY(!next.CheckBox(IDC_SHOW_GRID)->isChecked());
-        QVERIFY(next.CheckBox(IDC_CHECK_EACH)->isChecked());
-        QVERIFY(next.CheckBox(IDC_SHOW_SAMPLE)->isChecked());
-        QCOMPARE(next.m_bShowGrid, 0);
-        QCOMPARE(int(next.m_bCheckEachStroke), 1);
+        for (int id : boxes)
+            QCOMPARE(next.CheckBox(id)->isChecked(), id == box);
+        const std::map<int, bool> on = {
+            {IDC_SHOW_UNDERLAY, next.m_bShowUnderlay == 1},
+            {IDC_SHOW_SAMPLE, next.m_bShowSample == 1},
+            {IDC_SHOW_GRID, next.m_bShowGrid == 1},
+            {IDC_HINT, next.Engine().IsOn(Play::Switch::Hint)},
+            {IDC_CHECK_EACH, next.Engine().IsOn(Play::Switch::CheckEachStroke)},
+            {IDC_DEMO_FIRST, next.Engine().IsOn(Play::Switch::DemoFirst)},
+            {IDC_MUSIC_ON, next.Engine().IsOn(Play::Switch::Music)},
+            {IDC_SHOW_PINYIN, next.m_bShowPinyin == 1},
+        };
+        for (const auto& [id, state] : on)
+            QCOMPARE(state, id == box);
         QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(next.m_strRightSound, w.appDir() + "/bmusic/right1.mp3");
         QCOMPARE(next.m_strErrorSound, w.appDir() + "/bmusic/error1.mp3");
@@ -378,7 +409,6 @@ private slots:
         const bool read = w.dlg.ReadSettings();
         QDir::setCurrent(previous);
         QVERIFY(read);
-        w.dlg.m_bMusicOn = 1; // start-up turns it on before the settings apply
         w.dlg.ApplySettings(true);
         int boxes = 0;
         for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_CHECK_EACH,
@@ -386,7 +416,7 @@ private slots:
             boxes += w.dlg.CheckBox(id)->isChecked() ? 1 : 0;
         QCOMPARE(boxes, checked);
         QCOMPARE(w.dlg.m_bShowGrid, gridOn ? 1 : 0);
-        QCOMPARE(w.dlg.m_bMusicOn, 0);
+        QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::Music));
         if (file.isEmpty()) {
             QVERIFY(w.dlg.m_strBookPath.isEmpty());
             QVERIFY(w.dlg.m_strThemePath.isEmpty());

@@ -58,9 +58,9 @@ private slots:
         QVERIFY(dlg.m_pVoice == nullptr);
         QVERIFY(dlg.m_pWebView == nullptr);
         QCOMPARE(dlg.m_bReady, 0);
-        QCOMPARE(dlg.m_bDragging, 0);
-        QCOMPARE(dlg.m_bCheckEachStroke, 0);
-        QCOMPARE(dlg.m_bHint, 0);
+        QVERIFY(!dlg.Engine().Carrying());
+        QVERIFY(!dlg.Engine().IsOn(Play::Switch::CheckEachStroke));
+        QVERIFY(!dlg.Engine().IsOn(Play::Switch::Hint));
         QCOMPARE(dlg.m_bShowPinyin, 0);
         QCOMPARE(dlg.m_nSavedIndex, 0);
         QVERIFY(!dlg.m_hIcon.pixmap(32).isNull()); // icon 138 from the resources

@@ -101,8 +101,7 @@ private slots:
             shown = items;
             return 32784; // "音乐2"
         };
-        w.dlg->m_bMusicOn = 0;
-        CommandLog log;
+        CommandLog log; // the music is off
         w.dlg->OnChangeMusic();
         QCOMPARE(shown.size(), 11);
         QCOMPARE(shown.at(0).commandId, 32787);
@@ -114,7 +113,6 @@ private slots:
 
         // Turning the music on plays the chosen file.
         w.dlg->OnMusicToggle();
-        QCOMPARE(w.dlg->m_bMusicOn, 1);
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
         QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(w.AppPath("/bmusic/start2.mp3"), 1)});
@@ -259,17 +257,15 @@ private slots:
     void musicToggleTurnsTheStrokeCheckOff()
     {
         Window w;
-        w.dlg->m_bMusicOn = 0;
-        w.dlg->m_bCheckEachStroke = 1;
-        w.dlg->CheckBox(IDC_CHECK_EACH)->setChecked(true);
-        w.dlg->CheckBox(IDC_MUSIC_ON)->setChecked(false);
+        QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton); // music is off
+        QVERIFY(w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
+        QVERIFY(!w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         w.dlg->PlayEffect(w.dlg->m_strRightSound);
         // Through the check box, as a click does.
         QTest::mouseClick(w.dlg->CheckBox(IDC_MUSIC_ON), Qt::LeftButton);
-        QCOMPARE(w.dlg->m_bMusicOn, 1);
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
-        QCOMPARE(w.dlg->m_bCheckEachStroke, uint8_t(0));
         QVERIFY(!w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
+        QVERIFY(!w.dlg->Engine().IsOn(Play::Switch::CheckEachStroke));
         QCOMPARE(w.dlg->m_effectPlayer.m_bOpen, 0);
         QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
         QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia1"});
@@ -278,15 +274,12 @@ private slots:
     void strokeCheckTurnsTheMusicOff()
     {
         Window w;
-        w.dlg->m_bMusicOn = 1;
-        w.dlg->CheckBox(IDC_MUSIC_ON)->setChecked(true);
-        w.dlg->m_bCheckEachStroke = 0;
-        w.dlg->StartBackgroundMusic();
+        w.dlg->OnMusicToggle();
+        QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
         CommandLog log;
         w.dlg->OnCheckEachStrokeToggle();
-        QCOMPARE(w.dlg->m_bCheckEachStroke, uint8_t(1));
-        QCOMPARE(w.dlg->m_bMusicOn, 0);
+        QVERIFY(w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
         QVERIFY(!w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 0);
         QCOMPARE(log.commands, (QList<QByteArray>{"stop tamoMedia1", "close tamoMedia1"}));
@@ -312,13 +305,17 @@ private slots:
         QFETCH(bool, openAfter);
         QFETCH(int, opens);
         Window w;
-        w.dlg->m_bMusicOn = musicOn;
-        if (playerOpen)
+        // The switch and the player as the row says, however they came to differ.
+        if (musicOn)
+            w.dlg->OnMusicToggle(); // on, and playing
+        if (musicOn && !playerOpen)
+            w.dlg->StopBackgroundMusic();
+        if (!musicOn && playerOpen)
             w.dlg->StartBackgroundMusic();
         const uint32_t device = w.dlg->m_musicPlayer.m_wDeviceID;
         CommandLog log;
         w.dlg->OnMusicToggle();
-        QCOMPARE(w.dlg->m_bMusicOn, musicOnAfter);
+        QCOMPARE(w.dlg->Engine().IsOn(Play::Switch::Music), musicOnAfter == 1);
         QCOMPARE(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked(), musicOnAfter == 1);
         QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, openAfter ? 1 : 0);
         QCOMPARE(log.Starting("open").size(), opens);

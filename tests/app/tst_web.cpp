@@ -92,10 +92,14 @@ struct Window {
 void DropInOrder(CTamoDlg& dlg, const QList<int>& pieces)
 {
     const RECT& b = dlg.m_rcBoard;
+    const POINT middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
     for (int n : pieces) {
-        dlg.m_bDragging = 1;
-        dlg.m_nDragPiece = static_cast<uint32_t>(n);
-        dlg.OnLButtonUp((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        const CBHWnd* piece = dlg.Piece(static_cast<uint32_t>(n));
+        QVERIFY(piece);
+        const QPoint at = piece->pos() + piece->rect().center();
+        dlg.OnPieceClicked(static_cast<uint32_t>(n), static_cast<uint32_t>(at.x()) | static_cast<uint32_t>(at.y()) << 16);
+        dlg.OnMouseMove(middle.x, middle.y);
+        dlg.OnLButtonUp(middle.x, middle.y);
     }
 }
 
@@ -192,12 +196,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
         SetLesson(*w.dlg, {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")});
         w.dlg->OnGoToCharacter(hanzi.constData());
+        QVERIFY(w.fs.scheduler.RunAll()); // the demonstration before the character
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
         QList<int> order = Entries(w.dlg->m_strStrokeOrder);
         QCOMPARE(order.size(), int(w.dlg->m_nStrokeCount));
         if (swapSecondAndFifth)
             order.swapItemsAt(1, 4);
         DropInOrder(*w.dlg, order);
+        QVERIFY(w.fs.scheduler.RunAll()); // the wrong pieces' flashes
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
         QCOMPARE(server.requests.last(), Get(expected));
     }
@@ -238,6 +244,7 @@ private slots:
         // A character change shows the character's own page, offline.
         const QByteArray hanzi = Gbk::FromUtf8("上");
         w.dlg->OnGoToCharacter(hanzi.constData());
+        QVERIFY(w.fs.scheduler.RunAll()); // the demonstration before the character
         QVERIFY(loaded.wait(10000));
         QCOMPARE(view->url().path(), QStringLiteral("/hanzi.asp"));
         text.clear();

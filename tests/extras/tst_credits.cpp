@@ -1,5 +1,5 @@
-// The closing credits in virtual time: the ticks are driven by the test, the final wait is
-// a fake one.
+// The closing credits in virtual time: the ticks are driven by the test, the last look
+// before the window closes runs on a scheduler in virtual time.
 #include "CDisplay.h"
 #include "TestSupport.h"
 
@@ -10,17 +10,18 @@ namespace {
 
 const QRgb kBlue = qRgb(0, 0, 255);
 
-// Drives ticks until the window closes (or a bound is reached); returns the ticks at which
-// each line was taken (1-based tick numbers).
-QList<int> RunToEnd(CDisplay& d, int bound = 1000)
+// Drives ticks until the last line is taken (or a bound is reached), then the last look;
+// returns the ticks at which each line was taken (1-based tick numbers).
+QList<int> RunToEnd(CDisplay& d, FakeScheduler& scheduler, int bound = 1000)
 {
     QList<int> taken;
-    for (int tick = 1; tick <= bound && d.isVisible(); ++tick) {
+    for (int tick = 1; tick <= bound && d.isVisible() && !scheduler.Pending(); ++tick) {
         const int before = d.m_nLine;
         d.Tick();
         if (d.m_nLine != before)
             taken.append(tick);
     }
+    scheduler.RunAll();
     return taken;
 }
 
@@ -65,11 +66,11 @@ private slots:
 
     void lineTimingAndSelfClose()
     {
-        FakeWait wait;
-        CDisplay d(&wait);
+        FakeScheduler scheduler;
+        CDisplay d(&scheduler);
         d.OnInitDialog(false);
         d.show();
-        const QList<int> taken = RunToEnd(d);
+        const QList<int> taken = RunToEnd(d, scheduler);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(taken.size(), 16);
@@ -80,14 +81,14 @@ private slots:
         QCOMPARE(ticksPerLine, (QList<int>{22, 22, 18, 18, 18, 18, 18, 18, 20, 20, 20, 20, 18, 18, 22}));
         // 308 ticks of 40 ms, then the 2-second look before it closes: about 14 s in all.
         QCOMPARE(taken.last(), 308);
-        QCOMPARE(wait.waits, QList<int>{2000});
-        QCOMPARE(taken.last() * CDisplay::kTimerPeriodMs + wait.now, 14320);
+        QCOMPARE(scheduler.waits, QList<int>{2000});
+        QCOMPARE(taken.last() * CDisplay::kTimerPeriodMs + scheduler.now, 14320);
     }
 
     void clickBeforeTheFirstLineShowsOnlyBlue()
     {
-        FakeWait wait;
-        CDisplay d(&wait);
+        FakeScheduler scheduler;
+        CDisplay d(&scheduler);
         d.OnInitDialog(false);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -98,7 +99,7 @@ private slots:
         QCOMPARE(ColoursIn(shot, 0, shot.height()), QSet<QRgb>{kBlue});
         QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
         QVERIFY(!d.isVisible());
-        QVERIFY(wait.waits.isEmpty());
+        QVERIFY(scheduler.waits.isEmpty());
     }
 
     void keysClose_data()
@@ -110,8 +111,8 @@ private slots:
     void keysClose()
     {
         QFETCH(int, key);
-        FakeWait wait;
-        CDisplay d(&wait);
+        FakeScheduler scheduler;
+        CDisplay d(&scheduler);
         d.OnInitDialog(false);
         d.show();
         for (int i = 0; i < 40; ++i)
@@ -136,8 +137,8 @@ private slots:
         QFETCH(int, line);
         QFETCH(QRgb, colour);
         QFETCH(int, height);
-        FakeWait wait;
-        CDisplay d(&wait);
+        FakeScheduler scheduler;
+        CDisplay d(&scheduler);
         d.OnInitDialog(false);
         // Up to the tick before the line after it is taken: the line fills the last rows.
         while (d.m_nLine <= line)
@@ -156,8 +157,8 @@ private slots:
 
     void titleIsUnderlined()
     {
-        FakeWait wait;
-        CDisplay d(&wait);
+        FakeScheduler scheduler;
+        CDisplay d(&scheduler);
         d.OnInitDialog(false);
         while (d.m_nLine < 1)
             d.Tick();

@@ -70,11 +70,6 @@ public:
         Log(on ? QStringLiteral("music on") : QStringLiteral("music off"));
     }
     void StopFeedback() override { Log(QStringLiteral("feedback off")); }
-    void SetBusy(bool on) override
-    {
-        busy = on;
-        Log(on ? QStringLiteral("busy") : QStringLiteral("idle"));
-    }
     void CharacterReady() override { Log(QStringLiteral("ready")); }
 
     // The log lines that start with `prefix`, each as "time:line".
@@ -100,7 +95,6 @@ public:
     std::map<int, bool> boxes;
     bool hintTimer = false;
     bool musicPlaying = false;
-    bool busy = false;
 
 private:
     void Log(const QString& line) { log.append({m_time.now, line}); }
@@ -223,7 +217,6 @@ void TestEngine::flashesRunOnTheTimeline()
                           "5600:fill 1 " + i1, "6400:fill 1 " + o1, "7200:fill 1 " + i1, "8000:fill 1 " + o1}));
     QCOMPARE(rig.front.Timed(QStringLiteral("check")), QStringList{"8000:check no 1,3,"});
     QVERIFY(!rig.engine.Busy());
-    QCOMPARE(rig.front.Timed(QStringLiteral("idle")), QStringList{"8000:idle"});
 }
 
 void TestEngine::demonstrationTakesPlacedPiecesOffTheBoard()
@@ -331,7 +324,6 @@ void TestEngine::abortEndsASequence()
     rig.time.Advance(1500);
     rig.engine.Abort();
     QVERIFY(!rig.engine.Busy());
-    QVERIFY(!rig.front.busy);
     QVERIFY(!rig.time.Pending());
     QVERIFY(rig.front.Timed(QStringLiteral("ready")).isEmpty());
     // A new load after an aborted flash starts clean as well.

@@ -65,7 +65,7 @@ private slots:
     void clickOutsideThePolygonFallsThrough();
     void releaseAwayFromThePieceIsNoClick_data();
     void releaseAwayFromThePieceIsNoClick();
-    void paintsOutlineAndFill();
+    void paintsItsShapeInItsColour();
     void sizeChangeKeepsCornerAndRaises();
 
 private:
@@ -157,7 +157,7 @@ void TestPieceWindow::releaseAwayFromThePieceIsNoClick()
     QCOMPARE(got, reports);
 }
 
-void TestPieceWindow::paintsOutlineAndFill()
+void TestPieceWindow::paintsItsShapeInItsColour()
 {
     OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
     CBHWnd piece;
@@ -165,12 +165,15 @@ void TestPieceWindow::paintsOutlineAndFill()
     const QImage shot = m_parent->grab().toImage();
     QCOMPARE(shot.pixelColor(110, 110), QColor(200, 40, 40)); // inside: the fill
     QCOMPARE(shot.pixelColor(150, 150), QColor(Qt::white));  // inside the window, outside the shape
-    // A fill drawn at once shows over the piece until its next repaint.
-    // The screen shows it; painting stays inside the shape.
-    piece.DrawNow([](QPainter& p) { p.fillRect(0, 0, 64, 64, QColor(1, 2, 3)); });
-    const QImage screen = m_parent->screen()->grabWindow(m_parent->winId()).toImage();
+    // Another fill shows on the screen at once, and stays inside the shape; its own colour
+    // ends it.
+    piece.SetFill(RGB(1, 2, 3));
+    QImage screen = m_parent->screen()->grabWindow(m_parent->winId()).toImage();
     QCOMPARE(screen.pixelColor(110, 110), QColor(1, 2, 3));
     QCOMPARE(screen.pixelColor(150, 150), QColor(Qt::white));
+    piece.SetFill(piece.m_crColor);
+    screen = m_parent->screen()->grabWindow(m_parent->winId()).toImage();
+    QCOMPARE(screen.pixelColor(110, 110), QColor(200, 40, 40));
 }
 
 void TestPieceWindow::sizeChangeKeepsCornerAndRaises()

@@ -6,7 +6,6 @@
 #include "Scheduler.h"
 #include "Services.h"
 #include "UrlOpener.h"
-#include "Wait.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,21 +16,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-// Virtual time: Sleep advances the clock and records each wait.
-class FakeWait final : public Wait {
-public:
-    void Sleep(int ms) override
-    {
-        now += ms;
-        waits.append(ms);
-        if (onSleep)
-            onSleep(now);
-    }
-    long long now = 0;
-    QList<int> waits;
-    std::function<void(long long)> onSleep;
-};
 
 // Virtual time for timed sequences: nothing runs until the test advances the time.
 class FakeScheduler final : public Scheduler {
@@ -114,7 +98,7 @@ public:
 
 // All fakes together, handed to the main window as its services.
 struct FakeServices {
-    FakeWait wait;
+    FakeScheduler scheduler;
     FakeClock clock;
     FakeMessageBoxes messages;
     FakeDisplayModes display;
@@ -122,7 +106,7 @@ struct FakeServices {
     Services services()
     {
         Services s;
-        s.wait = &wait;
+        s.scheduler = &scheduler;
         s.clock = &clock;
         s.messages = &messages;
         s.display = &display;
