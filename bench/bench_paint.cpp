@@ -52,7 +52,6 @@ int main(int argc, char** argv)
     FakeServices fs;
     ProgramDir dir;
     auto dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
-    dlg->m_runModal = [](QDialog&) { return 0; };
     dlg->OnInitDialog();
     dlg->show();
     QApplication::processEvents();

@@ -59,7 +59,6 @@ struct Fixture {
     Fixture()
     {
         dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-        dlg->m_runModal = [](QDialog&) { return 0; };
         dlg->show();
         (void)QTest::qWaitForWindowExposed(dlg.get());
         dlg->KillTimer(CTamoDlg::kHintTimerId);

@@ -32,6 +32,7 @@ CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidge
       m_btnClose(this), m_services(services), m_config(config),
       m_ownClock(services.clock ? nullptr : new SystemClock),
       m_ownMessages(services.messages ? nullptr : new QtMessageBoxes),
+      m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
       m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
       m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
       m_engine(*this, services.scheduler ? *services.scheduler : *m_ownScheduler,
@@ -42,6 +43,8 @@ CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidge
         m_services.clock = m_ownClock.get();
     if (m_ownMessages)
         m_services.messages = m_ownMessages.get();
+    if (m_ownDialogs)
+        m_services.dialogs = m_ownDialogs.get();
     if (m_ownBrowser)
         m_services.browser = m_ownBrowser.get();
     if (m_ownScheduler)

@@ -149,8 +149,6 @@ public:
     void ShowStartHelp();
     // The settings file's 672 bytes as read at start-up (zeros where the file was short).
     QByteArray m_settingsRecord;
-    // Runs the chooser and the start help modally; tests replace it to answer them.
-    std::function<int(QDialog&)> m_runModal;
 
     // ---- Music, sounds, speech, theme and music menus (CTamoDlgMedia.cpp) ---------------
     void StartBackgroundMusic();
@@ -169,20 +167,6 @@ public:
     void OnMusicToggle();
     // A command of menu 141: a theme or music item, or one of the two "其他".
     void OnMenuCommand(int commandId);
-    struct MenuItem {
-        int commandId;
-        QString text;
-    };
-    struct FileDialogRequest {
-        QString directory;     // initial directory
-        QString filter;        // Qt name filter
-        QString defaultSuffix; // added to a name typed without one
-    };
-    // Replace the pop-up menu and the open-file dialog (tests). The menu hook gets the
-    // items and the anchor (global pixels) and returns the chosen command id, 0 for none;
-    // the dialog hook returns the chosen file, empty when cancelled.
-    std::function<int(const QList<MenuItem>& items, const QPoint& at)> m_menuHook;
-    std::function<QString(const FileDialogRequest& request)> m_fileDialogHook;
     // The voice the speech is created with.
     QByteArray m_strVoiceName = "cmn-latn-pinyin";
 
@@ -320,6 +304,7 @@ private:
     // Services the caller left null.
     std::unique_ptr<Clock> m_ownClock;
     std::unique_ptr<MessageBoxes> m_ownMessages;
+    std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<UrlOpener> m_ownBrowser;
     std::unique_ptr<Scheduler> m_ownScheduler;
 

@@ -95,7 +95,7 @@ void CTamoDlg::OnChooseBook()
     chooser.m_pMessages = m_services.messages;
     std::memcpy(chooser.m_szBookDir, m_szAppDir, sizeof m_szAppDir);
     chooser.m_szBookDir[sizeof chooser.m_szBookDir - 1] = 0;
-    const int result = m_runModal ? m_runModal(chooser) : chooser.exec();
+    const int result = m_services.dialogs->Run(chooser);
     if (result != CChoiceBook::kOK || chooser.m_strBookPath == m_strBookPath)
         return;
 
@@ -201,8 +201,5 @@ void CTamoDlg::ShowStartHelp()
     if (m_nSavedIndex != -1)
         return;
     CStartHelp help(this, m_services.browser);
-    if (m_runModal)
-        m_runModal(help);
-    else
-        help.exec();
+    m_services.dialogs->Run(help);
 }

@@ -3,9 +3,6 @@
 #include "Gbk.h"
 #include "Speech.h"
 
-#include <QAction>
-#include <QFileDialog>
-#include <QMenu>
 
 #include <cstdio>
 #include <cstring>
@@ -145,18 +142,11 @@ namespace {
 template <size_t N>
 int ShowMenu(CTamoDlg& dlg, const MenuEntry (&menu)[N], QWidget& button)
 {
-    QList<CTamoDlg::MenuItem> items;
+    QList<Dialogs::MenuItem> items;
     for (const MenuEntry& e : menu)
         items.append({e.commandId, QString::fromUtf8(e.text)});
     // Top-left corner at the button's right edge and top edge.
-    const QPoint at = button.mapToGlobal(QPoint(button.width(), 0));
-    if (dlg.m_menuHook)
-        return dlg.m_menuHook(items, at);
-    QMenu popup(&dlg);
-    for (const CTamoDlg::MenuItem& item : items)
-        popup.addAction(item.text)->setData(item.commandId);
-    QAction* chosen = popup.exec(at);
-    return chosen ? chosen->data().toInt() : 0;
+    return dlg.m_services.dialogs->PopUp(&dlg, items, button.mapToGlobal(QPoint(button.width(), 0)));
 }
 
 QByteArray ChooseFile(CTamoDlg& dlg, const char* filter, const char* defaultSuffix,
@@ -164,24 +154,11 @@ QByteArray ChooseFile(CTamoDlg& dlg, const char* filter, const char* defaultSuff
 {
     char directory[255] = {};
     std::snprintf(directory, sizeof directory, "%s/%s", dlg.m_szAppDir, folder);
-    CTamoDlg::FileDialogRequest request;
+    Dialogs::FileRequest request;
     request.directory = QString::fromUtf8(Gbk::ToLocalPath(QByteArray(directory)));
     request.filter = QtFilter(filter);
     request.defaultSuffix = QString::fromLatin1(defaultSuffix);
-    QString chosen;
-    if (dlg.m_fileDialogHook) {
-        chosen = dlg.m_fileDialogHook(request);
-    } else {
-        QFileDialog dialog(&dlg);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile); // the file must exist
-        dialog.setDirectory(request.directory);
-        dialog.setNameFilter(request.filter);
-        dialog.setDefaultSuffix(request.defaultSuffix);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().constFirst();
-    }
-    return Gbk::FromUnicode(chosen);
+    return Gbk::FromUnicode(dlg.m_services.dialogs->OpenFile(&dlg, request));
 }
 
 } // namespace

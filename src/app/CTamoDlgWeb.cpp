@@ -135,8 +135,5 @@ void CTamoDlg::ShowCredits()
 {
     CDisplay credits(m_services.scheduler);
     credits.OnInitDialog();
-    if (m_runModal)
-        m_runModal(credits);
-    else
-        credits.exec();
+    m_services.dialogs->Run(credits);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the main window needs from outside the program: the display, the scheduler of timed
-// sequences, the clock, message boxes and the system browser. The program uses the real
+// sequences, the clock, message boxes, modal dialogs and menus, and the system browser. The program uses the real
 // ones; tests pass fakes.
 #include "Clock.h"
+#include "Dialogs.h"
 #include "DisplayModes.h"
 #include "MessageBoxes.h"
 #include "Scheduler.h"
@@ -13,6 +14,7 @@ struct Services {
     Scheduler* scheduler = nullptr;
     Clock* clock = nullptr;
     MessageBoxes* messages = nullptr;
+    Dialogs* dialogs = nullptr;
     UrlOpener* browser = nullptr;
     // Skip the closing credits (ending by a signal, or tests).
     bool skipCredits = false;

@@ -75,7 +75,7 @@ struct Window {
     // Answers the chooser with the textbook of the given title (empty: Cancel).
     void chooseOnOpen(const QString& title)
     {
-        dlg.m_runModal = [title](QDialog& d) {
+        fs.dialogs.run = [title](QDialog& d) {
             auto& chooser = dynamic_cast<CChoiceBook&>(d);
             chooser.OnInitDialog();
             for (int i = 0; i < chooser.m_list->topLevelItemCount(); ++i)
@@ -470,7 +470,7 @@ private slots:
         QFETCH(bool, shown);
         Window w;
         int runs = 0;
-        w.dlg.m_runModal = [&](QDialog& d) {
+        w.fs.dialogs.run = [&](QDialog& d) {
             ++runs;
             return d.metaObject()->className() == QByteArray("CStartHelp") ? 1 : -1;
         };

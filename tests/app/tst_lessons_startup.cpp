@@ -33,7 +33,7 @@ struct Run {
     {
         dlg = std::make_unique<CTamoDlg>(
             fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-        dlg->m_runModal = [this](QDialog& d) {
+        fs.dialogs.run = [this](QDialog& d) {
             modals << QString::fromLatin1(d.metaObject()->className());
             return 1;
         };

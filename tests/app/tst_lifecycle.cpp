@@ -41,7 +41,6 @@ quint64 CaughtSignals(qint64 pid)
 // waiting for a click.
 bool Start(CTamoDlg& dlg)
 {
-    dlg.m_runModal = [](QDialog&) { return 0; };
     dlg.show();
     return QTest::qWaitForWindowExposed(&dlg);
 }

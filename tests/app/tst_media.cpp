@@ -74,9 +74,9 @@ private slots:
         Window w;
         w.dlg->resize(1024, 768);
         w.dlg->m_btnTheme.setGeometry(300, 600, 78, 23);
-        QList<CTamoDlg::MenuItem> shown;
+        QList<Dialogs::MenuItem> shown;
         QPoint at;
-        w.dlg->m_menuHook = [&](const QList<CTamoDlg::MenuItem>& items, const QPoint& p) {
+        w.fakes.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint& p) {
             shown = items;
             at = p;
             return command;
@@ -96,8 +96,8 @@ private slots:
     {
         Window w;
         w.dlg->m_btnMusic.setGeometry(400, 600, 78, 23);
-        QList<CTamoDlg::MenuItem> shown;
-        w.dlg->m_menuHook = [&](const QList<CTamoDlg::MenuItem>& items, const QPoint&) {
+        QList<Dialogs::MenuItem> shown;
+        w.fakes.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint&) {
             shown = items;
             return 32784; // "音乐2"
         };
@@ -157,8 +157,8 @@ private slots:
         const QByteArray musicBefore = w.dlg->m_strMusicPath;
         const uint32_t device = w.dlg->m_musicPlayer.m_wDeviceID;
         const QString chosen = theme ? w.dir.file(QStringLiteral("theme/charming5.bmp")) : w.tone2;
-        CTamoDlg::FileDialogRequest asked;
-        w.dlg->m_fileDialogHook = [&](const CTamoDlg::FileDialogRequest& r) {
+        Dialogs::FileRequest asked;
+        w.fakes.dialogs.openFile = [&](const Dialogs::FileRequest& r) {
             asked = r;
             return cancel ? QString() : chosen;
         };

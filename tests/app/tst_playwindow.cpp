@@ -124,7 +124,6 @@ void TestPlayWindow::init()
     m_fs = std::make_unique<FakeServices>();
     m_dir = std::make_unique<ProgramDir>();
     m_dlg = std::make_unique<CTamoDlg>(m_fs->services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-    m_dlg->m_runModal = [](QDialog&) { return 0; };
     m_dlg->show(); // runs the start-up
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
     QVERIFY(!m_dlg->HasExited());
@@ -211,7 +210,6 @@ void TestPlayWindow::startUpCharacterIsNeitherDemonstratedNorSpoken()
     // no show and hands no text to the voice.
     FakeServices fs;
     CTamoDlg dlg(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-    dlg.m_runModal = [](QDialog&) { return 0; };
     dlg.OnInitDialog();
     QVERIFY(dlg.CheckBox(IDC_DEMO_FIRST)->isChecked());
     QVERIFY(dlg.m_nStrokeCount > 0);

@@ -25,7 +25,6 @@ struct Started {
     {
         // The installation settings of the program directory hold the database key.
         dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
-        dlg->m_runModal = [](QDialog&) { return 0; };
         dlg->OnInitDialog();
     }
     ~Started()

@@ -77,7 +77,7 @@ struct Window {
         cfg.webHost = webHost;
         cfg.displaySwitch = false;
         dlg = std::make_unique<CTamoDlg>(fs.services(), cfg);
-        dlg->m_runModal = [this](QDialog& d) {
+        fs.dialogs.run = [this](QDialog& d) {
             modals << QString::fromLatin1(d.metaObject()->className());
             return 1;
         };

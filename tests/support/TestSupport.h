@@ -73,6 +73,23 @@ public:
     QList<std::pair<QByteArray, QByteArray>> shown;
 };
 
+// Every dialog is answered at once; menus and file dialogs as the test says.
+class FakeDialogs final : public Dialogs {
+public:
+    int Run(QDialog& dialog) override { return run ? run(dialog) : 0; }
+    int PopUp(QWidget*, const QList<MenuItem>& items, const QPoint& at) override
+    {
+        return popUp ? popUp(items, at) : 0;
+    }
+    QString OpenFile(QWidget*, const FileRequest& request) override
+    {
+        return openFile ? openFile(request) : QString();
+    }
+    std::function<int(QDialog&)> run;
+    std::function<int(const QList<MenuItem>&, const QPoint&)> popUp;
+    std::function<QString(const FileRequest&)> openFile;
+};
+
 class FakeDisplayModes final : public DisplayModes {
 public:
     DisplayMode Current() override { return current; }
@@ -101,6 +118,7 @@ struct FakeServices {
     FakeScheduler scheduler;
     FakeClock clock;
     FakeMessageBoxes messages;
+    FakeDialogs dialogs;
     FakeDisplayModes display;
     FakeUrlOpener browser;
     Services services()
@@ -109,6 +127,7 @@ struct FakeServices {
         s.scheduler = &scheduler;
         s.clock = &clock;
         s.messages = &messages;
+        s.dialogs = &dialogs;
         s.display = &display;
         s.browser = &browser;
         s.skipCredits = true;
