@@ -112,23 +112,23 @@ QCheckBox* CTamoDlg::CheckBox(int id) const
 
 bool CTamoDlg::OnInitDialog()
 {
-    // 1-2: the controls are bound by the constructor; the icon is the window's.
+    // The controls are bound by the constructor; the icon is the window's.
     setWindowIcon(m_hIcon);
     qApp->installEventFilter(this);
 
-    // 3: cursors.
+    // Cursors.
     m_hCurNormal = AnimatedCursor::Load(QStringLiteral("cur/normal.ani"));
     m_hCurMove = AnimatedCursor::Load(QStringLiteral("cur/move.ani"));
     m_hCurOn = AnimatedCursor::Load(QStringLiteral("cur/on.ani"));
     m_hCurCurrent = m_hCurNormal;
     OnSetCursor();
 
-    // 4: music on; both players closed.
+    // Music on; both players closed.
     m_engine.Set(Play::Switch::Music, true);
     m_musicPlayer.m_bOpen = 0;
     m_effectPlayer.m_bOpen = 0;
 
-    // 5: the program directory is the current directory. A directory that the 128-byte
+    // The program directory is the current directory. A directory that the 128-byte
     // field cannot hold, or that GBK cannot spell, would make every path built from it
     // wrong; "." names the same directory, since it stays current.
     std::memset(m_szAppDir, 0, sizeof m_szAppDir);
@@ -138,21 +138,21 @@ bool CTamoDlg::OnInitDialog()
         cwd = ".";
     std::memcpy(m_szAppDir, cwd.constData(), static_cast<size_t>(cwd.size()));
 
-    // 6: settings or defaults.
+    // Settings or defaults.
     ApplySettings(ReadSettings());
 
-    // 7: theme bitmap.
+    // Theme bitmap.
     LoadThemeBitmap(m_strThemePath);
     m_bReady = 1;
 
-    // 8: display mode.
+    // Display mode.
     if (m_services.display && m_config.displaySwitch) {
         m_dmSaved = m_services.display->Current();
         if (NeedsDisplaySwitch(m_dmSaved))
             m_bDisplaySwitched = m_services.display->Apply(SwitchedDisplayMode(m_dmSaved));
     }
 
-    // 9: cover the screen. Without a window manager a full-screen request leaves the window
+    // Cover the screen. Without a window manager a full-screen request leaves the window
     // small, so the geometry is set explicitly.
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -162,24 +162,24 @@ bool CTamoDlg::OnInitDialog()
     const int H = geo.height();
     setGeometry(geo.x(), geo.y(), W, H);
 
-    // 10-11: lessons and progress.
+    // Lessons and progress.
     m_nLessonCount = 5;
     m_nSavedIndex = ReadProgress(m_strStoredBookPath);
     if (m_nSavedIndex != 1)
         m_nLessonIndex = 0;
 
-    // 12: layout, character buttons and the current lesson on them.
+    // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
 
-    // 13: web panel on its start page.
+    // Web panel on its start page.
     CreateWebPanel();
 
-    // 14: music.
+    // Music.
     m_effectPlayer.m_bOpen = 0;
     if (m_engine.IsOn(Play::Switch::Music))
         StartBackgroundMusic();
 
-    // 15: the first character, loaded alone.
+    // The first character, loaded alone.
     const QByteArray first = (m_nSavedIndex == -1 || !m_pLessonButtons)
         ? Gbk::FromUtf8("高")
         : QByteArray(m_pLessonButtons[0].m_szHanzi, static_cast<int>(strnlen(m_pLessonButtons[0].m_szHanzi, 3)));
@@ -187,18 +187,18 @@ bool CTamoDlg::OnInitDialog()
     std::memcpy(buffer, first.constData(), static_cast<size_t>(std::min<qsizetype>(first.size(), 3)));
     LoadCharacter(buffer);
 
-    // 16-17: caption; the lesson buttons show icons only.
+    // Caption; the lesson buttons show icons only.
     setWindowTitle(QStringLiteral("Mirelo3.2"));
     m_btnNext.SetShowText(false);
     m_btnPrev.SetShowText(false);
 
-    // 18: speech.
+    // Speech.
     CreateVoice();
 
-    // 19: start help, once the window is up.
+    // Start help, once the window is up.
     QMetaObject::invokeMethod(this, [this] { ShowStartHelp(); }, Qt::QueuedConnection);
 
-    // 20: hints.
+    // Hints.
     if (m_engine.IsOn(Play::Switch::Hint))
         SetTimer(kHintTimerId, kHintPeriodMs);
 
@@ -388,33 +388,33 @@ void CTamoDlg::OnExit()
     m_bExited = true;
     // A running demonstration or flash ends here; the play is over.
     m_engine.Abort();
-    // 1-2: the switches and the progress are saved first.
+    // The switches and the progress are saved first.
     m_bReady = 0;
     WriteSettings();
-    // 3: hints off.
+    // Hints off.
     KillTimer(kHintTimerId);
-    // 4-8: free the pieces, buttons, colours, web panel and outlines.
+    // Free the pieces, buttons, colours, web panel and outlines.
     FreeCharacter();
     delete[] m_pLessonButtons;
     m_pLessonButtons = nullptr;
     DestroyWebPanel();
-    // 9: music.
+    // Music.
     if (m_engine.IsOn(Play::Switch::Music))
         StopBackgroundMusic();
-    // 10: display mode.
+    // Display mode.
     if (m_bDisplaySwitched && m_services.display) {
         m_services.display->Apply(m_dmSaved);
         m_bDisplaySwitched = false;
     }
-    // 11-12: hide, credits.
+    // Hide, credits.
     hide();
     if (!m_services.skipCredits)
         ShowCredits();
-    // 13-15: theme bitmap, voice, speech text.
+    // Theme bitmap, voice, speech text.
     m_bmpBackground = QPixmap();
     ReleaseVoice();
     delete[] m_pwszSpeech;
     m_pwszSpeech = nullptr;
-    // 16: end of the modal run.
+    // End of the modal run.
     done(1);
 }

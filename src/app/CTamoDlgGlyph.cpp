@@ -51,7 +51,7 @@ int CTamoDlg::LoadCharacter(const char* text)
     m_nRowGap = 10;
     m_nHintContour = 0;
 
-    // 2-4: fresh outlines and the character.
+    // Fresh outlines and the character.
     MakeFreshContourList(m_smallOutline);
     MakeFreshContourList(m_largeOutline);
     m_nSmallSize = 180;
@@ -61,19 +61,19 @@ int CTamoDlg::LoadCharacter(const char* text)
     if (text)
         std::strncpy(m_szHanzi, text, 3);
 
-    // 5: both outlines.
+    // Both outlines.
     ExtractGlyphOutline(m_szHanzi, m_nSmallSize, m_smallOutline.m_pCurSegment, m_smallOutline.m_pCurContour);
     ExtractGlyphOutline(m_szHanzi, m_nLargeSize, m_largeOutline.m_pCurSegment, m_largeOutline.m_pCurContour);
 
     // A piece needs its contour in both lists: never more pieces than either list holds.
     m_nStrokeCount = std::min({m_nStrokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
 
-    // 6: pieces and colours.
+    // Pieces and colours.
     const uint32_t n = m_nStrokeCount;
     m_pPieces = new CBHWnd[n];
     m_pPieceColors = new COLORREF[n];
 
-    // 7: colours, bounds, tray places, creation.
+    // Colours, bounds, tray places, creation.
     std::vector<RECT> bounds(n);
     for (uint32_t i = 0; i < n; ++i)
         bounds[i] = GetContourBounds(ContourAt(m_smallOutline, i + 1));

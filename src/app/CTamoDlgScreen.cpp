@@ -50,7 +50,7 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
 {
     using namespace ScreenLayout;
 
-    // 1: the seven areas.
+    // The seven areas.
     const Areas areas = ComputeAreas(W, H);
     m_rcSample = areas.sample;
     m_rcTray = areas.tray;
@@ -63,7 +63,7 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
     // The previous button's screen x as the template placed it, noted before it moves.
     const int x0 = geometry().x() + PrevTemplateLeft();
 
-    // 2: the controls, in the order of the moves.
+    // The controls, in the order of the moves.
     const auto sizeOf = [this](int id) {
         const QWidget* w = Control(id);
         return w ? w->size() : QSize();
@@ -75,7 +75,7 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
         }
     }
 
-    // 3: the character buttons. A second layout replaces the first set.
+    // The character buttons. A second layout replaces the first set.
     delete[] m_pLessonButtons;
     m_pLessonButtons = new CMyButton[m_nLessonCount > 0 ? m_nLessonCount : 0];
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
@@ -97,10 +97,10 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
         btn.DropCapturedBackground(false);
     }
 
-    // 4: the current lesson onto the buttons.
+    // The current lesson onto the buttons.
     LoadLessonLine();
 
-    // 5: the looks of the ten owner-drawn buttons.
+    // The looks of the ten owner-drawn buttons.
     for (CButtonST* b : {&m_btnExit, &m_btnDemo, &m_btnHelp, &m_btnChooseBook}) {
         b->SetCaptionHeight(20);
         b->SetNormalColor(RGB(0, 0, 250));

@@ -1,10 +1,16 @@
 // The main window's life: it covers the screen, ignores Escape and Enter, and ends through
 // "X", "退出", a close request or a termination signal with the display mode restored.
 #include "CTamoDlg.h"
+#include "Gbk.h"
+#include "ProgressFile.h"
+#include "ScreenLayout.h"
+#include "SettingsRecord.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -12,6 +18,9 @@
 #include <QtTest>
 
 #include <csignal>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -43,6 +52,40 @@ bool Start(CTamoDlg& dlg)
 {
     dlg.show();
     return QTest::qWaitForWindowExposed(&dlg);
+}
+
+// The first top-level window of that title on the test's X server, 0 when none.
+unsigned long FindWindow(const QString& title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                             QStringLiteral("^%1$").arg(title)});
+    if (!search.waitForFinished(10000))
+        return 0;
+    return search.readAllStandardOutput().split('\n').value(0).trimmed().toULong();
+}
+
+// A close request to a window, as a window manager sends it.
+void RequestClose(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &e);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+QDateTime Modified(const QString& file)
+{
+    return QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -215,6 +258,97 @@ private slots:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The real program, in the middle of a demonstration: a signal ends it, and a close
+    // request runs its exit, long before the show would have ended by itself; the
+    // switches and the lesson are saved.
+    void endingDuringTheDemonstration_data()
+    {
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("SIGTERM") << true;
+        QTest::newRow("close request") << false;
+    }
+    void endingDuringTheDemonstration()
+    {
+        QFETCH(bool, signal);
+        ProgramDir dir;
+        // A run that has been here before (no start help to answer, no music), on a
+        // textbook whose first character has 12 strokes: its show takes 7 s.
+        const QByteArray appDir = Gbk::FromUnicode(dir.path());
+        SettingsPaths paths = SettingsFile::Defaults(appDir);
+        paths.book = appDir + "/book/long.txt";
+        QFile book(dir.file(QStringLiteral("book/long.txt")));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write(Gbk::FromUtf8("童话\r\n"));
+        book.close();
+        SettingsRecord record = SettingsFile::Empty();
+        SettingsFile::SetPath(record.szThemePath, paths.theme, {});
+        SettingsFile::SetPath(record.szMusicPath, paths.music, {});
+        SettingsFile::SetPath(record.szRightSound, paths.rightSound, {});
+        SettingsFile::SetPath(record.szErrorSound, paths.errorSound, {});
+        SettingsFile::SetPath(record.szBookPath, paths.book, {});
+        record.nShowUnderlay = record.nShowGrid = record.nShowSample = 1; // no flickering hint
+        QVERIFY(SettingsFile::Write(dir.file(QStringLiteral("tamocf.cfg")), record));
+        ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")), ProgressFile::MakeRecord(paths.book, 0));
+        const QDateTime written = QDateTime::currentDateTime();
+        QTest::qWait(1100); // file times of the program's own writes differ from these
+
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        program.setProgram(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        QVERIFY(program.waitForStarted());
+        unsigned long window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = FindWindow(QStringLiteral("Mirelo3.2"))) != 0, 30000);
+        const quint64 term = quint64(1) << (SIGTERM - 1);
+        QTRY_VERIFY_WITH_TIMEOUT((CaughtSignals(program.processId()) & term) != 0, 20000);
+        QTest::qWait(1000); // the window is laid out and painted
+
+        // The demonstration button, where the layout puts it on a 1024 x 768 screen.
+        const auto places = ScreenLayout::PlaceControls(ScreenLayout::ComputeAreas(1024, 768), [](int id) {
+            const ControlRow* row = ControlTable::Find(id);
+            return QSize((row->widthDu * 6 + 2) / 4, (row->heightDu * 12 + 4) / 8);
+        });
+        QPoint demo;
+        for (const ScreenLayout::Placement& p : places)
+            if (p.id == IDC_DEMO)
+                demo = p.rect.center();
+        const QRect board = ScreenLayout::ToQRect(ScreenLayout::ComputeAreas(1024, 768).board);
+        auto boardNow = [&] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(board); };
+        const QImage before = boardNow();
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("mousemove"), QString::number(demo.x()), QString::number(demo.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")}),
+                 0);
+        QTest::qWait(700);
+        QVERIFY(boardNow() != before); // the first piece has landed: the show runs
+        QElapsedTimer clock;
+        clock.start();
+        if (signal)
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        else
+            RequestClose(window);
+        const QString settings = dir.file(QStringLiteral("tamocf.cfg"));
+        const QString progress = dir.file(QStringLiteral("xxjd.cfg"));
+        QTRY_VERIFY_WITH_TIMEOUT(Modified(settings) > written.addMSecs(1000) && Modified(progress) > written.addMSecs(1000), 5000);
+        const qint64 saved = clock.elapsed();
+        if (!signal) {
+            // The closing credits run their 14 s; a signal ends them.
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        }
+        // (It may have ended already while the files were looked at.)
+        QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(5000));
+        qInfo("saved after %lld ms, ended after %lld ms", saved, clock.elapsed());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QFileInfo(settings).size(), 672);
+        SettingsRecord after = SettingsFile::Empty();
+        QVERIFY(SettingsFile::Read(settings, after));
+        QCOMPARE(after.nShowGrid, 1);
+        QCOMPARE(after.nHint, 0);
+        QCOMPARE(after.nMusicOn, 0);
     }
 };
 
