@@ -43,3 +43,22 @@ list(APPEND content_outputs ${help_out})
 
 add_custom_target(mirelo_content_data DEPENDS ${content_outputs})
 add_dependencies(mirelo_program_data mirelo_content_data)
+
+# Every character of every book must have a glyph, a writing order and a reviewed main reading;
+# the build stops here otherwise. The pinyin dictionary is built in res/, the rest in chardata.
+set(book_check_stamp ${CMAKE_BINARY_DIR}/chardata/books-checked.stamp)
+add_custom_command(OUTPUT ${book_check_stamp}
+  COMMAND ${MIRELO_CONTENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/chardata/check_books.py
+          ${MIRELO_PROGRAM_DIR}/book ${chardata_fonts}/MireloStrokeKai.ttf
+          ${chardata_dir}/stroke-order.tsv ${CMAKE_BINARY_DIR}/chardata/pinyin151.txt
+          ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv ${chardata_dir}/independent.tsv
+          ${book_check_stamp}
+  DEPENDS ${content_outputs} ${chardata_fonts}/MireloStrokeKai.ttf ${chardata_dir}/stroke-order.tsv
+          ${CMAKE_BINARY_DIR}/chardata/pinyin151.txt ${chardata_dir}/independent.tsv
+          ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv
+          ${CMAKE_SOURCE_DIR}/tools/chardata/check_books.py ${CMAKE_SOURCE_DIR}/tools/chardata/strokedata.py
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tools/chardata
+  COMMENT "Checking that every book character has a glyph, a writing order and a reviewed reading")
+add_custom_target(mirelo_book_check DEPENDS ${book_check_stamp})
+add_dependencies(mirelo_book_check mirelo_res mirelo_chardata mirelo_content_data)
+add_dependencies(mirelo_program_data mirelo_book_check)
