@@ -3,16 +3,34 @@ find_program(MIRELO_CONTENT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIR
 set(content_tool ${CMAKE_SOURCE_DIR}/tools/make_content.py)
 file(MAKE_DIRECTORY ${MIRELO_PROGRAM_DIR}/book)
 
+# Two kinds of textbook: data/book/*.txt are written as program lessons already;
+# data/textbooks/*.tsv are the textbooks' own 写字表 with their lesson names, cut into
+# program lessons here (the file name is the title the chooser shows).
 set(content_outputs)
+set(content_book_names)
 file(GLOB content_books CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/book/*.txt)
-foreach(src ${content_books})
-  get_filename_component(name ${src} NAME)
-  set(out ${MIRELO_PROGRAM_DIR}/book/${name})
+file(GLOB content_textbooks CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/textbooks/*.tsv)
+foreach(src ${content_books} ${content_textbooks})
+  get_filename_component(name ${src} NAME_WLE)
+  get_filename_component(ext ${src} LAST_EXT)
+  set(kind book)
+  if(ext STREQUAL ".tsv")
+    set(kind textbook)
+  endif()
+  set(out ${MIRELO_PROGRAM_DIR}/book/${name}.txt)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${MIRELO_CONTENT_PYTHON} ${content_tool} book ${src} ${out}
+    COMMAND ${MIRELO_CONTENT_PYTHON} ${content_tool} ${kind} ${src} ${out}
     DEPENDS ${src} ${content_tool}
     COMMENT "Textbook ${name}")
   list(APPEND content_outputs ${out})
+  list(APPEND content_book_names ${name}.txt)
+endforeach()
+# A textbook dropped or renamed in data/ must not linger in the chooser of an old build tree.
+file(GLOB content_present RELATIVE ${MIRELO_PROGRAM_DIR}/book ${MIRELO_PROGRAM_DIR}/book/*.txt)
+foreach(name ${content_present})
+  if(NOT name IN_LIST content_book_names)
+    file(REMOVE ${MIRELO_PROGRAM_DIR}/book/${name})
+  endif()
 endforeach()
 
 set(help_src "${CMAKE_SOURCE_DIR}/data/首页帮助.txt")
@@ -25,3 +43,22 @@ list(APPEND content_outputs ${help_out})
 
 add_custom_target(mirelo_content_data DEPENDS ${content_outputs})
 add_dependencies(mirelo_program_data mirelo_content_data)
+
+# Every character of every book must have a glyph, a writing order and a reviewed main reading;
+# the build stops here otherwise. The pinyin dictionary is built in res/, the rest in chardata.
+set(book_check_stamp ${CMAKE_BINARY_DIR}/chardata/books-checked.stamp)
+add_custom_command(OUTPUT ${book_check_stamp}
+  COMMAND ${MIRELO_CONTENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/chardata/check_books.py
+          ${MIRELO_PROGRAM_DIR}/book ${chardata_fonts}/MireloStrokeKai.ttf
+          ${chardata_dir}/stroke-order.tsv ${CMAKE_BINARY_DIR}/chardata/pinyin151.txt
+          ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv ${chardata_dir}/independent.tsv
+          ${book_check_stamp}
+  DEPENDS ${content_outputs} ${chardata_fonts}/MireloStrokeKai.ttf ${chardata_dir}/stroke-order.tsv
+          ${CMAKE_BINARY_DIR}/chardata/pinyin151.txt ${chardata_dir}/independent.tsv
+          ${CMAKE_SOURCE_DIR}/data/pinyin-main-readings.tsv
+          ${CMAKE_SOURCE_DIR}/tools/chardata/check_books.py ${CMAKE_SOURCE_DIR}/tools/chardata/strokedata.py
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tools/chardata
+  COMMENT "Checking that every book character has a glyph, a writing order and a reviewed reading")
+add_custom_target(mirelo_book_check DEPENDS ${book_check_stamp})
+add_dependencies(mirelo_book_check mirelo_res mirelo_chardata mirelo_content_data)
+add_dependencies(mirelo_program_data mirelo_book_check)

@@ -21,6 +21,19 @@ const QColor kListBackground(0, 255, 255);
 const QColor kListText(255, 0, 100);
 constexpr int kPathRole = Qt::UserRole + 1;
 
+// The sort key of a file name: Chinese numerals count as digits, so that 二年级 comes after
+// 一年级 and before 三年级 (their code points run 一 三 二 五 六 四).
+QString SortKey(QString name)
+{
+    static const QString numerals = QStringLiteral("一二三四五六七八九");
+    for (QChar& c : name) {
+        const qsizetype n = numerals.indexOf(c);
+        if (n >= 0)
+            c = QChar(char16_t(u'1' + n));
+    }
+    return name;
+}
+
 // Draws a grid line under each row, as the report view's grid lines do.
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -108,8 +121,11 @@ int CChoiceBook::EnumBooks(const QByteArray& folder, QList<BookFileNode>* books)
 {
     QStringList names = QDir(QString::fromUtf8(Gbk::ToLocalPath(folder)))
                             .entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
-    // The folder's own order is arbitrary here: sort by name for a stable list.
-    std::sort(names.begin(), names.end());
+    // The folder's own order is arbitrary here: sort by name for a stable list, grades in order.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const QString ka = SortKey(a), kb = SortKey(b);
+        return ka != kb ? ka < kb : a < b;
+    });
     int found = 0;
     for (const QString& name : names) {
         if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))

@@ -251,6 +251,44 @@ private slots:
         }
     }
 
+    // Reviewed corrections of the writing order: at the first position the stroke written is a
+    // vertical (its contour much taller than wide), at the second a stroke lying across (wider
+    // than tall), where the source had them the other way round.
+    void correctedOrders_data()
+    {
+        QTest::addColumn<QByteArray>("gbk");
+        QTest::addColumn<int>("vertical");
+        QTest::addColumn<int>("across");
+        const struct { const char* ch; int vertical, across; } rows[] = {
+            {"郓", 5, 6}, {"皲", 5, 6}, {"毂", 8, 9},        // 车 on the left: 丨 before ㇀
+            {"冉", 3, 4}, {"苒", 6, 7}, {"聃", 9, 10}, {"蚺", 9, 10}, {"髯", 13, 14},
+            {"遘", 8, 9}, {"觏", 8, 9}, {"篝", 14, 15}, {"耩", 14, 15}, {"鞲", 17, 18},
+            {"蠹", 5, 4},                                    // the box's middle vertical last
+            {"陧", 8, 7},                                    // 土 is 一丨一
+            {"芈", 1, 2},                                    // 丨 first
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.ch) << Gbk::FromUtf8(r.ch) << r.vertical << r.across;
+    }
+    void correctedOrders()
+    {
+        QFETCH(QByteArray, gbk);
+        QFETCH(int, vertical);
+        QFETCH(int, across);
+        const StrokeOrderDb::Result row = StrokeOrderDb::Read(
+            QByteArray(MIRELO_PROGRAM_DIR "/hz.mdb"), m_password, gbk);
+        QCOMPARE(int(row.status), int(StrokeOrderDb::Result::Found));
+        const QList<QByteArray> order = row.order.split(',');
+        int ascent = 0;
+        const std::vector<RECT> contours =
+            ContourBounds(uint16_t((uchar(gbk[0]) << 8) | uchar(gbk[1])), 500, ascent);
+        QCOMPARE(int(contours.size()), int(order.size()));
+        auto at = [&](int position) { return contours[size_t(order[position - 1].toInt() - 1)]; };
+        const RECT v = at(vertical), a = at(across);
+        QVERIFY2(v.bottom - v.top > 2 * (v.right - v.left), "not a vertical");
+        QVERIFY2(a.right - a.left > a.bottom - a.top, "not a stroke across");
+    }
+
     void cleanupTestCase() { qInfo("largest bounds difference: %.4f of the cell", m_worst); }
 };
 

@@ -64,6 +64,11 @@ private slots:
             << QStringList{"二年级下册.txt", "一年级下册.txt", "基础篇.txt", "一年级上册.txt",
                            "二年级上册.txt"}
             << QStringList{"一年级上册", "一年级下册", "二年级上册", "二年级下册", "基础篇"};
+        QTest::newRow("grades in order, editions by year")
+            << QStringList{"四年级上册.txt", "三年级下册.txt", "六年级上册.txt", "二年级上册.txt",
+                           "五年级上册.txt", "一年级上册（2024版）.txt", "一年级上册（2016版）.txt"}
+            << QStringList{"一年级上册（2016版）", "一年级上册（2024版）", "二年级上册", "三年级下册",
+                           "四年级上册", "五年级上册", "六年级上册"};
         QTest::newRow("empty folder") << QStringList{} << QStringList{};
     }
     void titles()

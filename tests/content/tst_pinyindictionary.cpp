@@ -33,6 +33,9 @@ Lookup Run(const QByteArray& data, const QByteArray& text)
 
 QByteArray G(const char* utf8) { return Gbk::FromUtf8(utf8); }
 
+// A reading as the dictionary writes it: GBK, every g the script letter.
+QByteArray Reading(const char* utf8) { return Gbk::FromUnicode(QString::fromUtf8(utf8).replace(u'g', u'\u0261')); }
+
 QByteArray Resource()
 {
     const char* data = nullptr;
@@ -73,6 +76,38 @@ private slots:
         const Lookup r = Run(data, text);
         QVERIFY(r.ok);
         QCOMPARE(r.pinyin, pinyin);
+        QCOMPARE(r.tone, tone);
+    }
+
+    // Main readings that were reviewed against an independent pinyin package: the reading the
+    // textbook teaches comes first, and a "first reading" that is no reading of the character
+    // at all is gone.
+    void reviewedReadings_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("pinyin");
+        QTest::addColumn<QByteArray>("tone");
+        const struct { const char* ch; const char* pinyin; const char* tone; } rows[] = {
+            {"只", "zhī", "1"}, {"尽", "jìn", "4"}, {"谁", "shuí", "2"}, {"迹", "jì", "4"},
+            {"绩", "jì", "4"}, {"罗", "luó", "2"}, {"卓", "zhuó", "2"}, {"框", "kuàng", "4"},
+            {"驯", "xùn", "4"}, {"哮", "xiào", "4"}, {"萎", "wěi", "3"}, {"啥", "shá", "2"},
+            {"脊", "jǐ", "3"}, {"茸", "róng", "2"}, {"茄", "qié", "2"}, {"削", "xiāo", "1"},
+            {"脏", "zāng", "1"}, {"甚", "shèn", "4"}, {"泊", "bó", "2"}, {"簸", "bǒ", "3"},
+            {"哄", "hǒng", "3"}, {"晃", "huàng", "4"}, {"剥", "bāo", "1"},
+            // kept against the package, whose first reading is not the taught one
+            {"了", "le", "0"}, {"兴", "xìng", "4"}, {"调", "diào", "4"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.ch) << G(r.ch) << Reading(r.pinyin) << QByteArray(r.tone);
+    }
+    void reviewedReadings()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, pinyin);
+        QFETCH(QByteArray, tone);
+        const Lookup r = Run(Resource(), text);
+        QVERIFY(r.ok);
+        QCOMPARE(Gbk::ToUnicode(r.pinyin), Gbk::ToUnicode(pinyin));
         QCOMPARE(r.tone, tone);
     }
 

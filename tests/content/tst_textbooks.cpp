@@ -34,6 +34,26 @@ bool IsGb2312Hanzi(const QByteArray& c)
         && !(lead == 0xD7 && trail >= 0xFA); // D7FA..D7FE are unassigned
 }
 
+// The textbook lessons of a reviewed 写字表 file: (lesson name, its characters in GBK).
+QList<QPair<QString, QByteArray>> TextbookLessons(const QString& path)
+{
+    QList<QPair<QString, QByteArray>> lessons;
+    for (const QByteArray& line : Content(path).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 2)
+            lessons.append({QString::fromUtf8(f[0]), Gbk::FromUtf8(f[1].constData())});
+    }
+    return lessons;
+}
+
+QStringList Textbooks()
+{
+    return QDir(QStringLiteral(MIRELO_SOURCE_DIR "/data/textbooks"))
+        .entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+}
+
 } // namespace
 
 class TestTextbooks : public QObject {
@@ -41,30 +61,30 @@ class TestTextbooks : public QObject {
 private slots:
     void initTestCase() { RegisterTestFonts(); }
 
+    // Every book the chooser lists: not empty, each lesson one to five characters and nothing
+    // else (every byte is shown), each a GB2312 hanzi, none taught twice in one book.
     void books_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("minLessons");
-        QTest::newRow("基础篇") << QStringLiteral("基础篇.txt") << 20;
-        QTest::newRow("一年级上册") << QStringLiteral("一年级上册.txt") << 20;
-        QTest::newRow("一年级下册") << QStringLiteral("一年级下册.txt") << 20;
-        QTest::newRow("二年级上册") << QStringLiteral("二年级上册.txt") << 20;
-        QTest::newRow("二年级下册") << QStringLiteral("二年级下册.txt") << 20;
+        const QStringList books = QDir(BookDir()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QStringList expected{QStringLiteral("基础篇.txt")};
+        for (const QString& tsv : Textbooks())
+            expected << tsv.chopped(4) + QStringLiteral(".txt");
+        QCOMPARE(QSet<QString>(books.begin(), books.end()),
+                 QSet<QString>(expected.begin(), expected.end()));
+        for (const QString& book : books)
+            QTest::newRow(book.toUtf8().constData()) << book;
     }
     void books()
     {
         QFETCH(QString, file);
-        QFETCH(int, minLessons);
-        const QByteArray content = Content(BookDir() + QLatin1Char('/') + file);
-        const QList<QByteArray> entries = LessonText::Entries(content);
-        QVERIFY2(entries.size() >= minLessons, qPrintable(QString::number(entries.size())));
+        const QList<QByteArray> entries = LessonText::Entries(Content(BookDir() + QLatin1Char('/') + file));
+        QVERIFY(!entries.isEmpty());
         QSet<QByteArray> seen;
         for (const QByteArray& entry : entries) {
             const QString shown = Gbk::ToUnicode(entry);
-            // Five characters, nothing else: every byte of the entry is shown.
-            QVERIFY2(entry.size() == 10, qPrintable(shown));
             const QList<QByteArray> chars = LessonText::Characters(entry, 5);
-            QCOMPARE(chars.size(), 5);
+            QVERIFY2(!chars.isEmpty() && entry.size() == 2 * chars.size(), qPrintable(shown));
             for (const QByteArray& c : chars) {
                 QVERIFY2(IsGb2312Hanzi(c), qPrintable(shown));
                 QVERIFY2(!seen.contains(c), qPrintable(Gbk::ToUnicode(c)));
@@ -73,19 +93,62 @@ private slots:
         }
     }
 
-    void gradeBooksTeachEachCharacterOnce()
+    // A textbook's program lessons are its textbook lessons cut into pieces of five: read in
+    // order they give back every textbook lesson, and no program lesson holds characters of two.
+    void textbookLessonsStayWhole_data()
     {
-        QSet<QByteArray> seen;
-        for (const char* name : {"一年级上册.txt", "一年级下册.txt", "二年级上册.txt", "二年级下册.txt"}) {
-            const QByteArray content = Content(BookDir() + QLatin1Char('/') + QString::fromUtf8(name));
-            for (const QByteArray& entry : LessonText::Entries(content)) {
-                for (const QByteArray& c : LessonText::Characters(entry, 5)) {
-                    QVERIFY2(!seen.contains(c), qPrintable(Gbk::ToUnicode(c) + " in " + name));
-                    seen.insert(c);
-                }
+        QTest::addColumn<QString>("tsv");
+        QVERIFY(!Textbooks().isEmpty());
+        for (const QString& tsv : Textbooks())
+            QTest::newRow(tsv.toUtf8().constData()) << tsv;
+    }
+    void textbookLessonsStayWhole()
+    {
+        QFETCH(QString, tsv);
+        const auto lessons = TextbookLessons(QStringLiteral(MIRELO_SOURCE_DIR "/data/textbooks/") + tsv);
+        QVERIFY(!lessons.isEmpty());
+        const QList<QByteArray> entries =
+            LessonText::Entries(Content(BookDir() + QLatin1Char('/') + tsv.chopped(4) + QStringLiteral(".txt")));
+        qsizetype next = 0;
+        for (const auto& [name, chars] : lessons) {
+            QByteArray rebuilt;
+            while (rebuilt.size() < chars.size() && next < entries.size()) {
+                const QByteArray& entry = entries[next++];
+                QVERIFY2(entry.size() <= 10, qPrintable(Gbk::ToUnicode(entry)));
+                QVERIFY2(chars.mid(rebuilt.size()).startsWith(entry),
+                         qPrintable(name + QStringLiteral(": ") + Gbk::ToUnicode(entry)));
+                rebuilt += entry;
+            }
+            QVERIFY2(rebuilt == chars, qPrintable(name));
+        }
+        QCOMPARE(next, entries.size());
+    }
+
+    // The first book: only characters of the grade 1-2 lists, and none of more than ten strokes
+    // in its first half.
+    void foundationBookStartsEasy()
+    {
+        QSet<QByteArray> grades12;
+        for (const QString& tsv : Textbooks())
+            if (tsv.startsWith(QStringLiteral("一年级")) || tsv.startsWith(QStringLiteral("二年级")))
+                for (const auto& lesson : TextbookLessons(QStringLiteral(MIRELO_SOURCE_DIR "/data/textbooks/") + tsv))
+                    for (qsizetype i = 0; i + 1 < lesson.second.size(); i += 2)
+                        grades12.insert(lesson.second.mid(i, 2));
+        QVERIFY(!grades12.isEmpty());
+        const QByteArray password =
+            InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
+        const QList<QByteArray> entries = LessonText::Entries(Content(BookDir() + QStringLiteral("/基础篇.txt")));
+        QVERIFY(entries.size() >= 2);
+        for (qsizetype n = 0; n < entries.size(); ++n) {
+            for (const QByteArray& c : LessonText::Characters(entries[n], 5)) {
+                QVERIFY2(grades12.contains(c), qPrintable(Gbk::ToUnicode(c)));
+                if (2 * n >= entries.size())
+                    continue;
+                const StrokeOrderDb::Result r =
+                    StrokeOrderDb::Read(QByteArray(MIRELO_PROGRAM_DIR "/hz.mdb"), password, c);
+                QVERIFY2(r.order.split(',').size() <= 10, qPrintable(Gbk::ToUnicode(c)));
             }
         }
-        QVERIFY(seen.size() >= 500);
     }
 
     void everyCharacterHasAGlyph()
