@@ -9,11 +9,11 @@
 namespace StrokeJudge {
 
 // Limits for the glyph at 500 pixels, the board's size. A child's hand at that size strays
-// by about a stroke's width (25 to 35 pixels) and starts and ends imprecisely; strokes of
-// one character lie 40 pixels apart and more.
+// by about a stroke's width (25 to 35 pixels) and starts and ends imprecisely, while a
+// neighbouring stroke must still be told apart (bench_writing prints both rates).
 struct Tolerance {
-    // Start and end may each be this share of the centre line's length off, but at least
-    // minimum and at most their own maximum: where the pen goes down is aimed, where a long
+    // Start and end may each lie endShare of the centre line's length off, at least
+    // endMinPx and at most their own maximum: where the pen goes down is aimed, where a long
     // stroke stops less so.
     double endShare = 0.2;
     double endMinPx = 45;
@@ -22,8 +22,10 @@ struct Tolerance {
     double meanPx = 30;     // average distance between the two lines
     double farPx = 70;      // largest distance when walking both lines together
     double direction = 0.5; // smallest mean cosine between the lines' directions
-    double lengthShare = 0.7; // the drawn line is at least this share of the stroke's length,
-    double lengthSlackPx = 15; // less this much (a dot may be drawn shorter still)
+    // The drawn line is at least lengthShare of the stroke's length less lengthSlackPx, so
+    // that half a stroke is refused and a dot may still be drawn short.
+    double lengthShare = 0.7;
+    double lengthSlackPx = 15;
     // The limits scaled to the glyph at cellPx pixels.
     static Tolerance ForCell(int cellPx);
 };
