@@ -1,5 +1,6 @@
 # The character data: the stroke font with its licence and alias config, the stroke-order
-# table, the stroke-order database and the installation settings that carry its key.
+# table, the stroke-order database and the installation settings that carry its key, and
+# the strokes' centre lines.
 # Source: hanzi-writer-data, pinned by tools/chardata/package-lock.json and installed into
 # the build tree.
 find_program(MIRELO_NPM npm REQUIRED)
@@ -55,6 +56,16 @@ add_custom_command(
   WORKING_DIRECTORY ${chardata_src}
   COMMENT "Building the stroke-order database and the installation settings")
 
+# The stroke centre lines in the font's contour numbering, for judging handwritten strokes.
+add_custom_command(
+  OUTPUT ${MIRELO_PROGRAM_DIR}/medians.bin
+  COMMAND ${MIRELO_PYTHON} ${chardata_src}/build_medians.py ${chardata_source}
+          ${CMAKE_SOURCE_DIR}/data/stroke-order-overrides.tsv ${MIRELO_PROGRAM_DIR}/medians.bin
+  DEPENDS ${chardata_dir}/npm.stamp ${chardata_src}/build_medians.py ${chardata_src}/strokedata.py
+          ${CMAKE_SOURCE_DIR}/data/stroke-order-overrides.tsv
+  WORKING_DIRECTORY ${chardata_src}
+  COMMENT "Building the stroke centre lines")
+
 # The plain derived data is published beside the font it was made with.
 add_custom_command(
   OUTPUT ${chardata_fonts}/stroke-order.tsv
@@ -64,5 +75,6 @@ add_custom_command(
 add_custom_target(mirelo_chardata DEPENDS
   ${chardata_fonts}/stroke-order.tsv
   ${chardata_fonts}/MireloStrokeKai.ttf ${chardata_fonts}/ARPHICPL.TXT
-  ${chardata_fonts}/stroke-kai.conf ${MIRELO_PROGRAM_DIR}/hz.mdb ${MIRELO_PROGRAM_DIR}/mirelo.conf)
+  ${chardata_fonts}/stroke-kai.conf ${MIRELO_PROGRAM_DIR}/hz.mdb ${MIRELO_PROGRAM_DIR}/mirelo.conf
+  ${MIRELO_PROGRAM_DIR}/medians.bin)
 add_dependencies(mirelo_program_data mirelo_chardata)

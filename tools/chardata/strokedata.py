@@ -7,8 +7,9 @@ import os
 MASK64 = (1 << 64) - 1
 
 
-def source_characters(source_dir):
-    """{character: [svg path of each stroke, in the source's writing order]}."""
+def source_characters(source_dir, field="strokes"):
+    """{character: [one entry per stroke, in the source's writing order]}: the SVG path of
+    each stroke, or with field="medians" its centre line as a list of [x, y] points."""
     chars = {}
     for name in os.listdir(source_dir):
         if not name.endswith(".json") or name == "package.json":
@@ -17,7 +18,7 @@ def source_characters(source_dir):
         if len(ch) != 1:
             continue
         with open(os.path.join(source_dir, name), encoding="utf-8") as f:
-            chars[ch] = json.load(f)["strokes"]
+            chars[ch] = json.load(f)[field]
     return chars
 
 
