@@ -68,12 +68,12 @@ struct Fixture {
     Fixture()
     {
         dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
-        dlg->m_runModal = [](QDialog&) { return 0; };
         dlg->OnInitDialog();
         dlg->show();
         (void)QTest::qWaitForWindowExposed(dlg.get());
-        dlg->KillTimer(1);
-        dlg->m_bDemoFirst = 0;
+        dlg->KillTimer(CTamoDlg::kHintTimerId);
+        if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
+            dlg->OnDemoFirstToggle();
         dlg->m_bShowGrid = dlg->m_bShowUnderlay = 1;
         dlg->ChangeCharacter(Gbk::FromUtf8("我").constData());
         const RECT& b = dlg->m_rcBoard;
