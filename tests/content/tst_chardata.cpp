@@ -11,7 +11,9 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -248,6 +250,18 @@ private slots:
                     QVERIFY2(k == named || Distance(want, contours[size_t(k)]) > d || Distance(want, contours[size_t(k)]) > tolerance,
                              qPrintable(QStringLiteral("position %1 at %2 px fits contour %3 as well").arg(j + 1).arg(size).arg(k + 1)));
             }
+        }
+    }
+
+    // The plain table the database is made from stays in the build tree: beside the program
+    // it would publish the encrypted database's content.
+    void plainTableStaysInTheBuildTree()
+    {
+        QVERIFY(QFileInfo(QStringLiteral(MIRELO_BINARY_DIR "/chardata/stroke-order.tsv")).size() > 0);
+        QDirIterator it(QStringLiteral(MIRELO_PROGRAM_DIR), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QVERIFY2(!file.endsWith(QLatin1String(".tsv")), qPrintable(file));
         }
     }
 
