@@ -1,6 +1,6 @@
 # The character data: the stroke font with its licence and alias config, the stroke-order
-# table, the stroke-order database and the installation settings that carry its key, and
-# the strokes' centre lines.
+# table (build tree only), the stroke-order database and the installation settings that
+# carry its key, and the strokes' centre lines.
 # Source: hanzi-writer-data, pinned by tools/chardata/package-lock.json and installed into
 # the build tree.
 find_program(MIRELO_NPM npm REQUIRED)
@@ -66,14 +66,13 @@ add_custom_command(
   WORKING_DIRECTORY ${chardata_src}
   COMMENT "Building the stroke centre lines")
 
-# The plain derived data is published beside the font it was made with.
-add_custom_command(
-  OUTPUT ${chardata_fonts}/stroke-order.tsv
-  COMMAND ${CMAKE_COMMAND} -E copy ${chardata_dir}/stroke-order.tsv ${chardata_fonts}/stroke-order.tsv
-  DEPENDS ${chardata_dir}/stroke-order.tsv)
+# The plain stroke-order table stays in the build tree (the database is made from it, the
+# tests read it): beside the program it would give away the encrypted database's content.
+# A copy left there by an older build is taken away.
+file(REMOVE ${chardata_fonts}/stroke-order.tsv)
 
 add_custom_target(mirelo_chardata DEPENDS
-  ${chardata_fonts}/stroke-order.tsv
+  ${chardata_dir}/stroke-order.tsv
   ${chardata_fonts}/MireloStrokeKai.ttf ${chardata_fonts}/ARPHICPL.TXT
   ${chardata_fonts}/stroke-kai.conf ${MIRELO_PROGRAM_DIR}/hz.mdb ${MIRELO_PROGRAM_DIR}/mirelo.conf
   ${MIRELO_PROGRAM_DIR}/medians.bin)

@@ -1,6 +1,7 @@
 #include "CTamoDlg.h"
 
 #include "Gbk.h"
+#include "Notices.h"
 #include "PinyinDictionary.h"
 #include "StrokeOrderDb.h"
 
@@ -18,19 +19,22 @@ void CTamoDlg::ReadStrokeOrder()
 {
     const QByteArray path = QByteArray(m_szAppDir) + "/hz.mdb";
     const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
+    // The engine's words are for the log; the child sees the program's own.
     switch (r.status) {
     case StrokeOrderDb::Result::OpenFailed:
-        m_services.messages->Show(this, r.error, kCaption);
+        Notices::LogEngineText("stroke-order database", path, r.error);
+        m_services.messages->Show(this, Notices::DatabaseUnusable(path), kCaption);
         OnExit();
         return;
     case StrokeOrderDb::Result::QueryFailed:
-        m_services.messages->Show(this, QByteArrayLiteral("select error"), r.error);
+        Notices::LogEngineText("stroke-order lookup in", path, r.error);
+        m_services.messages->Show(this, QByteArrayLiteral("select error"), kCaption);
         return;
     case StrokeOrderDb::Result::NoRow:
         m_strStrokeOrder = QByteArray("");
         return;
     case StrokeOrderDb::Result::Found:
-        m_strStrokeOrder = r.order;
+        m_strStrokeOrder = StrokeOrderDb::FirstStrokes(r.order, m_nStrokeCount);
         return;
     }
 }

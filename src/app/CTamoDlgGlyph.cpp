@@ -26,6 +26,9 @@ void CTamoDlg::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour
     if (m_nOutlineMetrics >= 0 && m_nOutlineMetrics < 2)
         m_tmOutline[m_nOutlineMetrics] = tm;
     ++m_nOutlineMetrics;
+    // No character (a lesson without one, an unusable textbook): nothing to ask for.
+    if (!hanzi || !hanzi[0])
+        return;
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(hanzi);
     const uint16_t code = static_cast<uint16_t>(bytes[0] << 8 | (bytes[0] ? bytes[1] : 0));

@@ -4,6 +4,7 @@
 #include "CStartHelp.h"
 #include "Gbk.h"
 #include "LessonText.h"
+#include "PathRelocation.h"
 #include "ProgressFile.h"
 #include "SettingsRecord.h"
 
@@ -78,14 +79,17 @@ void CTamoDlg::OnPrevLesson()
 
 void CTamoDlg::OnNextLesson()
 {
-    ++m_nLessonIndex;
-    m_nFilledButtons = 0;
-    if (LoadLessonLine(m_nLessonIndex) != -1) {
-        update(ToQRect(m_rcLabel));
-        WriteProgress();
-        return;
+    // No lesson lies beyond the largest lesson number (whose increment would overflow).
+    if (m_nLessonIndex < INT32_MAX) {
+        ++m_nLessonIndex;
+        m_nFilledButtons = 0;
+        if (LoadLessonLine(m_nLessonIndex) != -1) {
+            update(ToQRect(m_rcLabel));
+            WriteProgress();
+            return;
+        }
+        --m_nLessonIndex;
     }
-    --m_nLessonIndex;
     m_services.messages->Show(this, Gbk::FromUtf8("后面没有了"), kCaption);
 }
 
@@ -117,9 +121,12 @@ int CTamoDlg::ReadProgress(const QByteArray& bookPath)
     if (!ProgressFile::Fits(bookPath))
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
-    const int found = ProgressFile::Read(LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"), record);
+    const QString file = LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg");
+    int found = ProgressFile::Read(file, record);
+    if (found != 1)
+        found = PathRelocation::ReadMovedProgress(file, bookPath, AppDir(m_szAppDir), &record.nLesson);
     if (found == 1)
-        m_nLessonIndex = record.nLesson;
+        m_nLessonIndex = LessonText::ClampLesson(record.nLesson, LessonText::EntryCount(LocalFile(bookPath)));
     return found;
 }
 
@@ -146,7 +153,8 @@ void CTamoDlg::ApplySettings(bool fromFile)
 {
     const SettingsRecord record = SettingsFile::FromBytes(m_settingsRecord);
     if (fromFile) {
-        const SettingsPaths p = SettingsFile::Paths(record);
+        // Paths of a program directory that has moved are read from the current one.
+        const SettingsPaths p = PathRelocation::Relocate(SettingsFile::Paths(record), AppDir(m_szAppDir));
         m_strThemePath = p.theme;
         m_strMusicPath = p.music;
         m_strErrorSound = p.errorSound;

@@ -3,6 +3,7 @@
 #include "BmpReader.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
+#include "Notices.h"
 #include "ScreenLayout.h"
 
 #include <QCheckBox>
@@ -97,8 +98,14 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
         btn.DropCapturedBackground(false);
     }
 
-    // The current lesson onto the buttons.
-    LoadLessonLine();
+    // The current lesson onto the buttons. A textbook that gives none is said once, when
+    // the window is up.
+    if (LoadLessonLine() == -1) {
+        QMetaObject::invokeMethod(this, [this] {
+            if (!HasExited())
+                m_services.messages->Show(this, Notices::TextbookUnusable(m_strBookPath), "Mirelo3.2");
+        }, Qt::QueuedConnection);
+    }
 
     // The looks of the ten owner-drawn buttons.
     for (CButtonST* b : {&m_btnExit, &m_btnDemo, &m_btnHelp, &m_btnChooseBook}) {

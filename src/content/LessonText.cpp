@@ -1,8 +1,7 @@
 #include "LessonText.h"
 
 #include "Gbk.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 namespace LessonText {
 
@@ -24,6 +23,19 @@ QByteArray Bounded(const QByteArray& word)
     return word.left(end);
 }
 
+// The textbook's entries; false when it cannot be read.
+bool ReadEntries(const QString& localPath, QList<QByteArray>* entries)
+{
+    QByteArray content;
+    if (!RegularFile::ReadHead(localPath, kMaxTextbookBytes, &content))
+        return false;
+    *entries = Entries(content);
+    return true;
+}
+
+// A GBK trail byte: 0x40 to 0xFE except 0x7F.
+bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
 } // namespace
 
 QList<QByteArray> Entries(const QByteArray& content)
@@ -38,15 +50,27 @@ int ReadEntry(const QString& localPath, int32_t n, QByteArray* entry)
 {
     if (n < 0)
         return -1;
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> entries = Entries(file.readAll());
-    if (n >= entries.size())
+    QList<QByteArray> entries;
+    if (!ReadEntries(localPath, &entries) || n >= entries.size())
         return -1;
     if (entry)
         *entry = entries[n];
     return 1;
+}
+
+int EntryCount(const QString& localPath)
+{
+    QList<QByteArray> entries;
+    return ReadEntries(localPath, &entries) ? static_cast<int>(entries.size()) : -1;
+}
+
+int32_t ClampLesson(int32_t lesson, int count)
+{
+    if (lesson < 0)
+        return 0;
+    if (count > 0 && lesson > count - 1)
+        return count - 1;
+    return lesson;
 }
 
 QList<QByteArray> Characters(const QByteArray& entry, int count)
@@ -62,8 +86,11 @@ QList<QByteArray> Characters(const QByteArray& entry, int count)
     for (int j = 0; j < count; ++j) {
         if (L <= 2 * j + 1)
             break;
-        while (skip + 2 * j <= L && (at(skip + 2 * j) == ' ' || !IsLeadByte(at(skip + 2 * j))))
-            ++skip;
+        while (skip + 2 * j <= L && (at(skip + 2 * j) == ' ' || !IsLeadByte(at(skip + 2 * j)))) {
+            const int p = skip + 2 * j;
+            // A GBK character the lessons do not use goes as a whole.
+            skip += Gbk::IsLeadByte(at(p)) && p + 1 < L && IsTrailByte(at(p + 1)) ? 2 : 1;
+        }
         if (skip + 2 * j > L)
             break;
         const int p = skip + 2 * j;

@@ -70,15 +70,27 @@ int Read(const QString& localFile, ProgressRecord& record)
     const QByteArray key = PathOf(record);
     if (key.isEmpty())
         return -1;
+    return FindFirst(localFile, [&key](const QByteArray& path) { return path == key; },
+                     &record.nLesson);
+}
+
+int FindFirst(const QString& localFile, const std::function<bool(const QByteArray& path)>& matches,
+              int32_t* lesson)
+{
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray content = file.readAll();
-    const int i = Find(content, key);
-    if (i < 0)
-        return -1;
-    record.nLesson = FromBytes(content.constData() + i * kRecordSize).nLesson;
-    return 1;
+    const int whole = static_cast<int>(content.size() / kRecordSize);
+    for (int i = 0; i < whole; ++i) {
+        const ProgressRecord r = FromBytes(content.constData() + i * kRecordSize);
+        if (matches(PathOf(r))) {
+            if (lesson)
+                *lesson = r.nLesson;
+            return 1;
+        }
+    }
+    return -1;
 }
 
 int Write(const QString& localFile, const ProgressRecord& record,

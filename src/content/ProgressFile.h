@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct ProgressRecord {
     char szPath[128];  // the textbook path (GBK), zero-terminated, zero-filled
@@ -37,6 +38,10 @@ ProgressRecord FromBytes(const char* bytes);
 // Returns 1 and fills record.nLesson when found, -1 when the file is missing, holds no such
 // record, or the path is empty. A damaged tail shorter than a record is ignored.
 int Read(const QString& localFile, ProgressRecord& record);
+
+// The lesson of the first record whose path satisfies matches: 1 and *lesson set, or -1.
+int FindFirst(const QString& localFile, const std::function<bool(const QByteArray& path)>& matches,
+              int32_t* lesson);
 
 // Stores record: overwrites the record with the same path in place, or appends it.
 // Returns 1 when a record was overwritten, -1 when it was appended or nothing could be

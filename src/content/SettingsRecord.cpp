@@ -113,7 +113,12 @@ bool Read(const QString& localFile, SettingsRecord& record)
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    record = FromBytes(file.read(kRecordSize));
+    // A shorter file (empty, cut) is no record: its zeros would switch everything off and
+    // lose the textbook.
+    const QByteArray bytes = file.read(kRecordSize);
+    if (bytes.size() < kRecordSize)
+        return false;
+    record = FromBytes(bytes);
     return true;
 }
 

@@ -69,8 +69,8 @@ SettingsPaths Paths(const SettingsRecord& record);
 QByteArray ToBytes(const SettingsRecord& record);
 SettingsRecord FromBytes(const QByteArray& bytes);
 
-// Reads the file into record (up to 672 bytes; a shorter file leaves zeros). Returns false
-// when it cannot be opened.
+// Reads the file's first 672 bytes into record. Returns false, record untouched, when it
+// cannot be opened or holds fewer than 672 bytes (no settings file: the defaults apply).
 bool Read(const QString& localFile, SettingsRecord& record);
 
 // Replaces the file with the record (AtomicFile). Returns false when it could not be

@@ -50,6 +50,19 @@ struct Closer {
 
 } // namespace
 
+QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount)
+{
+    if (strokeCount == 0)
+        return order;
+    qsizetype comma = -1;
+    for (uint32_t n = 0; n < strokeCount; ++n) {
+        comma = order.indexOf(',', comma + 1);
+        if (comma < 0)
+            return order;
+    }
+    return order.left(comma);
+}
+
 QByteArray RawKey(const QByteArray& password, const QByteArray& salt)
 {
     static std::mutex lock;

@@ -3,6 +3,8 @@
 // the key, reads the first row of table bishun for the character and closes the file again.
 #include <QByteArray>
 
+#include <cstdint>
+
 namespace StrokeOrderDb {
 
 struct Result {
@@ -20,6 +22,11 @@ struct Result {
 // path: the database file as a GBK path; password: the installation's db_password; hanzi:
 // the character's GBK bytes, compared byte for byte with column hanzi.
 Result Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi);
+
+// The first strokeCount entries of a stroke order string: an order never has more entries
+// than the glyph has strokes. Unchanged when strokeCount is 0 (no outline: nothing to cut
+// to) or the order is not longer.
+QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount);
 
 // The raw 32-byte key SQLCipher derives from password and the file's 16-byte salt, as the
 // "x'...'" text that keys a connection without running the derivation again. Derived once

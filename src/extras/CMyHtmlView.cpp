@@ -1,5 +1,6 @@
 #include "CMyHtmlView.h"
 
+#include "QuietWebPage.h"
 #include "WebSetup.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@ CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
 {
     // A profile without a storage name is off the record: no cache or cookies on disk.
     m_profile = new QWebEngineProfile();
-    m_page = new QWebEnginePage(m_profile, this);
+    m_page = new QuietWebPage(m_profile, this);
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);

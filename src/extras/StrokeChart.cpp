@@ -105,12 +105,18 @@ QList<int> ParseOrder(const QByteArray& strokeOrder, int count)
     QList<int> order;
     if (strokeOrder.isEmpty())
         return order;
-    for (const QByteArray& entry : strokeOrder.split(',')) {
+    // Entry by entry: a row may be far longer than the strokes it can name.
+    qsizetype start = 0;
+    while (order.size() < count && start <= strokeOrder.size()) {
+        qsizetype comma = strokeOrder.indexOf(',', start);
+        if (comma < 0)
+            comma = strokeOrder.size();
         bool ok = false;
-        const int n = entry.trimmed().toInt(&ok);
+        const int n = strokeOrder.mid(start, comma - start).trimmed().toInt(&ok);
         if (!ok || n < 1 || n > count)
             break;
         order.append(n);
+        start = comma + 1;
     }
     return order;
 }

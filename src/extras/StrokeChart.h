@@ -7,8 +7,8 @@
 
 namespace StrokeChart {
 
-// The entries of a stroke order string ("3,1,2"): stroke numbers from 1; an entry that is no
-// number, or names a stroke beyond count, ends the list.
+// The entries of a stroke order string ("3,1,2"): stroke numbers from 1, at most count of
+// them; an entry that is no number, or names a stroke beyond count, ends the list.
 QList<int> ParseOrder(const QByteArray& strokeOrder, int count);
 
 // One picture per step; empty when the character has no outline or no usable order.

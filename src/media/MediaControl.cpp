@@ -1,6 +1,7 @@
 #include "MediaControl.h"
 
 #include "Gbk.h"
+#include "RegularFile.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -248,7 +249,8 @@ uint32_t Open(OpenParms* parms)
         return kDuplicateAlias;
     const QString file = QString::fromUtf8(Gbk::ToLocalPath(parms->elementName));
     const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile() || !info.isReadable())
+    // A FIFO or a device would hold the engine's reading thread forever.
+    if (!RegularFile::Is(file) || !info.isReadable())
         return kFileNotFound;
 
     if (!EngineReady())

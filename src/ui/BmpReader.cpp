@@ -1,9 +1,13 @@
 #include "BmpReader.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace BmpReader {
@@ -11,10 +15,11 @@ namespace BmpReader {
 namespace {
 
 constexpr int kFileHeader = 14;
-constexpr int kInfoHeader = 40;
 constexpr uint32_t kBitFields = 3;
-// A sane ceiling on either side keeps width * height * 4 well inside memory and int range.
-constexpr int32_t kMaxSide = 16384;
+// The information header versions read: 40 (the classic one), 52 and 56 (with the masks
+// inside), 108 and 124 (colour space fields, which are not needed for the picture).
+constexpr uint32_t kHeaderSizes[] = {40, 52, 56, 108, 124};
+constexpr uint32_t kClassicHeader = 40;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p)
@@ -48,15 +53,20 @@ struct Channel {
 
 QImage Decode(const QByteArray& file)
 {
-    if (file.size() < kFileHeader)
+    if (file.size() < kFileHeader || file.size() > kMaxFileBytes)
         return {};
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.constData());
     if (U16(bytes) != 0x4D42)
         return {};
+    const uint64_t pixelOffset = U32(bytes + 10);
     // The buffer after the file header; every offset below is into it.
     const uint8_t* buf = bytes + kFileHeader;
-    const qint64 size = file.size() - kFileHeader;
-    if (size < kInfoHeader)
+    const uint64_t size = static_cast<uint64_t>(file.size() - kFileHeader);
+    if (size < 4)
+        return {};
+    const uint32_t headerSize = U32(buf);
+    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) == std::end(kHeaderSizes)
+        || headerSize > size)
         return {};
 
     const int32_t width = static_cast<int32_t>(U32(buf + 4));
@@ -76,28 +86,34 @@ QImage Decode(const QByteArray& file)
     if (compression != 0 && !(bitFields && (bitCount == 16 || bitCount == 32)))
         return {};
 
-    // The colour table: colours-used entries, or 2^bits when that is 0 (8 bits or fewer).
-    const uint64_t entries = bitCount <= 8 ? (colorsUsed ? colorsUsed : (1u << bitCount))
-                                           : uint64_t(colorsUsed) + (bitFields ? 3 : 0);
-    const uint64_t pixelsAt = kInfoHeader + 4 * entries;
-    if (pixelsAt > static_cast<uint64_t>(size))
+    // The classic header is followed by the three masks; the later ones hold them. The
+    // colour table (colours-used entries, or 2^bits when that is 0) comes next, and the
+    // pixels lie where the file header says, after all of it.
+    const uint64_t masksAt = kClassicHeader;
+    const uint64_t tableAt = headerSize + (bitFields && headerSize == kClassicHeader ? 12 : 0);
+    const uint64_t entries = bitCount <= 8 ? (colorsUsed ? colorsUsed : (1u << bitCount)) : 0;
+    if (pixelOffset < kFileHeader)
+        return {};
+    const uint64_t pixelsAt = pixelOffset - kFileHeader;
+    if (tableAt + 4 * entries > pixelsAt || pixelsAt > size)
         return {};
     const uint64_t stride = ((uint64_t(width) * bitCount + 31) / 32) * 4;
-    if (pixelsAt + stride * uint64_t(height) > static_cast<uint64_t>(size))
+    if (stride * uint64_t(height) > size - pixelsAt)
         return {};
 
     std::vector<QRgb> table;
     if (bitCount <= 8) {
-        table.resize(entries);
-        for (uint64_t i = 0; i < entries; ++i) {
-            const uint8_t* e = buf + kInfoHeader + 4 * i;
+        // Entries beyond 2^bits can never be named by a pixel.
+        table.resize(std::min<uint64_t>(entries, 1u << bitCount));
+        for (uint64_t i = 0; i < table.size(); ++i) {
+            const uint8_t* e = buf + tableAt + 4 * i;
             table[i] = qRgb(e[2], e[1], e[0]);
         }
     }
     const bool masks = bitFields;
-    const Channel red(masks ? U32(buf + kInfoHeader) : (bitCount == 16 ? 0x7C00u : 0xFF0000u));
-    const Channel green(masks ? U32(buf + kInfoHeader + 4) : (bitCount == 16 ? 0x03E0u : 0xFF00u));
-    const Channel blue(masks ? U32(buf + kInfoHeader + 8) : (bitCount == 16 ? 0x001Fu : 0xFFu));
+    const Channel red(masks ? U32(buf + masksAt) : (bitCount == 16 ? 0x7C00u : 0xFF0000u));
+    const Channel green(masks ? U32(buf + masksAt + 4) : (bitCount == 16 ? 0x03E0u : 0xFF00u));
+    const Channel blue(masks ? U32(buf + masksAt + 8) : (bitCount == 16 ? 0x001Fu : 0xFFu));
 
     QImage image(width, static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull())
@@ -143,14 +159,14 @@ QImage Decode(const QByteArray& file)
 
 QImage Load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!RegularFile::Open(f, path))
         return {};
     const QByteArray header = f.read(kFileHeader);
     if (header.size() < kFileHeader || U16(reinterpret_cast<const uint8_t*>(header.constData())) != 0x4D42)
         return {};
     const qint64 length = f.size();
-    if (length < kFileHeader)
+    if (length < kFileHeader || length > kMaxFileBytes)
         return {};
     // The rest of the file, read whole: a shorter read is refused.
     const QByteArray rest = f.read(length - kFileHeader);

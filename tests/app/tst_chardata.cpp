@@ -1,16 +1,19 @@
 // The main window's stroke-order read (its failure table), pinyin lookup and pinyin block.
 #include "CTamoDlg.h"
 #include "Gbk.h"
+#include "Notices.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,6 +38,20 @@ void SetDir(CTamoDlg& dlg, const QString& dir)
     std::strncpy(dlg.m_szAppDir, gbk.constData(), sizeof dlg.m_szAppDir - 1);
 }
 
+// A main window, not started, about to look a character up in the database of dir.
+struct Lookup {
+    FakeServices fs;
+    InstallConfig config;
+    std::unique_ptr<CTamoDlg> dlg;
+    Lookup(const QString& dir, const QByteArray& password, const QByteArray& hanzi)
+    {
+        config.dbPassword = password;
+        dlg = std::make_unique<CTamoDlg>(fs.services(), config);
+        SetDir(*dlg, dir);
+        std::strncpy(dlg->m_szHanzi, hanzi.constData(), 3);
+    }
+};
+
 } // namespace
 
 class TestCharDataDlg : public QObject {
@@ -48,35 +65,39 @@ private slots:
         QVERIFY(MakeDb(m_good.filePath("hz.mdb"),
                        "CREATE TABLE bishun(hanzi TEXT, bishun TEXT);"
                        "INSERT INTO bishun VALUES(CAST(X'" + hex + "' AS TEXT), '3,1,2');"
-                       "INSERT INTO bishun VALUES(CAST(X'" + Gbk::FromUtf8("人").toHex() + "' AS TEXT), NULL);"));
+                       "INSERT INTO bishun VALUES(CAST(X'" + Gbk::FromUtf8("人").toHex() + "' AS TEXT), NULL);"
+                       "INSERT INTO bishun VALUES(CAST(X'" + Gbk::FromUtf8("中").toHex() + "' AS TEXT), '4,3,2,1"
+                           + QByteArray(",1").repeated(100000) + "');"));
         QVERIFY(MakeDb(m_noTable.filePath("hz.mdb"), "CREATE TABLE other(a);"));
         QFile text(m_text.filePath("hz.mdb"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write(QByteArray(4096, 'z'));
     }
 
+    // The database's failures as the child sees them: the program's own message, never the
+    // engine's words, which go to standard error.
     void readStrokeOrder_data()
     {
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QByteArray>("password");
         QTest::addColumn<QByteArray>("hanzi");
         QTest::addColumn<QByteArray>("order");
-        QTest::addColumn<QByteArray>("boxText");
-        QTest::addColumn<QByteArray>("boxCaption");
+        QTest::addColumn<QString>("box");     // "", "database" (the notice) or "select error"
+        QTest::addColumn<QString>("logged");  // the engine's words on standard error
         QTest::addColumn<bool>("exited");
         const QByteArray before = "7,7";
-        QTest::newRow("row") << m_good.path() << kPassword << Gbk::FromUtf8("大") << QByteArray("3,1,2") << QByteArray() << QByteArray() << false;
-        QTest::newRow("NULL") << m_good.path() << kPassword << Gbk::FromUtf8("人") << QByteArray("") << QByteArray() << QByteArray() << false;
-        QTest::newRow("no row") << m_good.path() << kPassword << Gbk::FromUtf8("山") << QByteArray("") << QByteArray() << QByteArray() << false;
-        QTest::newRow("quote byte") << m_good.path() << kPassword << QByteArray("'") << QByteArray("") << QByteArray() << QByteArray() << false;
+        QTest::newRow("row") << m_good.path() << kPassword << Gbk::FromUtf8("大") << QByteArray("3,1,2") << QString() << QString() << false;
+        QTest::newRow("NULL") << m_good.path() << kPassword << Gbk::FromUtf8("人") << QByteArray("") << QString() << QString() << false;
+        QTest::newRow("no row") << m_good.path() << kPassword << Gbk::FromUtf8("山") << QByteArray("") << QString() << QString() << false;
+        QTest::newRow("quote byte") << m_good.path() << kPassword << QByteArray("'") << QByteArray("") << QString() << QString() << false;
         QTest::newRow("wrong password") << m_good.path() << QByteArray("Qw8?er5*Ty1+Ui4-") << Gbk::FromUtf8("大") << before
-                                        << QByteArray("file is encrypted or is not a database") << QByteArray("Mirelo3.2") << true;
+                                        << "database" << "file is encrypted or is not a database" << true;
         QTest::newRow("missing file") << m_empty.path() << kPassword << Gbk::FromUtf8("大") << before
-                                      << QByteArray("unable to open database file") << QByteArray("Mirelo3.2") << true;
+                                      << "database" << "unable to open database file" << true;
         QTest::newRow("not a database") << m_text.path() << kPassword << Gbk::FromUtf8("大") << before
-                                        << QByteArray("file is encrypted or is not a database") << QByteArray("Mirelo3.2") << true;
+                                        << "database" << "file is encrypted or is not a database" << true;
         QTest::newRow("query fails") << m_noTable.path() << kPassword << Gbk::FromUtf8("大") << before
-                                     << QByteArray("select error") << QByteArray("no such table: bishun") << false;
+                                     << "select error" << "no such table: bishun" << false;
     }
     void readStrokeOrder()
     {
@@ -84,27 +105,57 @@ private slots:
         QFETCH(QByteArray, password);
         QFETCH(QByteArray, hanzi);
         QFETCH(QByteArray, order);
-        QFETCH(QByteArray, boxText);
-        QFETCH(QByteArray, boxCaption);
+        QFETCH(QString, box);
+        QFETCH(QString, logged);
         QFETCH(bool, exited);
-        FakeServices fs;
-        InstallConfig config;
-        config.dbPassword = password;
-        CTamoDlg dlg(fs.services(), config);
-        SetDir(dlg, dir);
-        std::strncpy(dlg.m_szHanzi, hanzi.constData(), 3);
-        dlg.m_strStrokeOrder = "7,7";
-        dlg.ReadStrokeOrder();
-        QCOMPARE(dlg.m_strStrokeOrder, order);
-        QCOMPARE(dlg.HasExited(), exited);
-        if (boxText.isEmpty()) {
-            QVERIFY(fs.messages.shown.isEmpty());
+        Lookup l(dir, password, hanzi);
+        l.dlg->m_strStrokeOrder = "7,7";
+        const QByteArray path = Gbk::FromUnicode(dir) + "/hz.mdb";
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir + "/hz.mdb: " + logged) + '$'));
+        l.dlg->ReadStrokeOrder();
+        QCOMPARE(l.dlg->m_strStrokeOrder, order);
+        QCOMPARE(l.dlg->HasExited(), exited);
+        const QList<std::pair<QByteArray, QByteArray>>& shown = l.fs.messages.shown;
+        if (box.isEmpty()) {
+            QVERIFY(shown.isEmpty());
         } else {
-            QCOMPARE(fs.messages.shown.size(), 1);
-            QCOMPARE(fs.messages.shown[0].first, boxText);
-            QCOMPARE(fs.messages.shown[0].second, boxCaption);
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].first, box == "database" ? Notices::DatabaseUnusable(path) : box.toLatin1());
+            QCOMPARE(shown[0].second, QByteArray("Mirelo3.2"));
         }
         QVERIFY(!QFile::exists(QDir(m_empty.path()).filePath("hz.mdb")));
+    }
+
+    // The notice names the database file and tells the teacher what to do, in Chinese.
+    void databaseNotice()
+    {
+        const QString text = Gbk::ToUnicode(Notices::DatabaseUnusable(Gbk::FromUtf8("/学校/mirelo/hz.mdb")));
+        QVERIFY2(text.contains(QStringLiteral("“/学校/mirelo/hz.mdb”")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("笔顺数据库")));
+        QVERIFY(text.contains(QStringLiteral("重新安装")));
+    }
+
+    // A row longer than the glyph's strokes is cut to them where it is read.
+    void longRowIsCutToTheStrokes_data()
+    {
+        QTest::addColumn<QByteArray>("hanzi");
+        QTest::addColumn<uint32_t>("strokes");
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("as long as the strokes") << Gbk::FromUtf8("大") << 3u << QByteArray("3,1,2");
+        QTest::newRow("100004 entries, 4 strokes") << Gbk::FromUtf8("中") << 4u << QByteArray("4,3,2,1");
+        QTest::newRow("one stroke fewer") << Gbk::FromUtf8("大") << 2u << QByteArray("3,1");
+        QTest::newRow("no outline: as stored") << Gbk::FromUtf8("大") << 0u << QByteArray("3,1,2");
+    }
+    void longRowIsCutToTheStrokes()
+    {
+        QFETCH(QByteArray, hanzi);
+        QFETCH(uint32_t, strokes);
+        QFETCH(QByteArray, order);
+        Lookup l(m_good.path(), kPassword, hanzi);
+        l.dlg->m_nStrokeCount = strokes;
+        l.dlg->ReadStrokeOrder();
+        QCOMPARE(l.dlg->m_strStrokeOrder, order);
     }
 
     // The program directory the build assembles: its database opens with its settings.

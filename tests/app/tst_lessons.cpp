@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -118,6 +119,8 @@ private slots:
                                                  << QStringLiteral("上|下|||") << 2;
         QTest::newRow("a lesson without characters") << G("大小\n123\n") << 1
                                                      << QStringLiteral("||||") << 0;
+        QTest::newRow("a GBK character outside the lessons' range")
+            << QByteArray("\x81\xA2") + G("高人\n") << 0 << QStringLiteral("高|人|||") << 2;
     }
     void buttons()
     {
@@ -229,6 +232,44 @@ private slots:
         QCOMPARE(w.dlg.m_nLessonIndex, 0);
         QCOMPARE(w.fs.messages.shown.size(), 1);
         QCOMPARE(w.fs.messages.shown[0].first, G("后面没有了"));
+    }
+
+    // A stored lesson outside the textbook is read as its nearest lesson; the next button
+    // never counts past the largest lesson number.
+    void storedLessonIsClampedIntoTheTextbook_data()
+    {
+        QTest::addColumn<bool>("textbook");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("lesson");
+        QTest::addColumn<QString>("texts");
+        QTest::addColumn<int>("afterNext"); // the lesson after the next button
+        QTest::newRow("-5") << true << -5 << 0 << QStringLiteral("大|小|多|少|") << 1;
+        QTest::newRow("1000") << true << 1000 << 1 << QStringLiteral("上|中|下||") << 1;
+        QTest::newRow("INT_MAX") << true << INT_MAX << 1 << QStringLiteral("上|中|下||") << 1;
+        QTest::newRow("no textbook, -5") << false << -5 << 0 << QStringLiteral("||||") << 0;
+        QTest::newRow("no textbook, INT_MAX") << false << INT_MAX << INT_MAX << QStringLiteral("||||") << INT_MAX;
+    }
+    void storedLessonIsClampedIntoTheTextbook()
+    {
+        QFETCH(bool, textbook);
+        QFETCH(int, stored);
+        QFETCH(int, lesson);
+        QFETCH(QString, texts);
+        QFETCH(int, afterNext);
+        Window w;
+        const QByteArray book = textbook ? w.book("t.txt", G("大小多少\n上中下\n")) : w.appDir() + "/book/none.txt";
+        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)), -1);
+        w.dlg.m_strBookPath = book;
+        QCOMPARE(w.dlg.ReadProgress(book), 1);
+        QCOMPARE(w.dlg.m_nLessonIndex, lesson);
+        w.dlg.LoadLessonLine(w.dlg.m_nLessonIndex);
+        QCOMPARE(w.buttons(), texts);
+        // Next from there: a lesson of the textbook, or "后面没有了" with the index kept.
+        w.dlg.OnNextLesson();
+        QCOMPARE(w.dlg.m_nLessonIndex, afterNext);
+        QCOMPARE(w.fs.messages.shown.size(), afterNext == lesson ? 1 : 0);
+        if (afterNext == lesson)
+            QCOMPARE(w.fs.messages.shown[0].first, G("后面没有了"));
     }
 
     void changingTextbooksKeepsEachLesson()
@@ -394,7 +435,6 @@ private slots:
         QByteArray gridOnly(672, '\0');
         qToLittleEndian<qint32>(1, gridOnly.data() + 8);
         QTest::newRow("a state of 2 reads as off") << allTwo << false << 0;
-        QTest::newRow("zero-length file") << QByteArray() << false << 0;
         QTest::newRow("only the grid") << gridOnly << true << 1;
     }
     void storedStates()
@@ -417,13 +457,6 @@ private slots:
         QCOMPARE(boxes, checked);
         QCOMPARE(w.dlg.m_bShowGrid, gridOn ? 1 : 0);
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::Music));
-        if (file.isEmpty()) {
-            QVERIFY(w.dlg.m_strBookPath.isEmpty());
-            QVERIFY(w.dlg.m_strThemePath.isEmpty());
-            QVERIFY(w.dlg.m_strMusicPath.isEmpty());
-            QVERIFY(w.dlg.m_strRightSound.isEmpty());
-            QVERIFY(w.dlg.m_strErrorSound.isEmpty());
-        }
     }
 
     void unwritableDirectorySavesNothing()

@@ -1,9 +1,13 @@
 // Start-up and exit as the lessons see them: the first run, the run after it, a run without
-// settings, and a run started from another directory.
+// settings, a run started from another directory, and starts from bad or moved records and
+// unusable files.
 #include "CTamoDlg.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
+#include "LessonText.h"
+#include "Notices.h"
 #include "ProgressFile.h"
+#include "SettingsRecord.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -13,9 +17,29 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 namespace {
+
+QByteArray G(const char* utf8) { return Gbk::FromUtf8(utf8); }
+
+// The settings a first run's exit writes (every switch on but 逐笔检查), with these paths.
+void WriteSettingsFile(const ProgramDir& dir, const SettingsPaths& p)
+{
+    SettingsRecord r = SettingsFile::Empty();
+    int32_t* states = &r.nShowUnderlay;
+    for (int i = 0; i < 8; ++i)
+        states[i] = i == 4 ? 0 : 1;
+    SettingsFile::SetPath(r.szThemePath, p.theme, {});
+    SettingsFile::SetPath(r.szMusicPath, p.music, {});
+    SettingsFile::SetPath(r.szRightSound, p.rightSound, {});
+    SettingsFile::SetPath(r.szErrorSound, p.errorSound, {});
+    SettingsFile::SetPath(r.szBookPath, p.book, {});
+    QVERIFY(SettingsFile::Write(dir.file(QStringLiteral("tamocf.cfg")), r));
+}
+
+QByteArray AppDir(const ProgramDir& dir) { return Gbk::FromUnicode(dir.path()); }
 
 QByteArray FileBytes(const QString& path)
 {
@@ -129,6 +153,192 @@ private slots:
         QCOMPARE(progress.size(), 132);
         QCOMPARE(qFromLittleEndian<qint32>(progress.constData() + 128), 2);
         QCOMPARE(FileBytes(other.file(QStringLiteral("tamocf.cfg"))).size(), 672);
+    }
+
+    // A textbook that gives no lesson: the start goes on with blank buttons and one notice
+    // that names it, without "error" boxes for a character that is not there.
+    void unusableTextbook_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("record"); // a progress record: the first character is the lesson's
+        QTest::newRow("empty") << "empty" << true;
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("FIFO") << "fifo" << true;
+        QTest::newRow("directory") << "directory" << true;
+        QTest::newRow("/dev/zero") << "/dev/zero" << true;
+        QTest::newRow("missing, no record") << "missing" << false;
+    }
+    void unusableTextbook()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, record);
+        ProgramDir dir;
+        const QByteArray book = Gbk::FromUnicode(SpecialFile(kind, dir.file(QStringLiteral("book/bad.txt"))));
+        SettingsPaths p = SettingsFile::Defaults(AppDir(dir));
+        p.book = book;
+        WriteSettingsFile(dir, p);
+        if (record)
+            ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")), ProgressFile::MakeRecord(book, 0));
+
+        Run run;
+        QCOMPARE(run.dlg->m_strBookPath, book);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(run.dlg->m_pLessonButtons[i].text().isEmpty());
+        QCOMPARE(run.firstCharacter(), record ? QString() : QStringLiteral("高"));
+        QCOMPARE(run.fs.messages.shown.size(), 1);
+        QCOMPARE(run.fs.messages.shown[0].first, Notices::TextbookUnusable(book));
+        QCOMPARE(run.fs.messages.shown[0].second, QByteArray("Mirelo3.2"));
+        run.exit();
+        // The textbook stays the child's choice.
+        QCOMPARE(SettingsFile::Paths(SettingsFile::FromBytes(FileBytes(dir.file(QStringLiteral("tamocf.cfg"))))).book, book);
+    }
+
+    void textbookNotice()
+    {
+        const QString text = Gbk::ToUnicode(Notices::TextbookUnusable(G("/学校/book/基础篇.txt")));
+        QVERIFY2(text.contains(QStringLiteral("“/学校/book/基础篇.txt”")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("选课本")));
+    }
+
+    // A stored lesson outside the textbook starts at its nearest lesson.
+    void storedLessonOutsideTheTextbook_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("last"); // else the first lesson
+        QTest::newRow("-5") << -5 << false;
+        QTest::newRow("1000") << 1000 << true;
+        QTest::newRow("INT_MAX") << INT_MAX << true;
+    }
+    void storedLessonOutsideTheTextbook()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, last);
+        ProgramDir dir;
+        const SettingsPaths p = SettingsFile::Defaults(AppDir(dir));
+        WriteSettingsFile(dir, p);
+        ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")), ProgressFile::MakeRecord(p.book, stored));
+        const QString local = QString::fromUtf8(Gbk::ToLocalPath(p.book));
+        const int count = LessonText::EntryCount(local);
+        QVERIFY(count > 1);
+        const int lesson = last ? count - 1 : 0;
+        QByteArray entry;
+        QCOMPARE(LessonText::ReadEntry(local, lesson, &entry), 1);
+
+        Run run;
+        QCOMPARE(run.dlg->m_nSavedIndex, 1);
+        QCOMPARE(run.dlg->m_nLessonIndex, lesson);
+        QCOMPARE(QByteArray(run.dlg->m_pLessonButtons[0].m_szHanzi), LessonText::Characters(entry, 1).value(0));
+        QCOMPARE(QByteArray(run.dlg->m_szHanzi), QByteArray(run.dlg->m_pLessonButtons[0].m_szHanzi));
+        QVERIFY(run.dlg->m_nStrokeCount > 0);
+        QVERIFY(run.fs.messages.shown.isEmpty());
+        run.exit();
+        int32_t saved = 0;
+        QCOMPARE(ProgressFile::FindFirst(dir.file(QStringLiteral("xxjd.cfg")),
+                                         [&](const QByteArray& path) { return path == p.book; }, &saved),
+                 1);
+        QCOMPARE(saved, lesson);
+    }
+
+    // A settings file shorter than its record is none: the start is a first run.
+    void shortSettingsFile_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("100 bytes") << 100;
+        QTest::newRow("671 bytes") << 671;
+    }
+    void shortSettingsFile()
+    {
+        QFETCH(int, length);
+        ProgramDir dir;
+        SettingsRecord off = SettingsFile::Empty(); // every switch off, no paths
+        QFile f(dir.file(QStringLiteral("tamocf.cfg")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(SettingsFile::ToBytes(off).left(length));
+        f.close();
+
+        Run run;
+        QCOMPARE(run.dlg->m_nSavedIndex, -1);
+        QCOMPARE(run.firstCharacter(), QStringLiteral("高"));
+        QCOMPARE(run.modals, QStringList{"CStartHelp"});
+        QCOMPARE(run.dlg->m_strBookPath, SettingsFile::Defaults(AppDir(dir)).book);
+        QCOMPARE(run.dlg->m_pLessonButtons[0].text(), QStringLiteral("一"));
+        QVERIFY(!run.dlg->m_bmpBackground.isNull());
+        for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_DEMO_FIRST,
+                       IDC_MUSIC_ON, IDC_SHOW_PINYIN})
+            QVERIFY2(run.dlg->CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
+        run.exit();
+        const SettingsRecord saved = SettingsFile::FromBytes(FileBytes(dir.file(QStringLiteral("tamocf.cfg"))));
+        QCOMPARE(FileBytes(dir.file(QStringLiteral("tamocf.cfg"))).size(), 672);
+        QCOMPARE(SettingsFile::Paths(saved).book, SettingsFile::Defaults(AppDir(dir)).book);
+        QCOMPARE(saved.nShowGrid, 1);
+    }
+
+    // The program directory moved: the records name the old place. The textbook, theme,
+    // music and sounds are read from the same folders here, the lesson is kept, and the
+    // records are written with the current paths.
+    void movedProgramDirectory()
+    {
+        ProgramDir dir;
+        const QByteArray here = AppDir(dir);
+        const QByteArray old = here + "-moved-away";
+        QVERIFY(!QFileInfo::exists(QString::fromUtf8(Gbk::ToLocalPath(old))));
+        SettingsPaths p = SettingsFile::Defaults(old);
+        p.theme = old + "/theme/charming3.bmp";
+        p.music = old + "/bmusic/start2.mp3";
+        WriteSettingsFile(dir, p);
+        ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")), ProgressFile::MakeRecord(p.book, 2));
+
+        {
+            Run run;
+            QCOMPARE(run.dlg->m_strBookPath, here + G("/book/基础篇.txt"));
+            QCOMPARE(run.dlg->m_strThemePath, here + "/theme/charming3.bmp");
+            QCOMPARE(run.dlg->m_strMusicPath, here + "/bmusic/start2.mp3");
+            QCOMPARE(run.dlg->m_strRightSound, here + "/bmusic/right1.mp3");
+            QCOMPARE(run.dlg->m_strErrorSound, here + "/bmusic/error1.mp3");
+            QVERIFY(!run.dlg->m_bmpBackground.isNull());
+            QCOMPARE(run.dlg->m_nSavedIndex, 1);
+            QCOMPARE(run.dlg->m_nLessonIndex, 2);
+            QCOMPARE(run.firstCharacter(), QStringLiteral("百"));
+            QVERIFY(run.modals.isEmpty());
+            run.exit();
+        }
+        const SettingsPaths saved = SettingsFile::Paths(SettingsFile::FromBytes(FileBytes(dir.file(QStringLiteral("tamocf.cfg")))));
+        QCOMPARE(saved.book, here + G("/book/基础篇.txt"));
+        QCOMPARE(saved.theme, here + "/theme/charming3.bmp");
+        QCOMPARE(saved.music, here + "/bmusic/start2.mp3");
+        QCOMPARE(saved.rightSound, here + "/bmusic/right1.mp3");
+        int32_t lesson = 0;
+        QCOMPARE(ProgressFile::FindFirst(dir.file(QStringLiteral("xxjd.cfg")),
+                                         [&](const QByteArray& path) { return path == saved.book; }, &lesson),
+                 1);
+        QCOMPARE(lesson, 2);
+    }
+
+    // Theme and music paths that are no regular files are missing files: no bitmap, silent
+    // music, no message, and the start is not held up.
+    void specialThemeAndMusic_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+    }
+    void specialThemeAndMusic()
+    {
+        QFETCH(QString, kind);
+        ProgramDir dir;
+        SettingsPaths p = SettingsFile::Defaults(AppDir(dir));
+        p.theme = Gbk::FromUnicode(SpecialFile(kind, dir.file(QStringLiteral("theme/special.bmp"))));
+        p.music = Gbk::FromUnicode(SpecialFile(kind, dir.file(QStringLiteral("bmusic/special.mp3"))));
+        WriteSettingsFile(dir, p);
+        Run run;
+        QCOMPARE(run.dlg->m_strThemePath, p.theme);
+        QVERIFY(run.dlg->m_bmpBackground.isNull());
+        QVERIFY(run.dlg->Engine().IsOn(Play::Switch::Music));
+        QCOMPARE(run.dlg->m_musicPlayer.m_bOpen, 0);
+        QVERIFY(run.fs.messages.shown.isEmpty());
+        run.exit();
     }
 };
 

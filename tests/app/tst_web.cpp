@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -35,6 +36,7 @@ public:
     }
     QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     QList<QByteArray> requests;
+    QByteArray body = "<html><body>page</body></html>"; // every page served
 
 private:
     void OnData(QTcpSocket* s)
@@ -45,7 +47,6 @@ private:
             return;
         requests.append(buf.left(buf.indexOf("\r\n")));
         buf.clear();
-        const QByteArray body = "<html><body>page</body></html>";
         s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
@@ -264,6 +265,64 @@ private slots:
         // The start help's words are on it, and more.
         QVERIFY(html.contains(QStringLiteral("欢迎来到Mirelo拼字乐园")));
         QVERIFY(html.contains(QStringLiteral("右下角的小窗口")));
+    }
+
+    // A page's alert, confirm and prompt open nothing: each is logged and answered as
+    // cancelled, and the page goes on at once. No page opens a window, by script or by a
+    // link the child clicks.
+    void pageDialogsAndWindowsAreNotShown()
+    {
+        RecordingServer server;
+        server.body = "<html><head><title>start</title></head>"
+                      "<body style='margin:0'><a id='l' href='/window.asp' target='_blank'"
+                      " style='display:block;width:100%;height:300px'>link</a><script>"
+                      "alert('hello\\nthere');"
+                      "var c = confirm('sure?');"
+                      "var p = prompt('name?', 'Mei');"
+                      "window.open('/window.asp', '_blank');"
+                      "document.getElementById('l').onclick = function() {"
+                      "  setTimeout(function() { location.href = '/after.asp'; }, 0); };"
+                      "document.title = 'done ' + c + ' ' + p;"
+                      "</script></body></html>";
+        const QString origin = QStringLiteral("\\(http://127\\.0\\.0\\.1:\\d+/\\): ");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^mirelo: web page alert not shown " + origin + "hello there$"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^mirelo: web page confirm not shown " + origin + "sure\\?$"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^mirelo: web page prompt not shown " + origin + "name\\?$"));
+        const QWidgetList before = QApplication::topLevelWidgets();
+        Window w(server.host());
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("done false null"), 10000);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        // The click on the link, then the page's own navigation it starts: by then a window
+        // would have asked for its page.
+        QWidget* surface = w.view()->focusProxy();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains(Get("after.asp")), 10000);
+        QVERIFY2(!server.requests.contains(Get("window.asp")), server.requests.join(' ').constData());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(before.contains(top) || top == w.dlg.get() || !top->isVisible(),
+                     top->metaObject()->className());
+    }
+
+    // A page that asks before it is left never holds the panel: the program's next page
+    // comes all the same.
+    void pageCannotKeepThePanel()
+    {
+        RecordingServer server;
+        server.body = "<html><head><title>start</title></head><body><script>"
+                      "window.onbeforeunload = function(e) { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };"
+                      "document.onclick = function() { document.title = 'touched'; };"
+                      "</script>page</body></html>";
+        Window w(server.host());
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("start"), 10000);
+        // The child touches the page, after which the engine asks before leaving it.
+        QWidget* surface = w.view()->focusProxy();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("touched"), 10000);
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->url().path(), QStringLiteral("/hanzi.asp"), 10000);
     }
 
     void exitEndsThePanelAndShowsTheCredits()

@@ -11,7 +11,9 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -287,6 +289,18 @@ private slots:
         const RECT v = at(vertical), a = at(across);
         QVERIFY2(v.bottom - v.top > 2 * (v.right - v.left), "not a vertical");
         QVERIFY2(a.right - a.left > a.bottom - a.top, "not a stroke across");
+    }
+
+    // The plain table the database is made from stays in the build tree: beside the program
+    // it would publish the encrypted database's content.
+    void plainTableStaysInTheBuildTree()
+    {
+        QVERIFY(QFileInfo(QStringLiteral(MIRELO_BINARY_DIR "/chardata/stroke-order.tsv")).size() > 0);
+        QDirIterator it(QStringLiteral(MIRELO_PROGRAM_DIR), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QVERIFY2(!file.endsWith(QLatin1String(".tsv")), qPrintable(file));
+        }
     }
 
     void cleanupTestCase() { qInfo("largest bounds difference: %.4f of the cell", m_worst); }

@@ -1,10 +1,13 @@
 // Lesson entries of a textbook and the characters they put on the buttons.
 #include "Gbk.h"
 #include "LessonText.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <climits>
 
 namespace {
 
@@ -34,9 +37,19 @@ private slots:
         QTest::newRow("number and full stop skipped") << G("1.天地人") << QStringLiteral("天|地|人");
         QTest::newRow("ascii between characters") << G("天1地") << QStringLiteral("天|地");
         QTest::newRow("digits only") << QByteArray("123") << QString();
-        // 0x81..0xA0 begin GBK characters outside the lesson range: passed over bytewise.
+        // GBK characters outside the lesson range go as a whole: their second byte never
+        // starts a character.
         QTest::newRow("low lead byte passed over") << QByteArray("\x81\x40") + G("人")
                                                    << QStringLiteral("人");
+        QTest::newRow("仮高人") << QByteArray("\x81\xA2") + G("高人") << QStringLiteral("高|人");
+        QTest::newRow("0xFE lead") << QByteArray("\xFE\xC1") + G("高人") << QStringLiteral("高|人");
+        QTest::newRow("two of them between") << G("天") + QByteArray("\xA0\xA1\x90\xFD") + G("地")
+                                             << QStringLiteral("天|地");
+        // A lead byte without a second byte of GBK goes alone.
+        QTest::newRow("lead byte before a digit") << QByteArray("\x81") + "1" + G("高")
+                                                  << QStringLiteral("高");
+        QTest::newRow("lead byte before 0x7F") << QByteArray("\x81\x7F") + G("高人")
+                                               << QStringLiteral("高|人");
         QTest::newRow("half a character at the end") << G("天") + QByteArray("\xCC")
                                                      << QStringLiteral("天");
     }
@@ -105,6 +118,72 @@ private slots:
         QCOMPARE(entry, G("上中下")); // untouched when there is no such lesson
         QCOMPARE(LessonText::ReadEntry(path, -1, &entry), -1);
         QCOMPARE(LessonText::ReadEntry(dir.filePath(QStringLiteral("none.txt")), 0, &entry), -1);
+        QCOMPARE(LessonText::EntryCount(path), 2);
+    }
+
+    // What is no regular file is no textbook: a FIFO would wait for a writer, /dev/zero
+    // never end.
+    void specialFilesAreNoTextbook_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("missing") << "missing";
+    }
+    void specialFilesAreNoTextbook()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = SpecialFile(kind, dir.filePath(QStringLiteral("book.txt")));
+        QByteArray entry;
+        QCOMPARE(LessonText::ReadEntry(path, 0, &entry), -1);
+        QCOMPARE(LessonText::EntryCount(path), -1);
+    }
+
+    // A textbook is its first megabyte: a lesson that starts beyond it is not there.
+    void firstMegabyteOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.txt"));
+        const QByteArray lesson = G("一") + '\n';
+        const int within = int(LessonText::kMaxTextbookBytes / lesson.size());
+        QByteArray content = lesson.repeated(within);
+        content.append(QByteArray(int(LessonText::kMaxTextbookBytes) - content.size(), '\n'));
+        content += G("高") + '\n';
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QCOMPARE(LessonText::EntryCount(path), within);
+        QByteArray entry;
+        QCOMPARE(LessonText::ReadEntry(path, within - 1, &entry), 1);
+        QCOMPARE(entry, G("一"));
+        QCOMPARE(LessonText::ReadEntry(path, within, &entry), -1);
+    }
+
+    void clampLesson_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lesson");
+        QTest::newRow("inside") << 1 << 2 << 1;
+        QTest::newRow("-5") << -5 << 2 << 0;
+        QTest::newRow("INT_MIN") << INT_MIN << 2 << 0;
+        QTest::newRow("1000") << 1000 << 2 << 1;
+        QTest::newRow("INT_MAX") << INT_MAX << 2 << 1;
+        // An unreadable or empty textbook has no lesson to clamp to: only a negative
+        // number is put right.
+        QTest::newRow("unreadable, 1000") << 1000 << -1 << 1000;
+        QTest::newRow("empty, 3") << 3 << 0 << 3;
+        QTest::newRow("unreadable, -5") << -5 << -1 << 0;
+    }
+    void clampLesson()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, count);
+        QFETCH(int, lesson);
+        QCOMPARE(LessonText::ClampLesson(stored, count), lesson);
     }
 };
 

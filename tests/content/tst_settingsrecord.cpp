@@ -85,30 +85,39 @@ private slots:
         QCOMPARE(SettingsFile::IsOn(SettingsFile::FromBytes(bytes).nShowGrid), on);
     }
 
-    void shortFileLeavesZeros_data()
+    // A file shorter than the record is no settings file; a longer one is read for its
+    // first 672 bytes.
+    void fileLength_data()
     {
         QTest::addColumn<int>("length");
-        QTest::newRow("empty") << 0;
-        QTest::newRow("states only") << 32;
-        QTest::newRow("cut in the book path") << 600;
+        QTest::addColumn<bool>("read");
+        QTest::newRow("empty") << 0 << false;
+        QTest::newRow("states only") << 32 << false;
+        QTest::newRow("cut in the book path") << 600 << false;
+        QTest::newRow("one byte short") << 671 << false;
+        QTest::newRow("whole") << 672 << true;
+        QTest::newRow("bytes after the record") << 700 << true;
     }
-    void shortFileLeavesZeros()
+    void fileLength()
     {
         QFETCH(int, length);
+        QFETCH(bool, read);
         SettingsRecord full = SettingsFile::Empty();
         full.nShowUnderlay = full.nHint = 1;
         SettingsFile::SetPath(full.szThemePath, "/t.bmp", {});
         SettingsFile::SetPath(full.szBookPath, QByteArray(100, 'b'), {});
-        const QString file = m_dir.filePath(QStringLiteral("short.cfg"));
+        const QByteArray bytes = SettingsFile::ToBytes(full) + QByteArray(28, 'z');
+        const QString file = m_dir.filePath(QStringLiteral("sized.cfg"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(SettingsFile::ToBytes(full).left(length));
+        f.write(bytes.left(length));
         f.close();
 
-        SettingsRecord r = SettingsFile::Empty();
-        QVERIFY(SettingsFile::Read(file, r));
-        QCOMPARE(SettingsFile::ToBytes(r),
-                 SettingsFile::ToBytes(full).left(length) + QByteArray(672 - length, '\0'));
+        SettingsRecord before = SettingsFile::Empty();
+        before.nShowGrid = 7; // stays unless the file is read
+        SettingsRecord r = before;
+        QCOMPARE(SettingsFile::Read(file, r), read);
+        QCOMPARE(SettingsFile::ToBytes(r), SettingsFile::ToBytes(read ? full : before));
     }
 
     void missingFileIsNotRead()

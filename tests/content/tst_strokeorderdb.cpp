@@ -114,6 +114,29 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.mdb")))); // never created
     }
 
+    void firstStrokes_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<uint32_t>("strokes");
+        QTest::addColumn<QByteArray>("cut");
+        QTest::newRow("as many as strokes") << QByteArray("3,1,2") << 3u << QByteArray("3,1,2");
+        QTest::newRow("fewer") << QByteArray("3,1") << 3u << QByteArray("3,1");
+        QTest::newRow("one more") << QByteArray("3,1,2,4") << 3u << QByteArray("3,1,2");
+        QTest::newRow("100,000 more") << QByteArray("2,1") + QByteArray(",1").repeated(100000) << 2u
+                                      << QByteArray("2,1");
+        QTest::newRow("trailing comma") << QByteArray("3,1,2,") << 3u << QByteArray("3,1,2");
+        QTest::newRow("one stroke") << QByteArray("1,1") << 1u << QByteArray("1");
+        QTest::newRow("no strokes: as stored") << QByteArray("3,1,2") << 0u << QByteArray("3,1,2");
+        QTest::newRow("empty") << QByteArray("") << 3u << QByteArray("");
+    }
+    void firstStrokes()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(uint32_t, strokes);
+        QFETCH(QByteArray, cut);
+        QCOMPARE(StrokeOrderDb::FirstStrokes(order, strokes), cut);
+    }
+
     // The key the program derives itself opens what SQLCipher keyed with the password, and
     // depends on the salt.
     void rawKey()

@@ -167,6 +167,10 @@ private slots:
         QTest::newRow("empty") << QByteArray() << 3 << QList<int>{};
         QTest::newRow("beyond the strokes") << QByteArray("1,4,2") << 3 << QList<int>{1};
         QTest::newRow("not a number") << QByteArray("2,x,1") << 3 << QList<int>{2};
+        // Never more steps than strokes, however long the row.
+        QTest::newRow("longer than the strokes") << QByteArray("3,1,2,1") << 3 << QList<int>{3, 1, 2};
+        QTest::newRow("100,000 entries") << QByteArray("2") + QByteArray(",1").repeated(99999) << 2
+                                         << QList<int>{2, 1};
     }
     void orderEntries()
     {
@@ -174,6 +178,23 @@ private slots:
         QFETCH(int, count);
         QFETCH(QList<int>, expected);
         QCOMPARE(StrokeChart::ParseOrder(order, count), expected);
+    }
+
+    // A stroke-order row far longer than the character's strokes draws one picture per
+    // stroke on the character page.
+    void longRowChartsEachStrokeOnce()
+    {
+        Fixture fx;
+        BuiltInSite::Data d = fx.data();
+        d.character = [](const QByteArray&) {
+            CharacterFacts f;
+            f.strokeOrder = FullOrder(G("上")) + QByteArray(",1").repeated(100000);
+            return f;
+        };
+        BuiltInSite site(d);
+        const QUrl url = WebAddress::ToUrl(WebAddress::CharacterPage(BuiltInSite::Host(), G("上"), true, {}));
+        const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
+        QCOMPARE(html.count(QStringLiteral("<svg")), StrokeChart::StrokeCount(G("上")));
     }
 
     // Through the engine: every path loads offline from the program's own scheme.

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 ProgramDir::ProgramDir() : m_previous(QDir::currentPath())
 {
     const QDir src(QStringLiteral(MIRELO_PROGRAM_DIR));
@@ -32,4 +34,18 @@ ProgramDir::~ProgramDir()
 void RegisterTestFonts()
 {
     FontSetup::RegisterProgramFonts(QStringLiteral(MIRELO_PROGRAM_DIR "/fonts"));
+}
+
+QString SpecialFile(const QString& kind, const QString& path)
+{
+    if (kind.startsWith(QLatin1Char('/')))
+        return kind;
+    QDir().mkpath(QFileInfo(path).path());
+    if (kind == QLatin1String("fifo"))
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    else if (kind == QLatin1String("directory"))
+        QDir().mkpath(path);
+    else if (kind == QLatin1String("empty"))
+        QFile(path).open(QIODevice::WriteOnly);
+    return path;
 }

@@ -149,6 +149,11 @@ private:
     QString m_previous;
 };
 
+// A path a reader must refuse, by kind: "fifo" and "directory" are made at path, "empty"
+// makes an empty file there, "missing" leaves path absent; a kind that starts with '/' (a
+// device such as /dev/zero) is itself the path. Returns the path to read.
+QString SpecialFile(const QString& kind, const QString& path);
+
 // Registers the assembled program directory's fonts; call before QApplication exists
 // (use MIRELO_TEST_MAIN below).
 void RegisterTestFonts();

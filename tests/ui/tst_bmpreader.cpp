@@ -1,5 +1,6 @@
 // The theme bitmap reader on small hand-made files.
 #include "BmpReader.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -12,28 +13,38 @@ struct Bmp {
     int32_t width = 2, height = 2;
     uint16_t bitCount = 24;
     uint32_t compression = 0, colorsUsed = 0;
-    QByteArray table;  // colour table (and masks) as stored
+    uint32_t headerSize = 40;
+    uint32_t masks[4] = {}; // inside the headers of 52 bytes and more
+    QByteArray table;  // colour table (and, after a 40-byte header, masks) as stored
+    QByteArray gap;    // bytes between the table and the pixels
+    int64_t pixelOffset = -1; // the file header's pixel offset; -1: where the pixels are
     QByteArray pixels; // rows as stored, bottom-up unless height < 0
     QByteArray magic = "BM";
 
     QByteArray bytes() const
     {
+        QByteArray info;
+        put32(info, headerSize);
+        put32(info, static_cast<uint32_t>(width));
+        put32(info, static_cast<uint32_t>(height));
+        put16(info, 1);
+        put16(info, bitCount);
+        put32(info, compression);
+        put32(info, 0);
+        put32(info, 2835);
+        put32(info, 2835);
+        put32(info, colorsUsed);
+        put32(info, 0);
+        for (uint32_t m : masks)
+            put32(info, m);
+        info = info.left(headerSize);
+        info.append(QByteArray(int(headerSize) - info.size(), '\0'));
+        const uint32_t at = 14 + uint32_t(info.size() + table.size() + gap.size());
         QByteArray f = magic;
         put32(f, 0); // file size: not consulted
         put32(f, 0);
-        put32(f, 0); // pixel offset: not consulted
-        put32(f, 40);
-        put32(f, static_cast<uint32_t>(width));
-        put32(f, static_cast<uint32_t>(height));
-        put16(f, 1);
-        put16(f, bitCount);
-        put32(f, compression);
-        put32(f, 0);
-        put32(f, 2835);
-        put32(f, 2835);
-        put32(f, colorsUsed);
-        put32(f, 0);
-        return f + table + pixels;
+        put32(f, pixelOffset < 0 ? at : uint32_t(pixelOffset));
+        return f + info + table + gap + pixels;
     }
     static void put16(QByteArray& b, uint16_t v)
     {
@@ -115,6 +126,47 @@ private slots:
         Bmp rle = good;
         rle.compression = 1;
         QTest::newRow("run-length") << rle.bytes();
+
+        for (uint32_t size : {12u, 16u, 64u, 41u}) {
+            Bmp other = good;
+            other.headerSize = size;
+            other.pixels = QByteArray(64, '\x10'); // enough for any reading of it
+            QTest::addRow("%u-byte header", size) << other.bytes();
+        }
+
+        Bmp inHeader = good;
+        inHeader.pixelOffset = 14 + 39;
+        QTest::newRow("pixel offset inside the header") << inHeader.bytes();
+        Bmp zeroOffset = good;
+        zeroOffset.pixelOffset = 0;
+        QTest::newRow("pixel offset 0") << zeroOffset.bytes();
+        Bmp pastEnd = good;
+        pastEnd.pixelOffset = good.bytes().size() + 1;
+        QTest::newRow("pixel offset beyond the file") << pastEnd.bytes();
+        Bmp lateRows = good;
+        lateRows.pixelOffset = 14 + 40 + 1; // the last row would run past the end
+        QTest::newRow("pixels from the offset beyond the file") << lateRows.bytes();
+
+        Bmp overlap = good;
+        overlap.bitCount = 8;
+        overlap.colorsUsed = 2;
+        overlap.table = Bgr0(1, 2, 3) + Bgr0(4, 5, 6);
+        overlap.pixels = QByteArray(8, '\x01');
+        overlap.pixelOffset = 14 + 40 + 4; // the second entry lies in the pixels
+        QTest::newRow("colour table past the pixel offset") << overlap.bytes();
+
+        Bmp wide = good;
+        wide.width = BmpReader::kMaxSide + 1;
+        wide.height = 1;
+        wide.pixels = QByteArray(((wide.width * 3 + 3) / 4) * 4, '\x10');
+        QTest::newRow("8193 wide") << wide.bytes();
+        Bmp high = good;
+        high.width = 1;
+        high.height = BmpReader::kMaxSide + 1;
+        high.pixels = QByteArray(4 * high.height, '\x10');
+        QTest::newRow("8193 high") << high.bytes();
+        high.height = -high.height;
+        QTest::newRow("8193 high, top-down") << high.bytes();
     }
     void refused()
     {
@@ -137,7 +189,7 @@ private slots:
         QCOMPARE(img.pixel(3, 1), qRgb(255, 0, 7));
         QCOMPARE(img.pixel(2, 1), qRgb(254, 1, 7));
         QCOMPARE(img.pixel(0, 0), qRgb(0x80, 255 - 0x80, 7));
-        // With only 255 entries the pixels would start 4 bytes early: refused instead.
+        // With only 255 entries the table would run into the pixels: refused.
         b.table = Ramp(255);
         QVERIFY(BmpReader::Decode(b.bytes()).isNull());
     }
@@ -155,6 +207,9 @@ private slots:
         QCOMPARE(img.pixel(0, 0), qRgb(200, 100, 50));
         QCOMPARE(img.pixel(1, 0), qRgb(10, 20, 30));
         QCOMPARE(img.pixel(3, 0), qRgb(0, 0, 0));
+        // The pixels come from the file header's offset, here 8 bytes (of index 0) later.
+        b.gap = QByteArray(8, '\0');
+        QCOMPARE(BmpReader::Decode(b.bytes()), img);
     }
 
     void twentyFourBitPixelsFollowTheHeader()
@@ -219,7 +274,7 @@ private slots:
         const QImage img = BmpReader::Decode(b.bytes());
         QVERIFY(!img.isNull());
         QCOMPARE(int(img.pixel(0, 0) & 0xFFFFFF), rgb);
-        // Without the masks the pixel would lie beyond the file.
+        // With two masks only, the third would be read from the pixels: refused.
         b.table = masks.left(8);
         QVERIFY(BmpReader::Decode(b.bytes()).isNull());
     }
@@ -260,6 +315,105 @@ private slots:
         QCOMPARE(b.pixel(0, 0), qRgb(3, 252, 7));
         QCOMPARE(b.pixel(1, 0), qRgb(15, 240, 7));
         QCOMPARE(b.pixel(2, 0), qRgb(1, 254, 7));
+    }
+
+    // The later information headers are read by their size: the masks inside them, the
+    // colour table after them.
+    void laterHeaders_data()
+    {
+        QTest::addColumn<uint32_t>("headerSize");
+        QTest::addColumn<uint16_t>("bits");
+        QTest::addColumn<uint32_t>("compression");
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QByteArray>("pixel");
+        QTest::addColumn<int>("rgb");
+        const QByteArray px32("\x11\x22\x33\x44", 4);
+        for (uint32_t size : {52u, 56u, 108u, 124u}) {
+            // Masks inside the header, red in the lowest byte.
+            QTest::addRow("%u bytes, bit fields", size) << size << uint16_t(32) << 3u << QByteArray()
+                                                       << px32 << int(qRgb(0x11, 0x22, 0x33) & 0xFFFFFF);
+        }
+        // Without bit fields the masks in the header do not count.
+        QTest::newRow("108 bytes, plain 32 bits") << 108u << uint16_t(32) << 0u << QByteArray() << px32
+                                                  << int(qRgb(0x33, 0x22, 0x11) & 0xFFFFFF);
+        QTest::newRow("124 bytes, 8 bits") << 124u << uint16_t(8) << 0u
+                                           << Bgr0(9, 9, 9) + Bgr0(200, 100, 50)
+                                           << QByteArray("\x01\0\0\0", 4) << int(qRgb(200, 100, 50) & 0xFFFFFF);
+    }
+    void laterHeaders()
+    {
+        QFETCH(uint32_t, headerSize);
+        QFETCH(uint16_t, bits);
+        QFETCH(uint32_t, compression);
+        QFETCH(QByteArray, table);
+        QFETCH(QByteArray, pixel);
+        QFETCH(int, rgb);
+        Bmp b;
+        b.width = 1;
+        b.height = 1;
+        b.headerSize = headerSize;
+        b.bitCount = bits;
+        b.compression = compression;
+        b.colorsUsed = static_cast<uint32_t>(table.size() / 4);
+        b.masks[0] = 0x000000FF;
+        b.masks[1] = 0x0000FF00;
+        b.masks[2] = 0x00FF0000;
+        b.masks[3] = 0xFF000000;
+        b.table = table;
+        b.pixels = pixel;
+        const QImage img = BmpReader::Decode(b.bytes());
+        QVERIFY(!img.isNull());
+        QCOMPARE(int(img.pixel(0, 0) & 0xFFFFFF), rgb);
+    }
+
+    void largestPicture_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("8192 wide") << BmpReader::kMaxSide << 1;
+        QTest::newRow("8192 high") << 1 << BmpReader::kMaxSide;
+    }
+    void largestPicture()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Bmp b;
+        b.width = width;
+        b.height = height;
+        b.pixels = QByteArray(((width * 3 + 3) / 4) * 4 * height, '\x10');
+        QCOMPARE(BmpReader::Decode(b.bytes()).size(), QSize(width, height));
+    }
+
+    // Only regular files are read, and only up to 64 MB; a FIFO is refused without waiting
+    // for a writer, a device without reading it.
+    void specialAndHugeFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("64 MB and one byte") << "huge";
+    }
+    void specialAndHugeFiles()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = SpecialFile(kind, dir.filePath(QStringLiteral("theme.bmp")));
+        if (kind == "huge") {
+            Bmp b;
+            b.width = 1;
+            b.height = 1;
+            b.pixels = QByteArray("\x30\x20\x10\0", 4);
+            {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(b.bytes());
+            }
+            QVERIFY(!BmpReader::Load(path).isNull()); // read while it is small
+            // The same picture with zeros after it, sparse: nothing is written.
+            QVERIFY(QFile::resize(path, BmpReader::kMaxFileBytes + 1));
+        }
+        QVERIFY(BmpReader::Load(path).isNull());
     }
 
     void loadsFromFile()
