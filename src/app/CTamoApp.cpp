@@ -59,11 +59,15 @@ int CTamoApp::InitInstance()
         m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &CTamoApp::OnSignal);
     }
-    dlg.exec();
+    // The start-up runs before the modal run, so that a start that cannot go on ends the
+    // program instead of leaving a window behind.
+    if (dlg.OnInitDialog())
+        dlg.exec();
+    const int code = dlg.ExitCode();
     m_pMainWnd = nullptr;
     delete m_notifier;
     m_notifier = nullptr;
-    return 0;
+    return code;
 }
 
 void CTamoApp::OnSignal()
@@ -72,18 +76,6 @@ void CTamoApp::OnSignal()
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
     if (!m_pMainWnd)
         return;
-    // Ending by a signal: save and restore as "X" does, without the credits. A dialog or
-    // message box open over the main window is closed first, or its loop would keep the
-    // program alive.
-    for (int guard = 0; guard < 16; ++guard) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_pMainWnd)
-            break;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-    m_pMainWnd->m_services.skipCredits = true;
-    m_pMainWnd->OnExit();
+    // Ending by a signal: save and restore as "X" does, without the credits.
+    m_pMainWnd->EndBySignal();
 }

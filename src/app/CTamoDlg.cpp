@@ -1,7 +1,10 @@
 #include "CTamoDlg.h"
 
 #include "AnimatedCursor.h"
+#include "FontSetup.h"
 #include "Gbk.h"
+#include "Notices.h"
+#include "OutlineSource.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +17,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -112,6 +116,17 @@ QCheckBox* CTamoDlg::CheckBox(int id) const
 
 bool CTamoDlg::OnInitDialog()
 {
+    if (m_bInitialised)
+        return !m_bExited;
+    m_bInitialised = true;
+    m_bStarting = true;
+    const bool started = Start();
+    m_bStarting = false;
+    return started;
+}
+
+bool CTamoDlg::Start()
+{
     // The controls are bound by the constructor; the icon is the window's.
     setWindowIcon(m_hIcon);
     qApp->installEventFilter(this);
@@ -138,8 +153,15 @@ bool CTamoDlg::OnInitDialog()
         cwd = ".";
     std::memcpy(m_szAppDir, cwd.constData(), static_cast<size_t>(cwd.size()));
 
+    // Without the stroke font no character can be cut into its strokes.
+    if (OutlineSource::Shared().FamilyName() != FontSetup::kStrokeFamily) {
+        FailStart(Notices::StrokeFontMissing(QByteArray(m_szAppDir) + '/' + FontSetup::kStrokeFontFile));
+        return false;
+    }
+
     // Settings or defaults.
     ApplySettings(ReadSettings());
+    m_bSettingsApplied = true;
 
     // Theme bitmap.
     LoadThemeBitmap(m_strThemePath);
@@ -186,6 +208,8 @@ bool CTamoDlg::OnInitDialog()
     char buffer[4] = {0, 0, 0, 0};
     std::memcpy(buffer, first.constData(), static_cast<size_t>(std::min<qsizetype>(first.size(), 3)));
     LoadCharacter(buffer);
+    if (HasExited())
+        return false; // the stroke-order database could not be opened
 
     // Caption; the lesson buttons show icons only.
     setWindowTitle(QStringLiteral("Mirelo3.2"));
@@ -201,16 +225,56 @@ bool CTamoDlg::OnInitDialog()
     // Hints.
     if (m_engine.IsOn(Play::Switch::Hint))
         SetTimer(kHintTimerId, kHintPeriodMs);
-
-    m_bInitialised = true;
     return true;
+}
+
+void CTamoDlg::FailStart(const QByteArray& message)
+{
+    m_nExitCode = 1;
+    m_services.skipCredits = true;
+    Tell(message);
+    OnExit();
+}
+
+void CTamoDlg::Tell(const QByteArray& text)
+{
+    if (m_bEndingBySignal)
+        std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
+    else
+        m_services.messages->Show(this, text, QByteArrayLiteral("Mirelo3.2"));
+}
+
+void CTamoDlg::RestoreDisplayMode()
+{
+    if (m_bDisplaySwitched && m_services.display) {
+        m_services.display->Apply(m_dmSaved);
+        m_bDisplaySwitched = false;
+    }
+}
+
+void CTamoDlg::EndBySignal()
+{
+    m_bEndingBySignal = true;
+    m_services.skipCredits = true;
+    RestoreDisplayMode();
+    // A dialog or message box open over the window would keep its own loop running; the
+    // topmost first. An exit already in progress (in a box of its own) then goes on.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    OnExit();
 }
 
 void CTamoDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_bInitialised)
-        OnInitDialog();
+    OnInitDialog(); // once: the application may have run it before the modal run
 }
 
 bool CTamoDlg::eventFilter(QObject* watched, QEvent* event)
@@ -388,9 +452,11 @@ void CTamoDlg::OnExit()
     m_bExited = true;
     // A running demonstration or flash ends here; the play is over.
     m_engine.Abort();
-    // The switches and the progress are saved first.
+    // The switches and the progress are saved first (not when start-up ended before it
+    // had read them).
     m_bReady = 0;
-    WriteSettings();
+    if (m_bSettingsApplied)
+        WriteSettings();
     // Hints off.
     KillTimer(kHintTimerId);
     // Free the pieces, buttons, colours, web panel and outlines.
@@ -401,11 +467,7 @@ void CTamoDlg::OnExit()
     // Music.
     if (m_engine.IsOn(Play::Switch::Music))
         StopBackgroundMusic();
-    // Display mode.
-    if (m_bDisplaySwitched && m_services.display) {
-        m_services.display->Apply(m_dmSaved);
-        m_bDisplaySwitched = false;
-    }
+    RestoreDisplayMode();
     // Hide, credits.
     hide();
     if (!m_services.skipCredits)

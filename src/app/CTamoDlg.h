@@ -58,6 +58,7 @@ public:
 
     // ---- Start-up, message filter, timers, exit (CTamoDlg.cpp) -------------------------
     void DoDataExchange();
+    // The start-up (once): false when it could not go on and the exit has run.
     bool OnInitDialog();
     bool PreTranslateMessage(QObject* target, QEvent* event);
     void OnTimer(int id);
@@ -75,6 +76,12 @@ public:
     QCheckBox* CheckBox(int id) const;
     // True once the exit sequence has run.
     bool HasExited() const { return m_bExited; }
+    // The process's exit code: 0, or 1 when start-up could not go on.
+    int ExitCode() const { return m_nExitCode; }
+    // A termination signal: the display mode first, then every dialog and message box
+    // open over the window is closed, then the exit runs without the credits. Works at any
+    // point, in a nested loop too.
+    void EndBySignal();
     // The play of the current character.
     const Play::Engine& Engine() const { return m_engine; }
 
@@ -297,6 +304,12 @@ private:
     // (not queued); only the controls that end the program still work.
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
     void FreeCharacter();
+    bool Start();
+    // Start-up cannot go on: one message, then the exit, with a failing exit code.
+    void FailStart(const QByteArray& message);
+    void RestoreDisplayMode();
+    // A message of the program's own; while a signal ends the program, standard error only.
+    void Tell(const QByteArray& text);
     // Where the hint outline is drawn now (empty when no hint shows).
     QRect HintBounds() const;
     void DrawHint(QPainter& dc);
@@ -317,4 +330,8 @@ private:
     COLORREF m_crHint = 0;
     bool m_bExited = false;
     bool m_bInitialised = false;
+    bool m_bStarting = false;        // inside the start-up
+    bool m_bSettingsApplied = false; // only then are the settings written back at exit
+    bool m_bEndingBySignal = false;
+    int m_nExitCode = 0;
 };

@@ -23,11 +23,23 @@ void CTamoDlg::ReadStrokeOrder()
     switch (r.status) {
     case StrokeOrderDb::Result::OpenFailed:
         Notices::LogEngineText("stroke-order database", path, r.error);
+        if (m_bStarting) {
+            // Nothing can be played: the program ends with a failing exit code.
+            FailStart(m_config.loaded ? Notices::DatabaseUnusable(path)
+                                      : Notices::SettingsFileMissing(QByteArray(m_szAppDir)));
+            return;
+        }
         m_services.messages->Show(this, Notices::DatabaseUnusable(path), kCaption);
         OnExit();
         return;
     case StrokeOrderDb::Result::QueryFailed:
         Notices::LogEngineText("stroke-order lookup in", path, r.error);
+        if (m_bStarting) {
+            // A database that answers no lookup (an empty file has no table) cannot serve
+            // the play either.
+            FailStart(Notices::DatabaseUnusable(path));
+            return;
+        }
         m_services.messages->Show(this, QByteArrayLiteral("select error"), kCaption);
         return;
     case StrokeOrderDb::Result::NoRow:

@@ -195,7 +195,7 @@ int CTamoDlg::WriteSettings()
     SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
 
     if (!SettingsFile::Write(LocalFile(appDir + "/tamocf.cfg"), record)) {
-        m_services.messages->Show(this, QByteArrayLiteral("can't open zhe file"), kCaption);
+        Tell(QByteArrayLiteral("can't open zhe file"));
         return -1;
     }
     WriteProgress(m_strBookPath, m_nLessonIndex);

@@ -34,7 +34,9 @@ InstallConfig InstallConfig::Load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return Parse(file.readAll());
+    InstallConfig config = Parse(file.readAll());
+    config.loaded = true;
+    return config;
 }
 
 InstallConfig InstallConfig::FromCurrentDirectory()

@@ -12,6 +12,8 @@ struct InstallConfig {
     QString webHost;
     // Key of the stroke-order database.
     QByteArray dbPassword;
+    // Whether a settings file was read (false: the defaults above, no key).
+    bool loaded = false;
 
     static InstallConfig Load(const QString& path);
     // "mirelo.conf" of the current directory.

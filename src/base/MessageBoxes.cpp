@@ -4,8 +4,12 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+
 void QtMessageBoxes::Show(QWidget* parent, const QByteArray& text, const QByteArray& caption)
 {
+    // Also on standard error, for the system's journal and whoever looks after the machine.
+    std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
     QMessageBox box(QMessageBox::NoIcon, Gbk::ToUnicode(caption), Gbk::ToUnicode(text),
                     QMessageBox::Ok, parent);
     box.exec();

@@ -18,6 +18,16 @@ QByteArray DatabaseUnusable(const QByteArray& path)
         + Gbk::FromUtf8("”。请老师重新安装Mirelo，或者检查这个文件和mirelo.conf里的db_password。");
 }
 
+QByteArray SettingsFileMissing(const QByteArray& dir)
+{
+    return Gbk::FromUtf8("读不出安装设置文件“") + dir + Gbk::FromUtf8("/mirelo.conf”，所以打不开笔顺数据库。请老师重新安装Mirelo。");
+}
+
+QByteArray StrokeFontMissing(const QByteArray& file)
+{
+    return Gbk::FromUtf8("找不到Mirelo的笔画字体“") + file + Gbk::FromUtf8("”，汉字拆不成笔画。请老师重新安装Mirelo。");
+}
+
 void LogEngineText(const char* what, const QByteArray& path, const QByteArray& engineText)
 {
     qWarning().noquote().nospace() << "mirelo: " << what << ' ' << Gbk::ToUnicode(path) << ": "

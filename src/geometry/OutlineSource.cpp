@@ -182,6 +182,13 @@ bool OutlineSource::Open()
     return ok;
 }
 
+QByteArray OutlineSource::FamilyName()
+{
+    if (!Open() || !d->face->family_name)
+        return QByteArray();
+    return QByteArray(d->face->family_name);
+}
+
 bool OutlineSource::SetSize(int cellHeight)
 {
     if (!Open())

@@ -4,6 +4,8 @@
 // quadratic records, 16.16 fixed point, y mirrored so that it grows downward.
 #include "WinTypes.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,10 @@ public:
     // not covered, no font), with a non-zero error code except for a blank glyph.
     uint32_t Outline(uint16_t gbkCode, int cellHeight, std::vector<uint8_t>& buffer,
                      long& error);
+
+    // The family name of the face "楷体_GB2312" resolved to; empty when no font could be
+    // opened.
+    QByteArray FamilyName();
 
     ~OutlineSource();
     OutlineSource(const OutlineSource&) = delete;
