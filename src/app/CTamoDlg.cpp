@@ -2,6 +2,7 @@
 
 #include "AnimatedCursor.h"
 #include "Gbk.h"
+#include "ReviewBook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -201,7 +202,10 @@ bool CTamoDlg::OnInitDialog()
     const int H = geo.height();
     setGeometry(geo.x(), geo.y(), W, H);
 
-    // 10-11: lessons and progress.
+    // 10-11: lessons and progress. The review book is brought up to date first: its lessons
+    // are the characters due today.
+    if (m_strStoredBookPath == ReviewBook::Path(StateFolder()))
+        UpdateReviewBook({});
     m_nLessonCount = 5;
     m_nSavedIndex = ReadProgress(m_strStoredBookPath);
     if (m_nSavedIndex != 1)

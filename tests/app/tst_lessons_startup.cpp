@@ -1,8 +1,10 @@
 // Start-up and exit as the lessons see them: the first run, the run after it, a run without
 // settings, and a run started from another directory.
+#include "CChoiceBook.h"
 #include "CTamoDlg.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
+#include "LearningRecord.h"
 #include "ProgressFile.h"
 #include "TestSupport.h"
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtEndian>
 #include <QtTest>
 
@@ -129,6 +132,43 @@ private slots:
         QCOMPARE(progress.size(), 132);
         QCOMPARE(qFromLittleEndian<qint32>(progress.constData() + 128), 2);
         QCOMPARE(FileBytes(other.file(QStringLiteral("tamocf.cfg"))).size(), 672);
+    }
+
+    void reviewBookIsWrittenAnewAtStart()
+    {
+        ProgramDir dir;
+        const qint64 now = FakeClock().now;
+        auto add = [&](const char* hanzi, bool ok) {
+            LearningRecord record(dir.path());
+            LearningRecord::Attempt row;
+            row.time = now;
+            row.hanzi = Gbk::FromUtf8(hanzi);
+            row.ok = ok;
+            QVERIFY(record.Add(row));
+        };
+        add("天", false);
+        add("地", false);
+        {
+            Run first;
+            first.dlg->m_runModal = [](QDialog& d) {
+                auto& chooser = dynamic_cast<CChoiceBook&>(d);
+                chooser.OnInitDialog();
+                chooser.m_list->topLevelItem(0)->setSelected(true); // the review book
+                chooser.OnOK();
+                return chooser.result();
+            };
+            first.dlg->OnChooseBook();
+            QCOMPARE(first.dlg->m_pLessonButtons[1].text(), QStringLiteral("地"));
+            first.exit();
+        }
+        add("天", true);
+        add("人", false);
+        Run second;
+        QCOMPARE(second.dlg->m_strBookPath, Gbk::FromUnicode(dir.path()) + Gbk::FromUtf8("/复习.txt"));
+        QCOMPARE(second.dlg->m_pLessonButtons[0].text(), QStringLiteral("地"));
+        QCOMPARE(second.dlg->m_pLessonButtons[1].text(), QStringLiteral("人"));
+        QCOMPARE(second.dlg->m_pLessonButtons[2].text(), QString());
+        QCOMPARE(second.firstCharacter(), QStringLiteral("地"));
     }
 };
 
