@@ -40,9 +40,8 @@ QByteArray Page(const char* title, const QByteArray& body)
     return QByteArray(
                "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                // Nothing but the page itself: no scripts, no outside resources.
-               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-               "img-src data:; style-src 'unsafe-inline'\">"
-               "<title>")
+               "<meta http-equiv=\"Content-Security-Policy\" content=\"")
+        + SitePages::kContentSecurityPolicy + "\"><title>"
         + title
         + "</title><style>"
           "html,body{margin:0;padding:0;overflow:hidden}"
@@ -64,6 +63,8 @@ QByteArray Page(const char* title, const QByteArray& body)
           ".praise{font-size:22px;color:#2e9e2e}"
           ".oops{font-size:22px;color:#d2381e}"
           ".wrong{font-size:22px;color:#d2381e}"
+          ".record{margin-top:14px}"
+          ".record a{color:#1f4fa8}"
           ".stars{font-size:30px;color:#f0a000}"
           ".mid{font-size:60px;line-height:1;color:#1f4fa8;margin:2px 0}"
           "</style></head><body>"
@@ -104,6 +105,8 @@ QByteArray Start(int completed)
     else
         body += "<p>这一次你已经拼好了 <b class=\"count\">0</b> 个字。</p>"
                 "<p class=\"note\">点一点左边的笔画，把它们放到米字格里，拼出一个字吧！</p>";
+    // For the grown-ups: what was practised, from the record on this computer.
+    body += "<p class=\"record note\"><a href=\"" + QByteArray(kRecordPath).mid(1) + "\">学习记录</a></p>";
     return Page("拼字乐园", body);
 }
 
