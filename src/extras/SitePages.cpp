@@ -44,7 +44,8 @@ QByteArray Page(const char* title, const QByteArray& body)
         + SitePages::kContentSecurityPolicy + "\"><title>"
         + title
         + "</title><style>"
-          "html,body{margin:0;padding:0;overflow:hidden}"
+          // No sideways scrolling; a page longer than the panel scrolls down.
+          "html,body{margin:0;padding:0;overflow-x:hidden}"
           "body{font-family:\"楷体_GB2312\",serif;background:#fff8dc;color:#333;"
           "font-size:20px;line-height:1.3;text-align:center;padding:6px}"
           "p{margin:4px 0}"
@@ -63,6 +64,7 @@ QByteArray Page(const char* title, const QByteArray& body)
           ".praise{font-size:22px;color:#2e9e2e}"
           ".oops{font-size:22px;color:#d2381e}"
           ".wrong{font-size:22px;color:#d2381e}"
+          ".pos{white-space:nowrap}"
           ".record{margin-top:14px}"
           ".record a{color:#1f4fa8}"
           ".stars{font-size:30px;color:#f0a000}"
@@ -143,8 +145,11 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
         for (const QByteArray& p : wrongList.split(','))
             if (!p.trimmed().isEmpty())
                 positions.append("第" + EscGbk(p.trimmed()) + "笔");
-        body += "<p class=\"oops\">笔顺错了：<span class=\"wrong\">" + positions.join("、")
-            + "</span></p>";
+        // Each item keeps its separator and never breaks: a long list wraps between items.
+        QByteArray items;
+        for (qsizetype i = 0; i < positions.size(); ++i)
+            items += "<span class=\"pos\">" + positions[i] + (i + 1 < positions.size() ? "、" : "") + "</span>";
+        body += "<p class=\"oops\">笔顺错了：<span class=\"wrong\">" + items + "</span></p>";
         if (!steps.isEmpty())
             body += "<p class=\"note\">红框里的笔要这样写：</p>" + Chart(steps);
     }
