@@ -16,7 +16,8 @@ inline QVariant RunJs(QWebEnginePage* page, const QString& script)
         result = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
     return result;
 }
 
