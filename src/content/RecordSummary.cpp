@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -56,7 +57,16 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
             Day& d = s.days[static_cast<int>(day)];
             ++d.attempts;
             d.right += a.ok ? 1 : 0;
-            d.seconds += a.seconds;
+            // Pieces taken off and put back are checked again: such a check counts from the
+            // same load as the one before it, and adds only the time since that one.
+            double seconds = a.seconds;
+            if (i > 0) {
+                const LearningRecord::Attempt& p = rows[i - 1];
+                const double load = double(a.time) - a.seconds;
+                if (p.hanzi == a.hanzi && p.textbook == a.textbook && std::abs(load - (double(p.time) - p.seconds)) <= 1)
+                    seconds = qMax(0.0, a.seconds - p.seconds);
+            }
+            d.seconds += seconds;
         }
 
         if (!lastBook || *lastBook != a.textbook) {

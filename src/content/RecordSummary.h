@@ -13,7 +13,8 @@ struct RecordSummary {
         QDate date;
         int attempts = 0;  // assemblies completed that day
         int right = 0;     // of them in the right order
-        double seconds = 0; // time from each character's load to its check, summed
+        double seconds = 0; // time from each character's load to its check, summed (a check
+                            // again after the same load adds the time since the one before)
     };
     struct Book {
         QByteArray textbook;    // the path as recorded (GBK)

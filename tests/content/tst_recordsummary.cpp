@@ -71,6 +71,19 @@ private slots:
         QCOMPARE(s.characters, 4);
     }
 
+    void checksAgainAfterOneLoadCountTheirTimeOnce()
+    {
+        const QList<LearningRecord::Attempt> rows = {
+            At(kToday, QTime(10, 0, 0), kBookA, 0, "大", "1,", 30),
+            At(kToday, QTime(10, 0, 20), kBookA, 0, "大", "", 50), // the same load: +20
+            At(kToday, QTime(10, 5, 0), kBookA, 0, "大", "", 20),  // loaded again: +20
+            At(kToday, QTime(10, 6, 0), kBookA, 0, "小", "", 40),
+        };
+        const RecordSummary s = RecordSummary::Of(rows, kToday);
+        QCOMPARE(s.days.last().attempts, 4);
+        QCOMPARE(s.days.last().seconds, 110.0);
+    }
+
     void books()
     {
         const RecordSummary s = RecordSummary::Of(Fixture(), kToday);
