@@ -17,6 +17,8 @@ def paragraphs(text):
             escaped = html.escape(line.strip())
             # Addresses become links, as in the start help box.
             escaped = re.sub(r"(https?://[^\s<&]+)", r'<a href="\1">\1</a>', escaped)
+            # So do the names of the program's own pages, which lie beside this one.
+            escaped = re.sub(r"(?<![\w./-])([\w-]+\.html?)(?![\w])", r'<a href="\1">\1</a>', escaped)
             lines.append(escaped)
         out.append("<p>" + "<br>\n".join(lines) + "</p>")
     return "\n".join(out)

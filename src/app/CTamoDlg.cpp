@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "Notices.h"
 #include "OutlineSource.h"
+#include "ReviewBook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -184,7 +185,10 @@ bool CTamoDlg::Start()
     const int H = geo.height();
     setGeometry(geo.x(), geo.y(), W, H);
 
-    // Lessons and progress.
+    // Lessons and progress. The review book is brought up to date first: its lessons are
+    // the characters due today.
+    if (m_strStoredBookPath == ReviewBook::Path(StateFolder()))
+        UpdateReviewBook({});
     m_nLessonCount = 5;
     m_nSavedIndex = ReadProgress(m_strStoredBookPath);
     if (m_nSavedIndex != 1)

@@ -24,11 +24,13 @@
 #include "Frontend.h"
 #include "InstallConfig.h"
 #include "QtScheduler.h"
+#include "LearningRecord.h"
 #include "Services.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
 #include <QCheckBox>
+#include <QDate>
 #include <QDialog>
 #include <QIcon>
 #include <QPixmap>
@@ -156,6 +158,18 @@ public:
     void ShowStartHelp();
     // The settings file's 672 bytes as read at start-up (zeros where the file was short).
     QByteArray m_settingsRecord;
+
+    // ---- Learning record and review book (CTamoDlgLessons.cpp) --------------------------
+    // The folder of the files written for the user (GBK); for now the program directory.
+    QByteArray StateFolder() const;
+    // The learning record of that folder, opened on first use.
+    LearningRecord& Record();
+    // The clock's day, for the review book and the report.
+    QDate Today() const;
+    // Rewrites the review book from the record, unless it is shownBook (lessons on the
+    // buttons stay as they are); returns its path and title for the chooser.
+    std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
+    std::unique_ptr<LearningRecord> m_pRecord;
 
     // ---- Music, sounds, speech, theme and music menus (CTamoDlgMedia.cpp) ---------------
     void StartBackgroundMusic();

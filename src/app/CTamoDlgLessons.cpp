@@ -6,8 +6,11 @@
 #include "LessonText.h"
 #include "PathRelocation.h"
 #include "ProgressFile.h"
+#include "ReviewBook.h"
+#include "ReviewSchedule.h"
 #include "SettingsRecord.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <cstring>
@@ -99,6 +102,8 @@ void CTamoDlg::OnChooseBook()
     chooser.m_pMessages = m_services.messages;
     std::memcpy(chooser.m_szBookDir, m_szAppDir, sizeof m_szAppDir);
     chooser.m_szBookDir[sizeof chooser.m_szBookDir - 1] = 0;
+    const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_strBookPath);
+    chooser.m_reviewBook = {reviewPath, reviewTitle};
     const int result = m_services.dialogs->Run(chooser);
     if (result != CChoiceBook::kOK || chooser.m_strBookPath == m_strBookPath)
         return;
@@ -112,6 +117,38 @@ void CTamoDlg::OnChooseBook()
     update(ToQRect(m_rcPinyin));
     // The textbook lives in the settings file: both are saved at once.
     WriteSettings();
+}
+
+// ---- Learning record and review book ---------------------------------------------------
+
+QByteArray CTamoDlg::StateFolder() const
+{
+    return AppDir(m_szAppDir);
+}
+
+LearningRecord& CTamoDlg::Record()
+{
+    if (!m_pRecord)
+        m_pRecord = std::make_unique<LearningRecord>(LocalFile(StateFolder()));
+    return *m_pRecord;
+}
+
+QDate CTamoDlg::Today() const
+{
+    return QDateTime::fromSecsSinceEpoch(m_services.clock->Now()).date();
+}
+
+std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& shownBook)
+{
+    const QByteArray folder = StateFolder();
+    ReviewBook::Book book = ReviewBook::Current(folder);
+    if (book.path != shownBook) {
+        QList<QByteArray> due;
+        for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(Record().Attempts(), Today()))
+            due.append(c.hanzi);
+        book = ReviewBook::Refresh(folder, due, LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+    }
+    return {book.path, ReviewBook::Title(book)};
 }
 
 // ---- Progress --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "CMyHtmlView.h"
 #include "Gbk.h"
 #include "SitePages.h"
+#include "StrokeOrderDb.h"
 #include "WebAddress.h"
 
 #include <QDir>
@@ -63,6 +64,11 @@ void CTamoDlg::CreateWebPanel()
         };
         data.record = [this]() -> const RunRecord& { return m_pWebState->record; };
         data.helpFile = HelpPageFile();
+        data.learningRecord = [this] { return Record().Attempts(); };
+        data.today = [this] { return Today(); };
+        data.strokeOrder = [this](const QByteArray& hanzi) {
+            return StrokeOrderDb::Read(QByteArray(m_szAppDir) + "/hz.mdb", m_config.dbPassword, hanzi).order;
+        };
         m_pWebView->InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(std::move(data)));
     }
     const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));

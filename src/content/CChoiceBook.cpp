@@ -172,14 +172,18 @@ bool CChoiceBook::OnInitDialog()
     m_font.setPixelSize(20);
     m_list->setFont(m_font);
 
+    auto addItem = [this](const QString& title, const QByteArray& path) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, title);
+        item->setText(1, Gbk::ToUnicode(path));
+        item->setData(1, kPathRole, path);
+    };
+    if (!m_reviewBook.path.isEmpty())
+        addItem(m_reviewBook.title, m_reviewBook.path);
     for (const BookFileNode& book : books) {
         const QByteArray title = BookTitle(book.szFileName);
-        if (title.isEmpty())
-            continue;
-        auto* item = new QTreeWidgetItem(m_list);
-        item->setText(0, Gbk::ToUnicode(title));
-        item->setText(1, Gbk::ToUnicode(book.szPath));
-        item->setData(1, kPathRole, book.szPath);
+        if (!title.isEmpty())
+            addItem(Gbk::ToUnicode(title), book.szPath);
     }
     m_btnOK->setFocus();
     return true;

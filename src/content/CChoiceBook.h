@@ -46,6 +46,14 @@ public:
     // Where "请选择课本" goes; null: a standard message box.
     MessageBoxes* m_pMessages = nullptr;
 
+    // A generated textbook listed before the folder's (the review book): its path (GBK) and
+    // title. No path: none is listed.
+    struct ListedBook {
+        QByteArray path;
+        QString title;
+    };
+    ListedBook m_reviewBook;
+
     QByteArray m_strBookPath; // the result: full path of the chosen textbook (GBK)
     char m_szBookDir[129] = {}; // the program directory (GBK), set before the dialog opens
     QTreeWidget* m_list = nullptr;

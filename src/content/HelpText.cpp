@@ -58,8 +58,10 @@ QByteArray Collect(const QByteArray& content)
 
 QList<Span> Spans(const QString& line)
 {
+    // A web address, or the name of one of the program's own pages ("help.html").
     static const QRegularExpression url(
-        QStringLiteral("(?:https?://|www\\.)[A-Za-z0-9\\-._~:/?#\\[\\]@!$&'()*+,;=%]+"),
+        QStringLiteral("(?:https?://|www\\.)[A-Za-z0-9\\-._~:/?#\\[\\]@!$&'()*+,;=%]+"
+                       "|(?<![A-Za-z0-9_./-])[A-Za-z0-9_-]+\\.html?(?![A-Za-z0-9_])"),
         QRegularExpression::CaseInsensitiveOption);
     QList<Span> spans;
     qsizetype pos = 0;

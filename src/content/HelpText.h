@@ -24,10 +24,11 @@ struct Span {
     bool isLink = false;
 };
 
-// Splits a line into plain text and web addresses ("http://", "https://", "www.").
+// Splits a line into plain text and links: web addresses ("http://", "https://", "www.")
+// and the names of the program's own pages ("help.html"), which lie beside the help text.
 QList<Span> Spans(const QString& line);
 
-// The address a link span opens ("www." gets "http://").
+// The address a link span opens ("www." gets "http://"; a page name stays relative).
 QString LinkTarget(const QString& linkText);
 
 } // namespace HelpText

@@ -57,6 +57,11 @@ QByteArray BuiltInSite::Page(const QString& path, const QByteArray& encodedQuery
             ok ? QList<QByteArray>{} : StrokeChart::Steps(z, facts(z).strokeOrder, kChartSize, marked);
         return SitePages::Result(z, ok, wrong, count, lesson, record, steps);
     }
+    if (path == QLatin1String(SitePages::kRecordPath)) {
+        const QDate today = m_data.today ? m_data.today() : QDate::currentDate();
+        return RecordReport::Page(m_data.learningRecord ? m_data.learningRecord() : QList<LearningRecord::Attempt>{},
+                                  today, m_data.strokeOrder);
+    }
     if (path == QLatin1String("/newslist.asp")) {
         QFile file(m_data.helpFile);
         if (!m_data.helpFile.isEmpty() && file.open(QIODevice::ReadOnly))

@@ -1,9 +1,13 @@
 #pragma once
 // The program's own web site: answers the web site's four paths and query keys inside the
 // program, under its own URL scheme (no network, no listening socket).
+#include "LearningRecord.h"
+#include "RecordReport.h"
 #include "SitePages.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -23,6 +27,11 @@ public:
         std::function<const RunRecord&()> record;
         // The help page's file (the program directory's own help page).
         QString helpFile;
+        // The learning record's rows, the day the report is for, and the stroke orders of
+        // the characters it shows (the learning report page).
+        std::function<QList<LearningRecord::Attempt>()> learningRecord;
+        std::function<QDate()> today;
+        RecordReport::StrokeOrderLookup strokeOrder;
     };
 
     explicit BuiltInSite(Data data, QObject* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "HelpText.h"
 #include "UrlOpener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPalette>
 #include <QTextBlock>
@@ -27,6 +28,7 @@ int CMyRichEdit::LoadHelpText()
     QFile file(QString::fromUtf8("首页帮助.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
+    m_strTextFolder = QDir::currentPath();
 
     // The system's window colour behind the text.
     QPalette pal = palette();
@@ -75,5 +77,8 @@ void CMyRichEdit::OpenLink(const QUrl& url)
 {
     DesktopUrlOpener desktop;
     UrlOpener* opener = m_pBrowser ? m_pBrowser : &desktop;
-    opener->Open(url);
+    if (url.isRelative() && !m_strTextFolder.isEmpty())
+        opener->Open(QUrl::fromLocalFile(QDir(m_strTextFolder).absoluteFilePath(url.path())));
+    else
+        opener->Open(url);
 }

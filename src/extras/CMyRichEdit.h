@@ -23,6 +23,8 @@ public:
 
     // The text last put into the box (GBK).
     QByteArray m_strText;
+    // The folder the help text was read from: a page name in it is a page there.
+    QString m_strTextFolder;
 
 private:
     void OpenLink(const QUrl& url);

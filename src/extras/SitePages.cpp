@@ -40,12 +40,12 @@ QByteArray Page(const char* title, const QByteArray& body)
     return QByteArray(
                "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                // Nothing but the page itself: no scripts, no outside resources.
-               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-               "img-src data:; style-src 'unsafe-inline'\">"
-               "<title>")
+               "<meta http-equiv=\"Content-Security-Policy\" content=\"")
+        + SitePages::kContentSecurityPolicy + "\"><title>"
         + title
         + "</title><style>"
-          "html,body{margin:0;padding:0;overflow:hidden}"
+          // No sideways scrolling; a page longer than the panel scrolls down.
+          "html,body{margin:0;padding:0;overflow-x:hidden}"
           "body{font-family:\"楷体_GB2312\",serif;background:#fff8dc;color:#333;"
           "font-size:20px;line-height:1.3;text-align:center;padding:6px}"
           "p{margin:4px 0}"
@@ -64,6 +64,9 @@ QByteArray Page(const char* title, const QByteArray& body)
           ".praise{font-size:22px;color:#2e9e2e}"
           ".oops{font-size:22px;color:#d2381e}"
           ".wrong{font-size:22px;color:#d2381e}"
+          ".pos{white-space:nowrap}"
+          ".record{margin-top:14px}"
+          ".record a{color:#1f4fa8}"
           ".stars{font-size:30px;color:#f0a000}"
           ".mid{font-size:60px;line-height:1;color:#1f4fa8;margin:2px 0}"
           "</style></head><body>"
@@ -104,6 +107,8 @@ QByteArray Start(int completed)
     else
         body += "<p>这一次你已经拼好了 <b class=\"count\">0</b> 个字。</p>"
                 "<p class=\"note\">点一点左边的笔画，把它们放到米字格里，拼出一个字吧！</p>";
+    // For the grown-ups: what was practised, from the record on this computer.
+    body += "<p class=\"record note\"><a href=\"" + QByteArray(kRecordPath).mid(1) + "\">学习记录</a></p>";
     return Page("拼字乐园", body);
 }
 
@@ -140,8 +145,11 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
         for (const QByteArray& p : wrongList.split(','))
             if (!p.trimmed().isEmpty())
                 positions.append("第" + EscGbk(p.trimmed()) + "笔");
-        body += "<p class=\"oops\">笔顺错了：<span class=\"wrong\">" + positions.join("、")
-            + "</span></p>";
+        // Each item keeps its separator and never breaks: a long list wraps between items.
+        QByteArray items;
+        for (qsizetype i = 0; i < positions.size(); ++i)
+            items += "<span class=\"pos\">" + positions[i] + (i + 1 < positions.size() ? "、" : "") + "</span>";
+        body += "<p class=\"oops\">笔顺错了：<span class=\"wrong\">" + items + "</span></p>";
         if (!steps.isEmpty())
             body += "<p class=\"note\">红框里的笔要这样写：</p>" + Chart(steps);
     }

@@ -27,6 +27,12 @@ private:
 
 namespace SitePages {
 
+// Every page's policy: nothing but the page itself, no scripts, no outside resources.
+inline constexpr const char* kContentSecurityPolicy =
+    "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
+// The path of the learning report, linked from the start page.
+inline constexpr const char* kRecordPath = "/record.html";
+
 QByteArray Start(int completed);
 // steps: the stroke-order chart (empty when there is no stroke order); whole: the character
 // drawn from the stroke font, shown when there is no chart.

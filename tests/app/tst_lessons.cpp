@@ -3,7 +3,9 @@
 #include "CChoiceBook.h"
 #include "CTamoDlg.h"
 #include "Gbk.h"
+#include "LearningRecord.h"
 #include "ProgressFile.h"
+#include "ScreenLayout.h"
 #include "SettingsRecord.h"
 #include "TestSupport.h"
 
@@ -299,6 +301,75 @@ private slots:
         w.dlg.OnChooseBook();
         QCOMPARE(w.dlg.m_nLessonIndex, 1);
         QCOMPARE(FileBytes(w.file("xxjd.cfg")).size(), 264);
+    }
+
+    void reviewBookIsChosenAndSteppedLikeATextbook()
+    {
+        Window w;
+        const QByteArray a = w.book("甲.txt", G("大小多少\n上中下\n"));
+        w.dlg.m_strBookPath = a;
+        w.dlg.LoadLessonLine(0);
+        const qint64 now = w.fs.clock.now;
+        auto result = [&](const char* hanzi, bool ok, qint64 at) {
+            LearningRecord record(w.dir.path());
+            LearningRecord::Attempt row;
+            row.time = at;
+            row.textbook = a;
+            row.hanzi = G(hanzi);
+            row.ok = ok;
+            row.wrongPositions = ok ? "" : "1,";
+            QVERIFY(record.Add(row));
+        };
+        // Nothing due yet: the book is listed and holds one empty lesson.
+        w.chooseOnOpen(QStringLiteral("复习（没有要复习的字）"));
+        w.dlg.OnChooseBook();
+        const QByteArray review = w.appDir() + G("/复习.txt");
+        QCOMPARE(w.dlg.m_strBookPath, review);
+        QCOMPARE(w.buttons(), QStringLiteral("||||"));
+        w.chooseOnOpen(QStringLiteral("甲"));
+        w.dlg.OnChooseBook();
+
+        // Seven characters went wrong, the first of them yesterday: most overdue first.
+        result("口", false, now - 86400);
+        for (const char* h : {"天", "地", "人", "你", "我", "他"})
+            result(h, false, now - 60);
+        w.chooseOnOpen(QStringLiteral("复习"));
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_strBookPath, review);
+        QByteArray title;
+        QVERIFY(ScreenLayout::BookTitle(w.dlg.m_strBookPath, title));
+        QCOMPARE(Gbk::ToUnicode(title), QStringLiteral("复习"));
+        QCOMPARE(w.buttons(), QStringLiteral("口|天|地|人|你"));
+        w.dlg.OnNextLesson();
+        QCOMPARE(w.buttons(), QStringLiteral("我|他|||"));
+        w.dlg.OnNextLesson();
+        QCOMPARE(w.fs.messages.shown.last().first, G("后面没有了"));
+        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+
+        // Left and chosen again with the same characters due: its lesson comes back.
+        w.chooseOnOpen(QStringLiteral("甲"));
+        w.dlg.OnChooseBook();
+        ProgressRecord stored = ProgressFile::MakeRecord(review, -1);
+        QCOMPARE(ProgressFile::Read(w.file("xxjd.cfg"), stored), 1);
+        QCOMPARE(stored.nLesson, 1);
+        w.chooseOnOpen(QStringLiteral("复习"));
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(w.buttons(), QStringLiteral("我|他|||"));
+
+        // While it is on the buttons its lessons stay, though 口 is now right.
+        result("口", true, now);
+        w.chooseOnOpen(QStringLiteral("复习"));
+        w.dlg.OnChooseBook();
+        w.dlg.OnPrevLesson();
+        QCOMPARE(w.buttons(), QStringLiteral("口|天|地|人|你"));
+        // Chosen anew, it holds what is due now and starts at its first lesson.
+        w.chooseOnOpen(QStringLiteral("甲"));
+        w.dlg.OnChooseBook();
+        w.chooseOnOpen(QStringLiteral("复习"));
+        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.buttons(), QStringLiteral("天|地|人|你|我"));
     }
 
     void choosingTheSameOrCancellingChangesNothing_data()

@@ -1,9 +1,11 @@
 // Start-up and exit as the lessons see them: the first run, the run after it, a run without
-// settings, a run started from another directory, and starts from bad or moved records and
-// unusable files.
+// settings, a run started from another directory, starts from bad or moved records and
+// unusable files, and the review book.
+#include "CChoiceBook.h"
 #include "CTamoDlg.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
+#include "LearningRecord.h"
 #include "LessonText.h"
 #include "Notices.h"
 #include "ProgressFile.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtEndian>
 #include <QtTest>
 
@@ -339,6 +342,43 @@ private slots:
         QCOMPARE(run.dlg->m_musicPlayer.m_bOpen, 0);
         QVERIFY(run.fs.messages.shown.isEmpty());
         run.exit();
+    }
+
+    void reviewBookIsWrittenAnewAtStart()
+    {
+        ProgramDir dir;
+        const qint64 now = FakeClock().now;
+        auto add = [&](const char* hanzi, bool ok) {
+            LearningRecord record(dir.path());
+            LearningRecord::Attempt row;
+            row.time = now;
+            row.hanzi = Gbk::FromUtf8(hanzi);
+            row.ok = ok;
+            QVERIFY(record.Add(row));
+        };
+        add("天", false);
+        add("地", false);
+        {
+            Run first;
+            first.fs.dialogs.run = [](QDialog& d) {
+                auto& chooser = dynamic_cast<CChoiceBook&>(d);
+                chooser.OnInitDialog();
+                chooser.m_list->topLevelItem(0)->setSelected(true); // the review book
+                chooser.OnOK();
+                return chooser.result();
+            };
+            first.dlg->OnChooseBook();
+            QCOMPARE(first.dlg->m_pLessonButtons[1].text(), QStringLiteral("地"));
+            first.exit();
+        }
+        add("天", true);
+        add("人", false);
+        Run second;
+        QCOMPARE(second.dlg->m_strBookPath, Gbk::FromUnicode(dir.path()) + Gbk::FromUtf8("/复习.txt"));
+        QCOMPARE(second.dlg->m_pLessonButtons[0].text(), QStringLiteral("地"));
+        QCOMPARE(second.dlg->m_pLessonButtons[1].text(), QStringLiteral("人"));
+        QCOMPARE(second.dlg->m_pLessonButtons[2].text(), QString());
+        QCOMPARE(second.firstCharacter(), QStringLiteral("地"));
     }
 };
 

@@ -98,6 +98,25 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    void generatedBookComesFirst()
+    {
+        // The review book lies outside the folder; it is listed before the folder's books,
+        // also when the folder has none, and chosen like them.
+        for (const QStringList& files : {QStringList{"基础篇.txt"}, QStringList{}}) {
+            Shelf shelf(files);
+            CChoiceBook chooser;
+            shelf.setUp(chooser);
+            const QByteArray review = shelf.gbkDir() + Gbk::FromUtf8("/复习.txt");
+            chooser.m_reviewBook = {review, QStringLiteral("复习（没有要复习的字）")};
+            chooser.OnInitDialog();
+            QCOMPARE(Titles(chooser), QStringList{"复习（没有要复习的字）"} + QStringList(files).replaceInStrings(".txt", ""));
+            chooser.m_list->topLevelItem(0)->setSelected(true);
+            chooser.OnOK();
+            QCOMPARE(chooser.result(), 1);
+            QCOMPARE(chooser.m_strBookPath, review);
+        }
+    }
+
     void severalSelectedGiveTheFirstInListOrder()
     {
         Shelf shelf({"a.txt", "b.txt", "c.txt"});

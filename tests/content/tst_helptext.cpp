@@ -80,6 +80,12 @@ private slots:
         QTest::newRow("full stop after it") << QStringLiteral("www.example.org.")
                                             << QStringList{"[www.example.org]", "."};
         QTest::newRow("not an address") << QStringLiteral("http:") << QStringList{"http:"};
+        QTest::newRow("the program's own page") << QStringLiteral("使用帮助：help.html。")
+                                                << QStringList{"使用帮助：", "[help.html]", "。"};
+        QTest::newRow("a page of an address stays in it")
+            << QStringLiteral("https://example.org/help.html") << QStringList{"[https://example.org/help.html]"};
+        QTest::newRow("no page name") << QStringLiteral("a.htmlx b.html_ c/d.html")
+                                      << QStringList{"a.htmlx b.html_ c/d.html"};
     }
     void spans()
     {
@@ -97,6 +103,7 @@ private slots:
                  QStringLiteral("http://www.example.org"));
         QCOMPARE(HelpText::LinkTarget(QStringLiteral("https://example.org/mirelo")),
                  QStringLiteral("https://example.org/mirelo"));
+        QCOMPARE(HelpText::LinkTarget(QStringLiteral("help.html")), QStringLiteral("help.html"));
     }
 };
 

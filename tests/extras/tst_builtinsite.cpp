@@ -6,8 +6,11 @@
 #include "StrokeChart.h"
 #include "TestSupport.h"
 #include "WebAddress.h"
+#include "WebTestSupport.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QWebEnginePage>
@@ -37,6 +40,9 @@ struct Fixture {
                 f.pinyin = G("shàng");
                 f.tone = "4";
                 f.strokeCount = 3;
+                f.strokeOrder = FullOrder(hanzi);
+            } else if (hanzi == G("童")) {
+                f.strokeCount = 12;
                 f.strokeOrder = FullOrder(hanzi);
             }
             return f; // anything else: no stroke-order row, no pinyin
@@ -126,7 +132,7 @@ private slots:
         const QUrl url = WebAddress::ToUrl(WebAddress::ResultReport(
             BuiltInSite::Host(), G("上"), result, wrong, {}, 3, {G("上"), G("中"), G("下"), {}, {}}));
         const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
-        QVERIFY2(html.contains(expected), qPrintable(html));
+        QVERIFY2(QString(html).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).contains(expected), qPrintable(html));
         // The lesson: 上 right or only done, 中 done with a wrong order, 下 not yet.
         QVERIFY(html.contains(result == "ok" ? QStringLiteral("<span class=\"right\">上</span>")
                                              : QStringLiteral("<span class=\"done\">上</span>")));
@@ -195,6 +201,50 @@ private slots:
         const QUrl url = WebAddress::ToUrl(WebAddress::CharacterPage(BuiltInSite::Host(), G("上"), true, {}));
         const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
         QCOMPARE(html.count(QStringLiteral("<svg")), StrokeChart::StrokeCount(G("上")));
+    }
+
+    // 童 (12 strokes) assembled with 11 strokes at wrong places, at the web panel's size:
+    // the list wraps between whole items, nothing sticks out sideways, and what does not
+    // fit is reached by scrolling down.
+    void longResultFitsThePanel()
+    {
+        Fixture fx;
+        fx.record.Add(G("童"), false);
+        CMyHtmlView view;
+        view.InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(fx.data()));
+        view.resize(210, 380);
+        view.show();
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.Navigate2(WebAddress::ToUrl(WebAddress::ResultReport(
+            BuiltInSite::Host(), G("童"), "no", "1,2,3,4,5,6,7,8,9,10,11,", {}, 12,
+            {G("童"), G("大"), G("小"), G("多"), G("少")})));
+        QVERIFY(loaded.wait(20000));
+        const QVariantMap m = RunJs(view.page(), QStringLiteral(
+            "(function(){var d=document.documentElement;"
+            "var items=[].slice.call(document.querySelectorAll('.pos'));"
+            "var lines={};items.forEach(function(e){lines[Math.round(e.getBoundingClientRect().top)]=1;});"
+            "var widest=0;[].slice.call(document.body.querySelectorAll('*')).forEach(function(e){"
+            " widest=Math.max(widest,e.getBoundingClientRect().right);});"
+            "return {items:items.map(function(e){return e.textContent;}).join(''),"
+            " broken:items.filter(function(e){return e.getClientRects().length!=1;}).length,"
+            " lines:Object.keys(lines).length, steps:document.querySelectorAll('svg.step').length,"
+            " widest:widest, clientWidth:d.clientWidth, scrollWidth:d.scrollWidth,"
+            " innerHeight:window.innerHeight,"
+            " lesson:document.querySelector('.lesson').getBoundingClientRect().bottom};})()")).toMap();
+        const QString seen = QString::fromUtf8(QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact));
+        QCOMPARE(m["items"].toString(), QStringLiteral("第1笔、第2笔、第3笔、第4笔、第5笔、第6笔、第7笔、第8笔、第9笔、第10笔、第11笔"));
+        QCOMPARE(m["broken"].toInt(), 0);
+        QVERIFY2(m["lines"].toInt() > 1, qPrintable(seen));
+        QCOMPARE(m["steps"].toInt(), 12);
+        QVERIFY2(m["scrollWidth"].toInt() <= m["clientWidth"].toInt(), qPrintable(seen));
+        QVERIFY2(m["widest"].toDouble() <= m["clientWidth"].toDouble() + 0.5, qPrintable(seen));
+        // The lesson row lies below the panel's edge and comes into view with the wheel.
+        QVERIFY2(m["lesson"].toDouble() > m["innerHeight"].toDouble(), qPrintable(seen));
+        QVERIFY(view.focusProxy());
+        WheelDown(view.focusProxy(), 10);
+        const QString lessonInView = QStringLiteral(
+            "document.querySelector('.lesson').getBoundingClientRect().bottom <= window.innerHeight + 0.5");
+        QTRY_VERIFY_WITH_TIMEOUT(RunJs(view.page(), lessonInView).toBool(), 10000);
     }
 
     // Through the engine: every path loads offline from the program's own scheme.

@@ -105,6 +105,34 @@ private slots:
         QCOMPARE(Blocks(edit.document()).size(), 3); // the box did not navigate
     }
 
+    void programPageOpensFromTheHelpTextsFolder()
+    {
+        // The shipped text: its link is the program's own help page, in the folder the
+        // text was read from, whatever is current when it is clicked.
+        ProgramDir dir;
+        FakeUrlOpener browser;
+        CMyRichEdit edit;
+        edit.m_pBrowser = &browser;
+        edit.resize(500, 900);
+        QCOMPARE(edit.LoadHelpText(), 1);
+        QVERIFY(!Gbk::ToUnicode(edit.m_strText).contains(QStringLiteral("example.org")));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QTextBlock line = edit.document()->begin();
+        while (line.isValid() && line.text() != QLatin1String("help.html"))
+            line = line.next();
+        QVERIFY(line.isValid());
+        QTextCursor at(edit.document());
+        at.setPosition(line.position() + 3);
+        edit.setTextCursor(at);
+        edit.ensureCursorVisible();
+        QDir::setCurrent(QDir::tempPath());
+        QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, edit.cursorRect(at).center());
+        QDir::setCurrent(dir.path());
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(dir.file(QStringLiteral("help.html")))});
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("help.html"))));
+    }
+
     void dialog()
     {
         ProgramDir dir;

@@ -1,0 +1,74 @@
+#include "ReviewSchedule.h"
+
+#include "LocalDays.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace ReviewSchedule {
+
+int DaysAfterRight(int box)
+{
+    static constexpr int kDays[kBoxes - 1] = {1, 3, 7};
+    return box >= 1 && box < kBoxes ? kDays[box - 1] : 0;
+}
+
+State Next(const State& state, bool right, const QDate& day)
+{
+    if (!right)
+        return {1, day};
+    if (state.box < 1 || state.box > kBoxes || day < state.due)
+        return state;
+    if (state.box == kBoxes)
+        return {};
+    return {state.box + 1, day.addDays(DaysAfterRight(state.box))};
+}
+
+QList<DueCharacter> DueOn(const QList<LearningRecord::Attempt>& attempts, const QDate& today)
+{
+    struct Entry {
+        State state;
+        qsizetype firstWrong = -1; // row of the wrong result that put it in the review
+    };
+    QHash<QByteArray, Entry> entries;
+    LocalDays days;
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        const LearningRecord::Attempt& a = attempts[i];
+        auto it = entries.find(a.hanzi);
+        if (it == entries.end()) {
+            if (a.ok)
+                continue; // right from the start: nothing to review
+            it = entries.insert(a.hanzi, {});
+        }
+        const bool wasIn = it->state.box != 0;
+        it->state = Next(it->state, a.ok, days.DayOf(a.time));
+        if (!wasIn && it->state.box != 0)
+            it->firstWrong = i;
+    }
+
+    struct Sortable {
+        DueCharacter due;
+        qsizetype firstWrong;
+    };
+    QList<Sortable> due;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const State& s = it->state;
+        if (s.box != 0 && s.due <= today)
+            due.append({{it.key(), s.due, s.box}, it->firstWrong});
+    }
+    std::sort(due.begin(), due.end(), [](const Sortable& a, const Sortable& b) {
+        if (a.due.due != b.due.due)
+            return a.due.due < b.due.due;
+        if (a.due.box != b.due.box)
+            return a.due.box < b.due.box;
+        return a.firstWrong < b.firstWrong;
+    });
+    QList<DueCharacter> out;
+    out.reserve(due.size());
+    for (const Sortable& s : due)
+        out.append(s.due);
+    return out;
+}
+
+} // namespace ReviewSchedule

@@ -1,0 +1,40 @@
+#pragma once
+// When a character comes back for review, by boxes: a wrong result puts it in box 1, due
+// at once; a right result while it is due moves it up one box and makes it due again after
+// 1, 3 or 7 days; a right result in box 4 takes it out of the review; a wrong result always
+// sends it back to box 1. A right result before the character is due changes nothing, so a
+// character leaves the review only after it was right on several days.
+#include "LearningRecord.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+
+namespace ReviewSchedule {
+
+constexpr int kBoxes = 4;
+
+// Where one character stands. Box 0: not in the review (never wrong, or learnt).
+struct State {
+    int box = 0;
+    QDate due; // the first day it is due; null outside the review
+    bool operator==(const State& o) const { return box == o.box && due == o.due; }
+};
+
+// Days until a character is due again after a right result in box 1, 2 or 3.
+int DaysAfterRight(int box);
+
+// The state after one result on day.
+State Next(const State& state, bool right, const QDate& day);
+
+struct DueCharacter {
+    QByteArray hanzi; // GBK
+    QDate due;
+    int box = 0;
+};
+
+// The characters due on today, most overdue first (then the lower box, then the one that
+// went wrong first), from the record's rows in time order.
+QList<DueCharacter> DueOn(const QList<LearningRecord::Attempt>& attempts, const QDate& today);
+
+} // namespace ReviewSchedule

@@ -1,0 +1,33 @@
+#pragma once
+// The learning report "学习记录" for parents and teachers: one self-contained page (UTF-8,
+// well-formed XHTML, so any HTML or XML reader takes it) with its charts drawn as inline
+// SVG, no scripts, and the same content security policy as the other built-in pages. It
+// names textbooks by title only: no path, no child, no machine.
+#include "LearningRecord.h"
+#include "RecordSummary.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace RecordReport {
+
+// The stroke order string of a character ("3,1,2"; empty when there is none).
+using StrokeOrderLookup = std::function<QByteArray(const QByteArray& hanzi)>;
+
+QByteArray Page(const RecordSummary& summary, const StrokeOrderLookup& strokeOrder);
+
+// The page for the record's rows on today.
+QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today,
+                const StrokeOrderLookup& strokeOrder);
+
+// Writes the page for the record in recordFolder into file, with the stroke orders of the
+// database in programFolder. Returns the process exit code: 0 when the file was written,
+// 1 (with a message on standard error) when it could not be.
+int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
+              const QDate& today);
+
+} // namespace RecordReport

@@ -1,0 +1,129 @@
+// "mirelo --report FILE": the learning report written as one file by the program itself,
+// without a window or a display, and its exit codes.
+#include "Gbk.h"
+#include "LearningRecord.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+// The assembled program in the copy of the program directory that is current, with no
+// display to open a window on.
+Run Mirelo(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QDir::currentPath());
+    p.start(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"), arguments);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+}
+
+// The text of an XML document, or empty with the reader's complaint.
+QString XmlText(const QString& file, QString* error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open");
+        return {};
+    }
+    QXmlStreamReader xml(&f);
+    QString text;
+    int svg = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("svg"))
+            ++svg;
+        if (xml.isCharacters() && !xml.isWhitespace())
+            text += xml.text();
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return text + QStringLiteral("|svg:%1").arg(svg);
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheRecordAsOneFile()
+    {
+        ProgramDir dir;
+        {
+            LearningRecord record(dir.path());
+            LearningRecord::Attempt a;
+            a.time = QDateTime::currentSecsSinceEpoch();
+            a.textbook = Gbk::FromUnicode(dir.path()) + Gbk::FromUtf8("/book/一年级上册.txt");
+            a.lesson = 4;
+            a.hanzi = Gbk::FromUtf8("童");
+            a.wrongPositions = "3,4,";
+            a.seconds = 90;
+            QVERIFY(record.Add(a));
+            a.hanzi = Gbk::FromUtf8("大");
+            a.ok = true;
+            a.wrongPositions.clear();
+            QVERIFY(record.Add(a));
+        }
+        const QString out = dir.file(QStringLiteral("report.html"));
+        const Run run = Mirelo({QStringLiteral("--report"), out});
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QString error;
+        const QString text = XmlText(out, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& s : {QStringLiteral("学习记录"), QStringLiteral("今天 2 个字，拼对 1 个"),
+                                 QStringLiteral("一年级上册"), QStringLiteral("学到第 5 课"),
+                                 QStringLiteral("童 错了 1 次"), QStringLiteral("放错的笔：第3笔、第4笔"),
+                                 QStringLiteral("今天 3分钟")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral("\n") + text));
+        // Two day charts, 童's share bar... and its stroke-order chart from the database:
+        // one picture per stroke.
+        QVERIFY2(text.endsWith(QStringLiteral("|svg:%1").arg(2 + 1 + 12)), qPrintable(text.right(12)));
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("tamocf.cfg"))));
+    }
+
+    void failuresAreNotReportedAsSuccess()
+    {
+        ProgramDir dir;
+        Run run = Mirelo({QStringLiteral("--report"), dir.file(QStringLiteral("missing/report.html"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.errors.contains("report.html"));
+        run = Mirelo({QStringLiteral("--report")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.errors.contains("usage"));
+    }
+
+    void damagedRecordGivesAnEmptyReport()
+    {
+        ProgramDir dir;
+        QFile junk(dir.file(QStringLiteral("record.db")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(8192, 'x'));
+        junk.close();
+        const QString out = dir.file(QStringLiteral("report.html"));
+        const Run run = Mirelo({QStringLiteral("--report"), out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.errors.contains("renamed to"), run.errors.constData());
+        QString error;
+        QVERIFY(XmlText(out, &error).contains(QStringLiteral("还没有学习记录")));
+        QVERIFY(error.isEmpty());
+    }
+};
+
+MIRELO_TEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,264 @@
+// The learning record: what a row keeps, that it survives the process being killed, and
+// that an unusable file is set aside for a fresh one without stopping anything.
+#include "Gbk.h"
+#include "LearningRecord.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(LearningRecord::Attempt)
+
+namespace {
+
+using Attempt = LearningRecord::Attempt;
+
+QByteArray G(const char* utf8) { return Gbk::FromUtf8(utf8); }
+
+Attempt Row(const char* hanzi, bool ok, const char* wrong = "")
+{
+    Attempt a;
+    a.time = 1700000000;
+    a.textbook = G("/home/kid/mirelo/book/一年级上册.txt");
+    a.lesson = 2;
+    a.hanzi = G(hanzi);
+    a.ok = ok;
+    a.wrongPositions = wrong;
+    a.seconds = 12.5;
+    return a;
+}
+
+bool Same(const Attempt& x, const Attempt& y)
+{
+    return x.time == y.time && x.textbook == y.textbook && x.lesson == y.lesson && x.hanzi == y.hanzi
+        && x.mode == y.mode && x.ok == y.ok && x.wrongPositions == y.wrongPositions
+        && x.demonstrated == y.demonstrated && x.hints == y.hints && x.strokeByStroke == y.strokeByStroke
+        && x.refusedPicks == y.refusedPicks && x.seconds == y.seconds;
+}
+
+// Collects the messages instead of writing them to standard error.
+struct Messages {
+    QStringList said;
+    LearningRecord::Messages sink()
+    {
+        return [this](const QString& t) { said.append(t); };
+    }
+};
+
+QStringList Aside(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("record.db.damaged-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestLearningRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void rowKeepsEveryField_data()
+    {
+        QTest::addColumn<Attempt>("row");
+        QTest::newRow("right") << Row("大", true);
+        Attempt wrong = Row("童", false, "1,2,5,");
+        wrong.hints = true;
+        QTest::newRow("wrong, hints on") << wrong;
+        Attempt shown = Row("上", true);
+        shown.demonstrated = true;
+        QTest::newRow("after a demonstration") << shown;
+        Attempt strict = Row("小", true);
+        strict.strokeByStroke = true;
+        strict.refusedPicks = 3;
+        strict.seconds = 0.25;
+        QTest::newRow("stroke by stroke, refused picks") << strict;
+        Attempt written = Row("中", false, "2,");
+        written.mode = LearningRecord::Mode::Write;
+        written.lesson = 0;
+        written.time = 4102444800; // after 2038
+        QTest::newRow("writing mode") << written;
+    }
+    void rowKeepsEveryField()
+    {
+        QFETCH(Attempt, row);
+        QTemporaryDir dir;
+        Messages m;
+        {
+            LearningRecord record(dir.path(), m.sink());
+            QVERIFY(record.IsOpen());
+            QVERIFY(record.Add(Row("一", true)));
+            QVERIFY(record.Add(row));
+        }
+        // Read back by a later run of the program.
+        LearningRecord again(dir.path(), m.sink());
+        const QList<Attempt> rows = again.Attempts();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(Same(rows[0], Row("一", true)));
+        QVERIFY(Same(rows[1], row));
+        QVERIFY2(m.said.isEmpty(), qPrintable(m.said.join('\n')));
+    }
+
+    void fileIsInWalMode()
+    {
+        QTemporaryDir dir;
+        LearningRecord record(dir.path());
+        QVERIFY(record.Add(Row("大", true)));
+        QFile f(record.FilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray header = f.read(20);
+        QVERIFY(header.startsWith("SQLite format 3"));
+        // The file format's read and write versions: 2 is write-ahead logging.
+        QCOMPARE(int(header[18]), 2);
+        QCOMPARE(int(header[19]), 2);
+    }
+
+    void killedProcessLosesNoWrittenRow()
+    {
+        QTemporaryDir dir;
+        int pipeFds[2];
+        QCOMPARE(::pipe(pipeFds), 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            LearningRecord record(dir.path());
+            for (int i = 0;; ++i) {
+                Attempt a = Row("大", i % 2 == 0, i % 2 == 0 ? "" : "1,");
+                a.time += i;
+                if (!record.Add(a))
+                    _exit(1);
+                const char c = 'r';
+                if (::write(pipeFds[1], &c, 1) != 1)
+                    _exit(1);
+            }
+        }
+        ::close(pipeFds[1]);
+        // Killed at a moment of its own choosing, after some rows were reported written.
+        int written = 0;
+        char c;
+        while (written < 300 && ::read(pipeFds[0], &c, 1) == 1)
+            ++written;
+        ::kill(child, SIGKILL);
+        while (::read(pipeFds[0], &c, 1) == 1)
+            ++written;
+        ::close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+
+        Messages m;
+        LearningRecord record(dir.path(), m.sink());
+        QVERIFY2(m.said.isEmpty(), qPrintable(m.said.join('\n')));
+        const QList<Attempt> rows = record.Attempts();
+        // Every row reported written is there; at most the one being written beyond them.
+        QVERIFY2(rows.size() == written || rows.size() == written + 1,
+                 qPrintable(QStringLiteral("%1 rows, %2 written").arg(rows.size()).arg(written)));
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].time, qint64(1700000000 + i));
+        QVERIFY(Aside(dir.path()).isEmpty());
+    }
+
+    void unusableFileIsSetAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("random bytes") << QStringLiteral("random");
+        QTest::newRow("truncated") << QStringLiteral("truncated");
+        QTest::newRow("a directory in its place") << QStringLiteral("directory");
+        QTest::newRow("another program's table") << QStringLiteral("foreign");
+        QTest::newRow("empty file") << QStringLiteral("empty");
+    }
+    void unusableFileIsSetAside()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        if (damage == QLatin1String("random")) {
+            QByteArray bytes(64 * 1024, '\0');
+            QRandomGenerator rng(15);
+            for (char& b : bytes)
+                b = char(rng.bounded(256));
+            Write(path, bytes);
+        } else if (damage == QLatin1String("truncated")) {
+            {
+                LearningRecord full(dir.path());
+                for (int i = 0; i < 2000; ++i)
+                    QVERIFY(full.Add(Row("童", false, "1,2,3,4,5,6,7,8,9,10,11,")));
+            }
+            QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
+        } else if (damage == QLatin1String("directory")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else if (damage == QLatin1String("foreign")) {
+            // A database, but its table of that name is not the record's.
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE attempts(name TEXT, score REAL);", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            Write(path, {}); // a file of no bytes is an empty database, which simply starts
+        }
+
+        Messages m;
+        LearningRecord record(dir.path(), m.sink());
+        QVERIFY(record.IsOpen());
+        QVERIFY(record.Add(Row("大", true)));
+        QCOMPARE(record.Attempts().size(), 1);
+        if (damage == QLatin1String("empty")) {
+            QVERIFY(m.said.isEmpty());
+            QVERIFY(Aside(dir.path()).isEmpty());
+            return;
+        }
+        QCOMPARE(m.said.size(), 1);
+        QVERIFY2(m.said[0].contains(QStringLiteral("renamed to")), qPrintable(m.said[0]));
+        const QStringList aside = Aside(dir.path());
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(m.said[0].contains(aside[0]));
+        QCOMPARE(QFileInfo(dir.filePath(aside[0])).isDir(), damage == QLatin1String("directory"));
+        QVERIFY(QFileInfo(path).isFile());
+    }
+
+    void folderThatCannotBeMadeRecordsNothing()
+    {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("state"));
+        Write(blocker, "a file where the folder should be");
+        Messages m;
+        LearningRecord record(blocker + QStringLiteral("/mirelo"), m.sink());
+        QVERIFY(!record.IsOpen());
+        QVERIFY(!record.Add(Row("大", true)));
+        QVERIFY(record.Attempts().isEmpty());
+        QCOMPARE(m.said.size(), 1);
+        QVERIFY2(m.said[0].contains(QStringLiteral("not recorded")), qPrintable(m.said[0]));
+    }
+
+    void secondProgramWritesBeside()
+    {
+        // Two copies of the program on one record: both rows are kept.
+        QTemporaryDir dir;
+        LearningRecord a(dir.path());
+        LearningRecord b(dir.path());
+        QVERIFY(a.Add(Row("大", true)));
+        QVERIFY(b.Add(Row("小", false, "1,")));
+        QVERIFY(a.Add(Row("多", true)));
+        const QList<Attempt> rows = b.Attempts();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].hanzi, G("小"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestLearningRecord)
+#include "tst_learningrecord.moc"
