@@ -176,6 +176,21 @@ void CTamoDlg::SetCarrying(bool carrying)
 
 void CTamoDlg::CheckDone(const Play::CheckResult& result)
 {
+    // Into the child's learning record first (it stays on this machine), then to the panel.
+    LearningRecord::Attempt a;
+    a.time = static_cast<int64_t>(m_services.clock->Now());
+    a.textbook = m_strBookPath;
+    a.lesson = m_nLessonIndex;
+    a.hanzi = QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+    a.mode = LearningRecord::Mode::Assemble;
+    a.ok = result.result == "ok";
+    a.wrongPositions = result.wrongList;
+    a.demonstrated = result.demonstrated;
+    a.hints = result.hint;
+    a.strokeByStroke = result.checkEachStroke;
+    a.refusedPicks = result.refusedPicks;
+    a.seconds = static_cast<double>(result.seconds);
+    Record().Add(a);
     ReportResult(result.result, result.wrongList);
 }
 

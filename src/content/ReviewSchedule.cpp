@@ -10,7 +10,7 @@ namespace ReviewSchedule {
 
 int DaysAfterRight(int box)
 {
-    static constexpr int kDays[kBoxes - 1] = {1, 3, 7};
+    static constexpr int kDays[kBoxes - 1] = {1, 3, 7, 21};
     return box >= 1 && box < kBoxes ? kDays[box - 1] : 0;
 }
 

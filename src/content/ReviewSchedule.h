@@ -1,8 +1,8 @@
 #pragma once
 // When a character comes back for review, by boxes: a wrong result puts it in box 1, due
 // at once; a right result while it is due moves it up one box and makes it due again after
-// 1, 3 or 7 days; a right result in box 4 takes it out of the review; a wrong result always
-// sends it back to box 1. A right result before the character is due changes nothing, so a
+// 1, 3, 7 or 21 days; the right result at the end of the 21 days (in the last box) takes it
+// out of the review; a wrong result always sends it back to box 1. A right result before the character is due changes nothing, so a
 // character leaves the review only after it was right on several days.
 #include "LearningRecord.h"
 
@@ -12,7 +12,7 @@
 
 namespace ReviewSchedule {
 
-constexpr int kBoxes = 4;
+constexpr int kBoxes = 5;
 
 // Where one character stands. Box 0: not in the review (never wrong, or learnt).
 struct State {
@@ -21,7 +21,7 @@ struct State {
     bool operator==(const State& o) const { return box == o.box && due == o.due; }
 };
 
-// Days until a character is due again after a right result in box 1, 2 or 3.
+// Days until a character is due again after a right result in box 1, 2, 3 or 4.
 int DaysAfterRight(int box);
 
 // The state after one result on day.

@@ -8,6 +8,7 @@
 #include "CMyHtmlView.h"
 #include "CTamoDlg.h"
 #include "Gbk.h"
+#include "LearningRecord.h"
 #include "PlayRules.h"
 #include "TestSupport.h"
 #include "WebAddress.h"
@@ -100,6 +101,10 @@ private slots:
     void characterWithoutOutline();
     void musicComesBackOnlyIfItPlayed_data();
     void musicComesBackOnlyIfItPlayed();
+    void eachAssemblyIsRecorded_data();
+    void eachAssemblyIsRecorded();
+    void aDamagedRecordIsSetAside_data();
+    void aDamagedRecordIsSetAside();
 
 private:
     // Changes to the first candidate whose outline has `pieces` contours (at least that many
@@ -607,6 +612,100 @@ void TestPlayWindow::musicComesBackOnlyIfItPlayed()
     Click(music);
     QVERIFY(!each->isChecked());
     QVERIFY(music->isChecked());
+}
+
+// ---- The learning record ------------------------------------------------------------------
+
+void TestPlayWindow::eachAssemblyIsRecorded_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("right") << "right";
+    QTest::newRow("wrong") << "wrong";
+    QTest::newRow("after the demonstration") << "demonstrated";
+    QTest::newRow("stroke by stroke, one pick refused") << "refused";
+}
+
+void TestPlayWindow::eachAssemblyIsRecorded()
+{
+    QFETCH(QString, how);
+    QVERIFY(LoadWithPieces(3));
+    QList<uint32_t> order = StrokeOrder();
+    if (how == QLatin1String("demonstrated")) {
+        Click(m_dlg->Control(IDC_DEMO));
+        QVERIFY(m_fs->scheduler.RunAll());
+    }
+    if (how == QLatin1String("refused")) {
+        Click(m_dlg->CheckBox(IDC_CHECK_EACH));
+        QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, Inside(*m_dlg->Piece(order[2])));
+    }
+    if (how == QLatin1String("wrong"))
+        std::swap(order[0], order[1]);
+    m_fs->clock.now += 42; // the time the child took
+    for (uint32_t n : order)
+        PlaceOnBoard(n);
+    QVERIFY(m_fs->scheduler.RunAll());
+
+    const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
+    QCOMPARE(rows.size(), 1);
+    const LearningRecord::Attempt& a = rows[0];
+    QCOMPARE(a.hanzi, QByteArray(m_dlg->m_szHanzi));
+    QCOMPARE(a.textbook, m_dlg->m_strBookPath);
+    QCOMPARE(a.lesson, m_dlg->m_nLessonIndex);
+    QCOMPARE(a.time, static_cast<int64_t>(m_fs->clock.now));
+    QCOMPARE(a.seconds, 42.0);
+    QCOMPARE(a.ok, how != QLatin1String("wrong"));
+    QCOMPARE(a.wrongPositions, how == QLatin1String("wrong") ? QByteArray("1,2,") : QByteArray());
+    QCOMPARE(a.demonstrated, how == QLatin1String("demonstrated"));
+    QCOMPARE(a.strokeByStroke, how == QLatin1String("refused"));
+    QCOMPARE(a.refusedPicks, how == QLatin1String("refused") ? 1 : 0);
+    QVERIFY(!a.hints);
+}
+
+void TestPlayWindow::aDamagedRecordIsSetAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("a directory") << "directory";
+}
+
+void TestPlayWindow::aDamagedRecordIsSetAside()
+{
+    // The child plays on; the row goes into a fresh record beside the damaged one.
+    QFETCH(QString, damage);
+    QVERIFY(LoadWithPieces(3));
+    const QString file = m_dir->file(QStringLiteral("record.db"));
+    if (damage == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        {
+            LearningRecord record(m_dir->path());
+            LearningRecord::Attempt row;
+            row.hanzi = Gbk::FromUtf8("天");
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(record.Add(row));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (damage == QLatin1String("truncated")) {
+            QVERIFY(f.resize(f.size() / 3));
+        } else {
+            QByteArray noise(static_cast<int>(f.size()), '\0');
+            for (int i = 0; i < noise.size(); ++i)
+                noise[i] = static_cast<char>((i * 7919 + 13) & 0xFF);
+            f.write(noise);
+        }
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+    }
+    for (uint32_t n : StrokeOrder())
+        PlaceOnBoard(n);
+    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=ok")));
+    const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].hanzi, QByteArray(m_dlg->m_szHanzi));
+    QVERIFY(!QDir(m_dir->path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
 }
 
 MIRELO_TEST_MAIN(TestPlayWindow)

@@ -43,13 +43,15 @@ private slots:
         QTest::newRow("right at once: box 2 next day") << "W0 R0" << 2 << 1;
         QTest::newRow("box 3 after 3 days") << "W0 R0 R1" << 3 << 4;
         QTest::newRow("box 4 after 7 days") << "W0 R0 R1 R4" << 4 << 11;
-        QTest::newRow("right in box 4 leaves") << "W0 R0 R1 R4 R11" << 0 << -1;
+        QTest::newRow("box 5 after 21 days") << "W0 R0 R1 R4 R11" << 5 << 32;
+        QTest::newRow("right after the 21 days leaves") << "W0 R0 R1 R4 R11 R32" << 0 << -1;
+        QTest::newRow("right before the 21 days are over") << "W0 R0 R1 R4 R11 R31" << 5 << 32;
         QTest::newRow("late rights count from their own day") << "W0 R2 R9 R20" << 4 << 27;
         QTest::newRow("early right changes nothing") << "W0 R0 R0 R0" << 2 << 1;
         QTest::newRow("right before its day in box 3") << "W0 R0 R1 R3" << 3 << 4;
         QTest::newRow("wrong in box 3: back to box 1") << "W0 R0 R1 W2" << 1 << 2;
         QTest::newRow("wrong the same day as a right") << "W0 R0 W0" << 1 << 0;
-        QTest::newRow("learnt, then wrong again") << "W0 R0 R1 R4 R11 W40" << 1 << 40;
+        QTest::newRow("learnt, then wrong again") << "W0 R0 R1 R4 R11 R32 W40" << 1 << 40;
         QTest::newRow("back in box 1 starts again") << "W0 R0 W1 R1" << 2 << 2;
     }
     void boxes()
@@ -75,7 +77,7 @@ private slots:
             At("少", 3, false, 10),                                 // box 1, due day 3
             At("下", 3, false, 12),                                 // the same, wrong later
             At("上", 3, true),                                      // box 3, due day 6
-            At("中", 4, true), At("中", 11, true),                  // left the review
+            At("中", 4, true), At("中", 11, true), At("中", 32, true), // left the review
         };
         auto names = [](const QList<ReviewSchedule::DueCharacter>& due) {
             QStringList n;
