@@ -1,5 +1,6 @@
 #include "CTamoApp.h"
 
+#include "AppPaths.h"
 #include "CTamoDlg.h"
 #include "XrandrDisplayModes.h"
 
@@ -52,7 +53,7 @@ int CTamoApp::InitInstance()
     services.messages = &messages;
     services.browser = &browser;
 
-    CTamoDlg dlg(services, InstallConfig::FromCurrentDirectory());
+    CTamoDlg dlg(services, InstallConfig::Load(AppPaths::Current().ConfigFiles()));
     m_pMainWnd = &dlg;
     if (g_signalPipe[0] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);

@@ -25,6 +25,14 @@ QString LocalFile(const QByteArray& gbkPath)
     return QString::fromUtf8(Gbk::ToLocalPath(gbkPath));
 }
 
+// A settings or progress file. A run that keeps its state apart from its data (the
+// installed program, a read-only program directory) has it in its state directory;
+// otherwise it lies in the program directory, named as it always was (inProgramDir).
+QString StateFile(const AppPaths& paths, const char* name, const QString& inProgramDir)
+{
+    return paths.StateDir() != paths.DataDir() ? paths.StateFile(QLatin1String(name)) : inProgramDir;
+}
+
 QRect ToQRect(const RECT& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -122,7 +130,8 @@ int CTamoDlg::ReadProgress(const QByteArray& bookPath)
     if (!ProgressFile::Fits(bookPath))
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
-    const int found = ProgressFile::Read(LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"), record);
+    const QString file = StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+    const int found = ProgressFile::Read(file, record);
     if (found == 1)
         m_nLessonIndex = record.nLesson;
     return found;
@@ -133,8 +142,8 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
     // A path the record cannot hold is not stored: cut, it would name another file.
     if (!ProgressFile::Fits(bookPath))
         return -1;
-    return ProgressFile::Write(LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"),
-                               ProgressFile::MakeRecord(bookPath, lesson));
+    const QString file = StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+    return ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson));
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -142,7 +151,8 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 bool CTamoDlg::ReadSettings()
 {
     SettingsRecord record = SettingsFile::Empty();
-    const bool read = SettingsFile::Read(QStringLiteral("tamocf.cfg"), record);
+    const QString file = StateFile(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
+    const bool read = SettingsFile::Read(file, record);
     m_settingsRecord = SettingsFile::ToBytes(record);
     return read;
 }
@@ -212,7 +222,8 @@ int CTamoDlg::WriteSettings()
     SettingsFile::SetPath(record.szErrorSound, m_strErrorSound, d.errorSound);
     SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
 
-    if (!SettingsFile::Write(LocalFile(appDir + "/tamocf.cfg"), record)) {
+    const QString file = StateFile(m_paths, "tamocf.cfg", LocalFile(appDir + "/tamocf.cfg"));
+    if (!SettingsFile::Write(file, record)) {
         if (m_services.messages)
             m_services.messages->Show(this, QByteArrayLiteral("can't open zhe file"), kCaption);
         return -1;
