@@ -21,6 +21,8 @@ int main(int argc, char* argv[])
     WebSetup::BeforeApplication();
 
     QApplication app(argc, argv);
+    // Wayland compositors match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
     CTamoApp theApp;
     return theApp.InitInstance();
 }
