@@ -21,20 +21,6 @@
 
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // Every entry below dir with its size and modification time: what a run must leave alone.
 QStringList Listing(const QString& dir)
 {
@@ -124,19 +110,9 @@ struct Run {
     QByteArray storedBook() const
     {
         return SettingsFile::PathOf(SettingsFile::FromBytes(
-            FileBytes(AppPaths::Current().StateFile(QStringLiteral("tamocf.cfg")))).szBookPath);
+            ReadWholeFile(AppPaths::Current().StateFile(QStringLiteral("tamocf.cfg")))).szBookPath);
     }
 };
-
-DisplayMode Mode(int w, int h)
-{
-    DisplayMode m;
-    m.width = w;
-    m.height = h;
-    m.frequency = 60;
-    m.valid = true;
-    return m;
-}
 
 } // namespace
 
@@ -171,11 +147,11 @@ private slots:
             b.dlg->OnExit();
         }
         for (const char* account : {"anna", "ben"}) {
-            QCOMPARE(FileBytes(inst.userData(account) + QStringLiteral("/tamocf.cfg")).size(), 672);
-            QCOMPARE(FileBytes(inst.userData(account) + QStringLiteral("/xxjd.cfg")).size(), 132);
+            QCOMPARE(ReadWholeFile(inst.userData(account) + QStringLiteral("/tamocf.cfg")).size(), 672);
+            QCOMPARE(ReadWholeFile(inst.userData(account) + QStringLiteral("/xxjd.cfg")).size(), 132);
         }
-        QCOMPARE(LessonOf(FileBytes(inst.userData("anna") + QStringLiteral("/xxjd.cfg"))), 2);
-        QCOMPARE(LessonOf(FileBytes(inst.userData("ben") + QStringLiteral("/xxjd.cfg"))), 1);
+        QCOMPARE(LessonOf(ReadWholeFile(inst.userData("anna") + QStringLiteral("/xxjd.cfg"))), 2);
+        QCOMPARE(LessonOf(ReadWholeFile(inst.userData("ben") + QStringLiteral("/xxjd.cfg"))), 1);
         QCOMPARE(Listing(inst.root()), untouched);
 
         // An upgrade writes the same data to the same places: anna goes on where she was.
@@ -189,7 +165,7 @@ private slots:
             QVERIFY(!a.dlg->CheckBox(IDC_SHOW_GRID)->isChecked());
             a.dlg->OnExit();
         }
-        QCOMPARE(FileBytes(inst.userData("anna") + QStringLiteral("/xxjd.cfg")).size(), 132);
+        QCOMPARE(ReadWholeFile(inst.userData("anna") + QStringLiteral("/xxjd.cfg")).size(), 132);
     }
 
     void theUsersSettingsOverrideTheSystems_data()
@@ -205,8 +181,13 @@ private slots:
         QFETCH(int, switches);
         Installation inst;
         if (!userConf.isEmpty())
-            WriteFile(inst.home("anna") + QStringLiteral("/.config/mirelo/mirelo.conf"), userConf);
-        Run a(inst.Env("anna"), Mode(1280, 1024));
+            QVERIFY(WriteWholeFile(inst.home("anna") + QStringLiteral("/.config/mirelo/mirelo.conf"), userConf));
+        DisplayMode screen; // one that start-up switches
+        screen.width = 1280;
+        screen.height = 1024;
+        screen.frequency = 60;
+        screen.valid = true;
+        Run a(inst.Env("anna"), screen);
         QCOMPARE(int(a.fs.display.applied.size()), switches);
         QVERIFY(a.fs.messages.shown.isEmpty()); // the key still comes from the system's file
         QVERIFY(!a.dlg->m_strStrokeOrder.isEmpty());
@@ -232,8 +213,8 @@ private slots:
         }
         Installation inst;
         for (const char* f : {"tamocf.cfg", "xxjd.cfg"})
-            WriteFile(inst.userData("anna") + QLatin1Char('/') + QLatin1String(f),
-                      FileBytes(portable.file(QLatin1String(f))));
+            QVERIFY(WriteWholeFile(inst.userData("anna") + QLatin1Char('/') + QLatin1String(f),
+                              ReadWholeFile(portable.file(QLatin1String(f)))));
         const QStringList untouched = Listing(inst.root());
         {
             Run a(inst.Env("anna"));
@@ -247,7 +228,7 @@ private slots:
             a.dlg->OnExit();
             QCOMPARE(a.storedBook(), portableDir + Gbk::FromUtf8("/book/基础篇.txt"));
         }
-        const QByteArray progress = FileBytes(inst.userData("anna") + QStringLiteral("/xxjd.cfg"));
+        const QByteArray progress = ReadWholeFile(inst.userData("anna") + QStringLiteral("/xxjd.cfg"));
         QCOMPARE(progress.size(), 132); // the same record, overwritten in place
         QCOMPARE(LessonOf(progress), 4);
         QCOMPARE(Listing(inst.root()), untouched);
@@ -274,7 +255,7 @@ private slots:
             a.dlg->OnExit();
             QCOMPARE(a.storedBook(), Gbk::FromUnicode(dir.path()) + Gbk::FromUtf8("/book/基础篇.txt"));
         }
-        QCOMPARE(LessonOf(FileBytes(inst.userData("anna") + QStringLiteral("/xxjd.cfg"))), 1);
+        QCOMPARE(LessonOf(ReadWholeFile(inst.userData("anna") + QStringLiteral("/xxjd.cfg"))), 1);
         QCOMPARE(Listing(dir.path()), untouched);
     }
 };

@@ -104,6 +104,11 @@ private:
     QString m_previous;
 };
 
+// A file's bytes (empty when it cannot be read), and a file written with its folders
+// (false when it cannot be).
+QByteArray ReadWholeFile(const QString& path);
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
+
 // Registers the assembled program directory's fonts; call before QApplication exists
 // (use MIRELO_TEST_MAIN below).
 void RegisterTestFonts();
