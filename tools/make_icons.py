@@ -2,8 +2,11 @@
 """Draws the program's icons and bitmaps into res/icons and res/bitmaps.
 
     python3 tools/make_icons.py [repository root]
+    python3 tools/make_icons.py hicolor OUTPUT_DIR NAME SIZE...
 
-The output is committed; run this again after changing a drawing. Standard library only.
+The first form's output is committed; run it again after changing a drawing. The second
+draws the program icon at each size into OUTPUT_DIR/<n>x<n>/apps/NAME.png, the icon theme's
+layout (the build does this for the installed menu entry). Standard library only.
 """
 
 import math
@@ -42,14 +45,23 @@ def draw_zi(canvas, scale, ox, oy, radius, edge, edge_colour=(255, 255, 255)):
         canvas.paint(hi, (255, 255, 255), alpha=0.3)
 
 
-def program_icon():
-    c = Canvas(256, 256)
-    frame = rounded_rect(6, 6, 250, 250, 52)
+def program_icon(size=256):
+    # Drawn at each size rather than scaled down, so small icons keep sharp edges.
+    s = size / 256
+    c = Canvas(size, size)
+    frame = rounded_rect(6 * s, 6 * s, 250 * s, 250 * s, 52 * s)
     c.paint(grow(frame, 0), (235, 150, 40))                       # warm rim
-    c.paint(rounded_rect(14, 14, 242, 242, 44),
-            vertical_gradient((255, 252, 236), (255, 232, 176), 14, 242))
-    draw_zi(c, 0.78, 28, 26, 12.5, 4.5)
+    c.paint(rounded_rect(14 * s, 14 * s, 242 * s, 242 * s, 44 * s),
+            vertical_gradient((255, 252, 236), (255, 232, 176), 14 * s, 242 * s))
+    draw_zi(c, 0.78 * s, 28 * s, 26 * s, 12.5 * s, 4.5 * s)
     return c
+
+
+def write_hicolor(out, name, sizes):
+    for size in sizes:
+        folder = os.path.join(out, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        program_icon(size).save_png(os.path.join(folder, name + ".png"))
 
 
 def logo():
@@ -120,6 +132,9 @@ def list_tile():
 
 
 def main():
+    if len(sys.argv) >= 5 and sys.argv[1] == "hicolor":
+        write_hicolor(sys.argv[2], sys.argv[3], [int(n) for n in sys.argv[4:]])
+        return
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(
         os.path.dirname(os.path.abspath(__file__)))
     icons = os.path.join(root, "res", "icons")

@@ -1,6 +1,8 @@
 #include "CTamoApp.h"
 
+#include "AppPaths.h"
 #include "CTamoDlg.h"
+#include "DesktopSession.h"
 #include "QtScheduler.h"
 #include "XrandrDisplayModes.h"
 
@@ -10,6 +12,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,19 +44,25 @@ bool CTamoApp::InstallSignalHandlers()
 
 int CTamoApp::InitInstance()
 {
-    XrandrDisplayModes display;
+    // On a Wayland desktop the display mode is left alone, as with display_switch=0.
+    std::optional<XrandrDisplayModes> display;
+    if (!DesktopSession::IsWayland())
+        display.emplace();
     QtScheduler scheduler;
     SystemClock clock;
     QtMessageBoxes messages;
     DesktopUrlOpener browser;
     Services services;
-    services.display = &display;
+    services.display = display ? &*display : nullptr;
     services.scheduler = &scheduler;
     services.clock = &clock;
     services.messages = &messages;
     services.browser = &browser;
 
-    CTamoDlg dlg(services, InstallConfig::FromCurrentDirectory());
+    CTamoDlg dlg(services, InstallConfig::Load(AppPaths::Current().ConfigFiles()));
+    // A Wayland compositor places windows itself: covering the screen takes a request.
+    if (DesktopSession::IsWaylandClient(QGuiApplication::platformName()))
+        dlg.setWindowState(Qt::WindowFullScreen);
     m_pMainWnd = &dlg;
     if (g_signalPipe[0] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);

@@ -10,7 +10,8 @@ class QSocketNotifier;
 class CTamoApp : public QObject {
     Q_OBJECT
 public:
-    // Runs the program in the current directory; returns the process exit code.
+    // Runs the program with the paths installed at start-up (AppPaths); returns the
+    // process exit code.
     int InitInstance();
 
     // SIGTERM, SIGINT and SIGHUP are turned into a call of the exit sequence.

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,7 +33,7 @@ CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidge
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window),
       m_btnMusic(this), m_btnTheme(this), m_btnPrev(this), m_btnNext(this), m_btnExit(this),
       m_btnDemo(this), m_btnChooseBook(this), m_btnHelp(this), m_btnMinimize(this),
-      m_btnClose(this), m_services(services), m_config(config),
+      m_btnClose(this), m_services(services), m_config(config), m_paths(AppPaths::Current()),
       m_ownClock(services.clock ? nullptr : new SystemClock),
       m_ownMessages(services.messages ? nullptr : new QtMessageBoxes),
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
@@ -132,10 +131,11 @@ bool CTamoDlg::Start()
     setWindowIcon(m_hIcon);
     qApp->installEventFilter(this);
 
-    // Cursors.
-    m_hCurNormal = AnimatedCursor::Load(QStringLiteral("cur/normal.ani"));
-    m_hCurMove = AnimatedCursor::Load(QStringLiteral("cur/move.ani"));
-    m_hCurOn = AnimatedCursor::Load(QStringLiteral("cur/on.ani"));
+    // Cursors, from the data directory of this run.
+    m_paths = AppPaths::Current();
+    m_hCurNormal = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/normal.ani")));
+    m_hCurMove = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/move.ani")));
+    m_hCurOn = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/on.ani")));
     m_hCurCurrent = m_hCurNormal;
     OnSetCursor();
 
@@ -144,15 +144,15 @@ bool CTamoDlg::Start()
     m_musicPlayer.m_bOpen = 0;
     m_effectPlayer.m_bOpen = 0;
 
-    // The program directory is the current directory. A directory that the 128-byte
-    // field cannot hold, or that GBK cannot spell, would make every path built from it
-    // wrong; "." names the same directory, since it stays current.
+    // The program directory is the data directory, which is also the current directory.
+    // A directory that the 128-byte field cannot hold, or that GBK cannot spell, would make
+    // every path built from it wrong; "." names the same directory, since it stays current.
     std::memset(m_szAppDir, 0, sizeof m_szAppDir);
-    const QString cwdPath = QDir::currentPath();
-    QByteArray cwd = Gbk::FromUnicode(cwdPath);
-    if (cwd.size() >= static_cast<int>(sizeof m_szAppDir) || Gbk::ToUnicode(cwd) != cwdPath)
-        cwd = ".";
-    std::memcpy(m_szAppDir, cwd.constData(), static_cast<size_t>(cwd.size()));
+    const QString dataDir = m_paths.DataDir();
+    QByteArray dir = Gbk::FromUnicode(dataDir);
+    if (dir.size() >= static_cast<int>(sizeof m_szAppDir) || Gbk::ToUnicode(dir) != dataDir)
+        dir = ".";
+    std::memcpy(m_szAppDir, dir.constData(), static_cast<size_t>(dir.size()));
 
     // Without the stroke font no character can be cut into its strokes.
     if (OutlineSource::Shared().FamilyName() != FontSetup::kStrokeFamily) {

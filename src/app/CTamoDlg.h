@@ -13,6 +13,7 @@
 //   CTamoDlgLessons.cpp   textbooks, lessons, progress, settings, start help
 //   CTamoDlgMedia.cpp     music, feedback sounds, speech, theme and music menus
 //   CTamoDlgWeb.cpp       web panel, result report, help page, closing credits
+#include "AppPaths.h"
 #include "AudioPlayer.h"
 #include "CBHWnd.h"
 #include "CButtonST.h"
@@ -273,6 +274,9 @@ public:
     // ---- Beyond the data model ----------------------------------------------------------
     Services m_services;
     InstallConfig m_config;
+    // Where the data is read and the settings and progress are written: taken at
+    // construction and again at start-up, then kept for the run.
+    AppPaths m_paths;
     // The textbook path of the settings file read at start-up (empty when none was read).
     QByteArray m_strStoredBookPath;
     // Whether the display mode was switched at start-up (restored at exit only then).

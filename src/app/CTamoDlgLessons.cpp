@@ -29,6 +29,14 @@ QString LocalFile(const QByteArray& gbkPath)
     return QString::fromUtf8(Gbk::ToLocalPath(gbkPath));
 }
 
+// A settings or progress file. A run that keeps its state apart from its data (the
+// installed program, a read-only program directory) has it in its state directory;
+// otherwise it lies in the program directory, named as it always was (inProgramDir).
+QString StateFile(const AppPaths& paths, const char* name, const QString& inProgramDir)
+{
+    return paths.StateDir() != paths.DataDir() ? paths.StateFile(QLatin1String(name)) : inProgramDir;
+}
+
 QRect ToQRect(const RECT& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -123,7 +131,7 @@ void CTamoDlg::OnChooseBook()
 
 QByteArray CTamoDlg::StateFolder() const
 {
-    return AppDir(m_szAppDir);
+    return m_paths.StateDir() != m_paths.DataDir() ? Gbk::FromUnicode(m_paths.StateDir()) : AppDir(m_szAppDir);
 }
 
 LearningRecord& CTamoDlg::Record()
@@ -146,7 +154,7 @@ std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& show
         QList<QByteArray> due;
         for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(Record().Attempts(), Today()))
             due.append(c.hanzi);
-        book = ReviewBook::Refresh(folder, due, LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+        book = ReviewBook::Refresh(folder, due, StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg")));
     }
     return {book.path, ReviewBook::Title(book)};
 }
@@ -158,7 +166,7 @@ int CTamoDlg::ReadProgress(const QByteArray& bookPath)
     if (!ProgressFile::Fits(bookPath))
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
-    const QString file = LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg");
+    const QString file = StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
     int found = ProgressFile::Read(file, record);
     if (found != 1)
         found = PathRelocation::ReadMovedProgress(file, bookPath, AppDir(m_szAppDir), &record.nLesson);
@@ -172,8 +180,8 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
     // A path the record cannot hold is not stored: cut, it would name another file.
     if (!ProgressFile::Fits(bookPath))
         return -1;
-    return ProgressFile::Write(LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"),
-                               ProgressFile::MakeRecord(bookPath, lesson));
+    const QString file = StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+    return ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson));
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -181,7 +189,8 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 bool CTamoDlg::ReadSettings()
 {
     SettingsRecord record = SettingsFile::Empty();
-    const bool read = SettingsFile::Read(QStringLiteral("tamocf.cfg"), record);
+    const QString file = StateFile(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
+    const bool read = SettingsFile::Read(file, record);
     m_settingsRecord = SettingsFile::ToBytes(record);
     return read;
 }
@@ -231,7 +240,8 @@ int CTamoDlg::WriteSettings()
     SettingsFile::SetPath(record.szErrorSound, m_strErrorSound, d.errorSound);
     SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
 
-    if (!SettingsFile::Write(LocalFile(appDir + "/tamocf.cfg"), record)) {
+    const QString file = StateFile(m_paths, "tamocf.cfg", LocalFile(appDir + "/tamocf.cfg"));
+    if (!SettingsFile::Write(file, record)) {
         Tell(QByteArrayLiteral("can't open zhe file"));
         return -1;
     }

@@ -1,4 +1,5 @@
 // Mirelo: children assemble Chinese characters from their strokes.
+#include "AppPaths.h"
 #include "CTamoApp.h"
 #include "FontSetup.h"
 #include "RecordReport.h"
@@ -6,15 +7,19 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char* argv[])
 {
+    // The user's own data directory (~/.local/share/mirelo) is named after the application.
+    QCoreApplication::setApplicationName(QStringLiteral("mirelo"));
+    // Where the data is read and the state written, decided once; the data directory
+    // becomes the current directory.
+    AppPaths::Install(AppPaths::Detect());
     // The program's fonts must be known before Qt reads the font configuration.
-    FontSetup::RegisterProgramFonts(QDir::current().filePath(QStringLiteral("fonts")));
+    FontSetup::RegisterProgramFonts(AppPaths::Current().DataFile(QStringLiteral("fonts")));
 
     // "--report FILE": the learning report as one HTML file, without a window.
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
@@ -23,8 +28,9 @@ int main(int argc, char* argv[])
             return 2;
         }
         QCoreApplication app(argc, argv);
-        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), QDir::currentPath(),
-                                       QDir::currentPath(), QDate::currentDate());
+        const AppPaths paths = AppPaths::Current();
+        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), paths.StateDir(),
+                                       paths.DataDir(), QDate::currentDate());
     }
     CTamoApp::InstallSignalHandlers();
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
@@ -32,7 +38,8 @@ int main(int argc, char* argv[])
     WebSetup::BeforeApplication();
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Mirelo"));
+    // Wayland compositors match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
     CTamoApp theApp;
     return theApp.InitInstance();
 }

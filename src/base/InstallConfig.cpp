@@ -5,7 +5,12 @@
 
 InstallConfig InstallConfig::Parse(const QByteArray& text)
 {
-    InstallConfig cfg;
+    return Parse(text, InstallConfig());
+}
+
+InstallConfig InstallConfig::Parse(const QByteArray& text, const InstallConfig& base)
+{
+    InstallConfig cfg = base;
     const QList<QByteArray> lines = text.split('\n');
     for (QByteArray line : lines) {
         line = line.trimmed();
@@ -31,12 +36,20 @@ InstallConfig InstallConfig::Parse(const QByteArray& text)
 
 InstallConfig InstallConfig::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    InstallConfig config = Parse(file.readAll());
-    config.loaded = true;
-    return config;
+    return Load(QStringList{path});
+}
+
+InstallConfig InstallConfig::Load(const QStringList& paths)
+{
+    InstallConfig cfg;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            cfg = Parse(file.readAll(), cfg);
+            cfg.loaded = true;
+        }
+    }
+    return cfg;
 }
 
 InstallConfig InstallConfig::FromCurrentDirectory()

@@ -1,5 +1,6 @@
 #include "CMyRichEdit.h"
 
+#include "AppPaths.h"
 #include "Gbk.h"
 #include "HelpText.h"
 #include "UrlOpener.h"
@@ -25,7 +26,7 @@ CMyRichEdit::CMyRichEdit(QWidget* parent) : QTextBrowser(parent)
 
 int CMyRichEdit::LoadHelpText()
 {
-    QFile file(QString::fromUtf8("首页帮助.txt"));
+    QFile file(AppPaths::Current().DataFile(QString::fromUtf8("首页帮助.txt")));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     m_strTextFolder = QDir::currentPath();

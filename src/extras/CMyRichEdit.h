@@ -12,7 +12,7 @@ class CMyRichEdit : public QTextBrowser {
 public:
     explicit CMyRichEdit(QWidget* parent = nullptr);
 
-    // Loads "首页帮助.txt" of the current directory. Returns 1 when it was read, 0 when it
+    // Loads "首页帮助.txt" of the data directory (AppPaths). Returns 1 when it was read, 0 when it
     // could not be opened (the box stays empty).
     int LoadHelpText();
     // Shows a collected help text (GBK, one word per line).

@@ -3,7 +3,10 @@
 #include "Gbk.h"
 #include "InstallConfig.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
 
 class TestBase : public QObject {
     Q_OBJECT
@@ -42,6 +45,48 @@ private slots:
         const InstallConfig cfg = InstallConfig::Load(QStringLiteral("/nonexistent/mirelo.conf"));
         QVERIFY(cfg.displaySwitch);
         QVERIFY(cfg.webHost.isEmpty());
+    }
+
+    // The system's file first, then the user's: each key the user's file sets wins, the
+    // others (the database key above all) stay the system's.
+    void installConfigLayers_data()
+    {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<bool>("displaySwitch");
+        QTest::addColumn<QString>("webHost");
+        QTest::addColumn<QByteArray>("password");
+        const QByteArray system("display_switch=1\nweb_host=http://school.example\ndb_password=k3y!\n");
+        QTest::newRow("no user file") << system << QByteArray() << true
+                                      << QStringLiteral("http://school.example") << QByteArray("k3y!");
+        QTest::newRow("the user turns the switch off") << system << QByteArray("display_switch=0\n") << false
+                                                       << QStringLiteral("http://school.example") << QByteArray("k3y!");
+        QTest::newRow("an empty host in the user's file means the offline pages")
+            << system << QByteArray("web_host=\n") << true << QString() << QByteArray("k3y!");
+        QTest::newRow("no system file") << QByteArray() << QByteArray("web_host=http://h.example\n") << true
+                                        << QStringLiteral("http://h.example") << QByteArray();
+    }
+    void installConfigLayers()
+    {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(bool, displaySwitch);
+        QFETCH(QString, webHost);
+        QFETCH(QByteArray, password);
+        QTemporaryDir dir;
+        const QString systemFile = dir.filePath(QStringLiteral("etc.conf"));
+        const QString userFile = dir.filePath(QStringLiteral("user.conf"));
+        for (const auto& [path, text] : {std::pair{systemFile, system}, std::pair{userFile, user}}) {
+            if (text.isEmpty())
+                continue; // that file is missing
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        const InstallConfig cfg = InstallConfig::Load(QStringList{systemFile, userFile});
+        QCOMPARE(cfg.displaySwitch, displaySwitch);
+        QCOMPARE(cfg.webHost, webHost);
+        QCOMPARE(cfg.dbPassword, password);
     }
 
     void gbk_data()

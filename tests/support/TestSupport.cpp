@@ -31,6 +31,19 @@ ProgramDir::~ProgramDir()
     QDir::setCurrent(m_previous);
 }
 
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 void RegisterTestFonts()
 {
     FontSetup::RegisterProgramFonts(QStringLiteral(MIRELO_PROGRAM_DIR "/fonts"));

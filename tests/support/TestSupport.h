@@ -154,6 +154,11 @@ private:
 // device such as /dev/zero) is itself the path. Returns the path to read.
 QString SpecialFile(const QString& kind, const QString& path);
 
+// A file's bytes (empty when it cannot be read), and a file written with its folders
+// (false when it cannot be).
+QByteArray ReadWholeFile(const QString& path);
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
+
 // Registers the assembled program directory's fonts; call before QApplication exists
 // (use MIRELO_TEST_MAIN below).
 void RegisterTestFonts();

@@ -1,0 +1,106 @@
+// Prints where to click to play the first character of an unpacked package's first run, on
+// a screen of the size the program will run on (the same X server):
+//   piece N X Y   a point of piece N in the tray that no other piece covers, one line per
+//                 piece in the character's writing order (so the check finds it right)
+//   board X Y     a point on the board
+//   exit X Y      the button "退出"
+//   help X Y      the button "关闭" of the start help, which a first run opens
+// usage: play_points ROOT   (ROOT holds usr/ and etc/ as dpkg-deb -x left them)
+// It starts the main window as the program does, with the package's data and installation
+// settings, and writes nothing: its state directory is a temporary one and it never exits
+// through the exit sequence.
+#include "AppPaths.h"
+#include "CStartHelp.h"
+#include "CTamoDlg.h"
+#include "FontSetup.h"
+#include "InstallConfig.h"
+#include "TestSupport.h"
+#include "WebSetup.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+QRegion PieceRegion(const CBHWnd& piece)
+{
+    return piece.mask().translated(piece.pos());
+}
+
+QPoint Inside(const QRegion& region)
+{
+    QRect best;
+    for (const QRect& r : region)
+        if (r.width() * r.height() > best.width() * best.height())
+            best = r;
+    return best.center();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: play_points ROOT\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    QCoreApplication::setApplicationName(QStringLiteral("mirelo"));
+    QTemporaryDir state;
+    AppPaths::Environment env = AppPaths::SystemEnvironment();
+    env.executableDir = root + QStringLiteral("/usr/bin");
+    env.userDataDir = state.path();
+    env.dataFromBin = QStringLiteral("../share/mirelo");
+    env.configFromBin = QStringLiteral("../../etc/mirelo/mirelo.conf");
+    const AppPaths paths = AppPaths::Decide(env);
+    if (!paths.IsInstalled()) {
+        std::fprintf(stderr, "play_points: no installed program below %s\n", argv[1]);
+        return 1;
+    }
+    AppPaths::Install(paths);
+    FontSetup::RegisterProgramFonts(paths.DataFile(QStringLiteral("fonts")));
+    WebSetup::BeforeApplication();
+    QApplication app(argc, argv);
+
+    FakeServices fs; // its display reports no mode, so the screen stays as it is
+    CTamoDlg dlg(fs.services(), InstallConfig::Load(paths.ConfigFiles()));
+    dlg.show();
+    if (!QTest::qWaitForWindowExposed(&dlg) || !fs.messages.shown.isEmpty() || !dlg.m_pPieces) {
+        std::fprintf(stderr, "play_points: the window did not start with its pieces\n");
+        return 1;
+    }
+    if (dlg.m_strStrokeOrder.isEmpty())
+        return 1;
+    for (uint32_t i = 1; i <= dlg.m_nStrokeCount; ++i) {
+        const int at = dlg.Engine().StrokeAt(i);
+        if (at < 1 || static_cast<uint32_t>(at) > dlg.m_nStrokeCount)
+            return 1;
+        const uint32_t n = static_cast<uint32_t>(at);
+        QRegion free = PieceRegion(dlg.m_pPieces[n - 1]);
+        for (uint32_t k = 1; k <= dlg.m_nStrokeCount; ++k)
+            if (k != n)
+                free -= PieceRegion(dlg.m_pPieces[k - 1]);
+        const QPoint p = dlg.mapToGlobal(Inside(free));
+        std::printf("piece %u %d %d\n", n, p.x(), p.y());
+    }
+    const RECT& b = dlg.m_rcBoard;
+    const QPoint board = dlg.mapToGlobal(QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    std::printf("board %d %d\n", board.x(), board.y());
+    const QPoint exit = dlg.m_btnExit.mapToGlobal(dlg.m_btnExit.rect().center());
+    std::printf("exit %d %d\n", exit.x(), exit.y());
+
+    // The start help, placed over the main window as the program shows it.
+    CStartHelp help(&dlg, fs.services().browser);
+    help.show();
+    if (!QTest::qWaitForWindowExposed(&help))
+        return 1;
+    const QWidget* close = help.findChild<QWidget*>(QStringLiteral("control1"));
+    if (!close)
+        return 1;
+    const QPoint h = close->mapToGlobal(close->rect().center());
+    std::printf("help %d %d\n", h.x(), h.y());
+    return 0;
+}
