@@ -47,7 +47,6 @@ class CMyHtmlView;
 class QPainter;
 class Speech;
 
-
 class CTamoDlg : public QDialog, private Play::Frontend {
     Q_OBJECT
 public:
@@ -160,18 +159,6 @@ public:
     // The settings file's 672 bytes as read at start-up (zeros where the file was short).
     QByteArray m_settingsRecord;
 
-    // ---- Learning record and review book (CTamoDlgLessons.cpp) --------------------------
-    // The folder of the files written for the user (GBK); for now the program directory.
-    QByteArray StateFolder() const;
-    // The learning record of that folder, opened on first use.
-    LearningRecord& Record();
-    // The clock's day, for the review book and the report.
-    QDate Today() const;
-    // Rewrites the review book from the record, unless it is shownBook (lessons on the
-    // buttons stay as they are); returns its path and title for the chooser.
-    std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
-    std::unique_ptr<LearningRecord> m_pRecord;
-
     // ---- Music, sounds, speech, theme and music menus (CTamoDlgMedia.cpp) ---------------
     void StartBackgroundMusic();
     void StopBackgroundMusic();
@@ -199,15 +186,6 @@ public:
     void ReportResult(const QByteArray& result, const QByteArray& wrongList);
     void OnHelpButton();
     void ShowCredits();
-    // The character page is addressed once the character change has loaded the character
-    // (its stroke-order row decides f): NavigateCharacterPage queues this.
-    void NavigateCharacterPageNow();
-    // The configured web host, or the built-in site's when none is configured.
-    QString WebHost() const;
-    // The program's own help page in the program directory.
-    QString HelpPageFile() const;
-    struct WebState; // the run's results and the pending character page (CTamoDlgWeb.cpp)
-    WebState* m_pWebState = nullptr;
 
     // ---- State (declaration order of the data model) -----------------------------------
     QByteArray m_strStrokeOrder;
@@ -297,6 +275,29 @@ public:
     void done(int result) override;
 
 private:
+    // ---- Learning record and review book (CTamoDlgLessons.cpp) --------------------------
+    // The folder of the files written for the user (GBK).
+    QByteArray StateFolder() const;
+    // The learning record of that folder, opened on first use.
+    LearningRecord& Record();
+    // The clock's day, for the review book and the report.
+    QDate Today() const;
+    // Rewrites the review book from the record, unless it is shownBook (lessons on the
+    // buttons stay as they are); returns its path and title for the chooser.
+    std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
+    std::unique_ptr<LearningRecord> m_pRecord;
+
+    // ---- Web panel helpers (CTamoDlgWeb.cpp) ---------------------------------------------
+    // The character page is addressed once the character change has loaded the character
+    // (its stroke-order row decides f): NavigateCharacterPage queues this.
+    void NavigateCharacterPageNow();
+    // The configured web host, or the built-in site's when none is configured.
+    QString WebHost() const;
+    // The program's own help page in the program directory.
+    QString HelpPageFile() const;
+    struct WebState; // the run's results and the pending character page (CTamoDlgWeb.cpp)
+    WebState* m_pWebState = nullptr;
+
     // ---- What the play engine asks of the window (CTamoDlgPlay.cpp) ---------------------
     void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
     void FillPiece(uint32_t n, COLORREF colour) override;
