@@ -318,8 +318,13 @@ private slots:
         // The child touches the page, after which the engine asks before leaving it.
         QWidget* surface = w.view()->focusProxy();
         QVERIFY(surface);
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("touched"), 10000);
+        // (Clicked again until the page has it: a loaded page may take its first input late.)
+        auto touched = [&] {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::qWait(50);
+            return w.view()->title() == QLatin1String("touched");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(touched(), 10000);
         w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(w.view()->url().path(), QStringLiteral("/hanzi.asp"), 10000);
