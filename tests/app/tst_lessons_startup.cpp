@@ -31,9 +31,7 @@ QByteArray G(const char* utf8) { return Gbk::FromUtf8(utf8); }
 void WriteSettingsFile(const ProgramDir& dir, const SettingsPaths& p)
 {
     SettingsRecord r = SettingsFile::Empty();
-    int32_t* states = &r.nShowUnderlay;
-    for (int i = 0; i < 8; ++i)
-        states[i] = i == 4 ? 0 : 1;
+    r.nShowUnderlay = r.nShowSample = r.nShowGrid = r.nHint = r.nDemoFirst = r.nMusicOn = r.nShowPinyin = 1;
     SettingsFile::SetPath(r.szThemePath, p.theme, {});
     SettingsFile::SetPath(r.szMusicPath, p.music, {});
     SettingsFile::SetPath(r.szRightSound, p.rightSound, {});

@@ -3,6 +3,7 @@
 #include "CTamoDlg.h"
 #include "Gbk.h"
 #include "ProgressFile.h"
+#include "RealProgram.h"
 #include "ScreenLayout.h"
 #include "SettingsRecord.h"
 #include "TestSupport.h"
@@ -34,17 +35,6 @@ DisplayMode Mode(int w, int h)
     return m;
 }
 
-// The signals the process has handlers for, from /proc.
-quint64 CaughtSignals(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
-    return 0;
-}
 
 // Shows the window, which runs start-up; the start help answers at once instead of
 // waiting for a click.
@@ -54,16 +44,6 @@ bool Start(CTamoDlg& dlg)
     return QTest::qWaitForWindowExposed(&dlg);
 }
 
-// The first top-level window of that title on the test's X server, 0 when none.
-unsigned long FindWindow(const QString& title)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                             QStringLiteral("^%1$").arg(title)});
-    if (!search.waitForFinished(10000))
-        return 0;
-    return search.readAllStandardOutput().split('\n').value(0).trimmed().toULong();
-}
 
 // A close request to a window, as a window manager sends it.
 void RequestClose(unsigned long window)
@@ -246,14 +226,9 @@ private slots:
     {
         ProgramDir dir;
         QProcess program;
-        program.setWorkingDirectory(dir.path());
-        program.setProgram(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"));
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start();
-        QVERIFY(program.waitForStarted());
+        QVERIFY(RealProgram::Start(program, dir.path()));
         // Once it handles SIGTERM, the signal is turned into the exit sequence.
-        const quint64 term = quint64(1) << (SIGTERM - 1);
-        QTRY_VERIFY_WITH_TIMEOUT((CaughtSignals(program.processId()) & term) != 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(RealProgram::Handles(program.processId(), SIGTERM), 20000);
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -295,15 +270,10 @@ private slots:
         QTest::qWait(1100); // file times of the program's own writes differ from these
 
         QProcess program;
-        program.setWorkingDirectory(dir.path());
-        program.setProgram(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"));
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start();
-        QVERIFY(program.waitForStarted());
+        QVERIFY(RealProgram::Start(program, dir.path()));
         unsigned long window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = FindWindow(QStringLiteral("Mirelo3.2"))) != 0, 30000);
-        const quint64 term = quint64(1) << (SIGTERM - 1);
-        QTRY_VERIFY_WITH_TIMEOUT((CaughtSignals(program.processId()) & term) != 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((window = RealProgram::FindWindow(QStringLiteral("Mirelo3.2"))) != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(RealProgram::Handles(program.processId(), SIGTERM), 20000);
         QTest::qWait(1000); // the window is laid out and painted
 
         // The demonstration button, where the layout puts it on a 1024 x 768 screen.

@@ -3,6 +3,7 @@
 // fallback. Whatever is on the screen, a SIGTERM ends it at once.
 #include "Gbk.h"
 #include "ProgressFile.h"
+#include "RealProgram.h"
 #include "SettingsRecord.h"
 #include "TestSupport.h"
 
@@ -54,26 +55,6 @@ int32_t StoredLesson(const ProgramDir& dir, const QByteArray& book)
     ProgressFile::FindFirst(dir.file(QStringLiteral("xxjd.cfg")),
                             [&](const QByteArray& path) { return path == book; }, &lesson);
     return lesson;
-}
-
-// The signals the process has handlers for, from /proc.
-bool HandlesTerm(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
-bool HasWindow(const QString& title)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                             QStringLiteral("^%1$").arg(title)});
-    return search.waitForFinished(10000) && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
 using Prepare = std::function<void(ProgramDir&)>;
@@ -175,10 +156,7 @@ void TestStartup::badInput()
     ProgramDir dir;
     prepare(dir);
     QProcess program;
-    program.setWorkingDirectory(dir.path());
-    program.setProgram(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"));
-    program.start();
-    QVERIFY(program.waitForStarted());
+    QVERIFY(RealProgram::Start(program, dir.path(), true));
     QByteArray err;
     auto said = [&](const QString& text) {
         err += program.readAllStandardError();
@@ -187,10 +165,10 @@ void TestStartup::badInput()
     if (exitCode != 0) {
         // The message is up (a message box, and the same words on standard error).
         QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("mirelo: ") + message), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(HasWindow(QStringLiteral("Mirelo3.2")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(RealProgram::FindWindow(QStringLiteral("Mirelo3.2")) != 0, 10000);
     } else {
         // Up and waiting for the child (a first run waits in its start help).
-        QTRY_VERIFY_WITH_TIMEOUT(HandlesTerm(program.processId()) && HasWindow(QStringLiteral("Mirelo3.2")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(RealProgram::Handles(program.processId(), SIGTERM) && RealProgram::FindWindow(QStringLiteral("Mirelo3.2")) != 0, 30000);
         QTest::qWait(500);
         if (!message.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("mirelo: ")) && said(message), 10000);
@@ -215,12 +193,8 @@ void TestStartup::signalWhileStarting()
     ProgramDir dir;
     Returning(dir, SettingsFile::Defaults(AppDir(dir)));
     QProcess program;
-    program.setWorkingDirectory(dir.path());
-    program.setProgram(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"));
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start();
-    QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(HandlesTerm(program.processId()), 30000);
+    QVERIFY(RealProgram::Start(program, dir.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::Handles(program.processId(), SIGTERM), 30000);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -31,17 +31,22 @@ class TestSettingsRecord : public QObject {
 private slots:
     void layout_data()
     {
-        QTest::addColumn<int>("state"); // index of the state word
+        // Each switch word by name, and the offset the file has it at.
+        QTest::addColumn<int>("state");
         QTest::addColumn<int>("offset");
+        const char* const names[] = {"underlay", "sample", "grid", "hint", "stroke by stroke",
+                                     "demonstrate first", "music", "pinyin"};
         for (int i = 0; i < 8; ++i)
-            QTest::addRow("state %d", i) << i << 4 * i;
+            QTest::newRow(names[i]) << i << 4 * i;
     }
     void layout()
     {
         QFETCH(int, state);
         QFETCH(int, offset);
         SettingsRecord r = SettingsFile::Empty();
-        (&r.nShowUnderlay)[state] = 0x11223344;
+        int32_t* const words[] = {&r.nShowUnderlay, &r.nShowSample, &r.nShowGrid, &r.nHint,
+                                  &r.nCheckEachStroke, &r.nDemoFirst, &r.nMusicOn, &r.nShowPinyin};
+        *words[state] = 0x11223344;
         const QByteArray bytes = SettingsFile::ToBytes(r);
         QCOMPARE(bytes.size(), 672);
         QCOMPARE(bytes.mid(offset, 4), QByteArray("\x44\x33\x22\x11"));
