@@ -170,6 +170,7 @@ bool CTamoDlg::OnInitDialog()
 
     // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
+    SetUpWriting();
 
     // Web panel on its start page.
     CreateWebPanel();

@@ -146,6 +146,7 @@ void CTamoDlg::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     piece->m_rcBounds = GetContourBounds(contour);
     piece->setGeometry(ToQRect(window));
     piece->SetContourRegion();
+    piece->show(); // a stroke written in writing mode
     RepaintMovedPiece(before, piece->WindowRect());
 }
 
@@ -218,6 +219,10 @@ void CTamoDlg::SwitchChanged(Play::Switch which, bool on)
     case Play::Switch::Music:
         id = IDC_MUSIC_ON;
         break;
+    case Play::Switch::Writing:
+        id = IDC_WRITING;
+        ShowWritingMode(on);
+        break;
     }
     if (QCheckBox* box = CheckBox(id))
         box->setChecked(on);
@@ -249,13 +254,18 @@ void CTamoDlg::CharacterReady()
 
 // ---- The hint ----------------------------------------------------------------------------
 
+int CTamoDlg::HintPenWidth() const
+{
+    return m_engine.IsOn(Play::Switch::Writing) ? 3 : 1;
+}
+
 QRect CTamoDlg::HintBounds() const
 {
     GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
     if (!contour)
         return QRect();
     SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    const QRect bounds = ContourPainter::PaintBounds(contour, 1);
+    const QRect bounds = ContourPainter::PaintBounds(contour, HintPenWidth());
     ResetContourOffset(contour);
     return bounds;
 }
@@ -267,6 +277,8 @@ void CTamoDlg::DrawHint(QPainter& dc)
         return;
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    DrawContourOutline(dc, contour, Qt::DashDotLine, 1, m_crHint);
+    // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
+    const bool strong = m_engine.IsOn(Play::Switch::Writing);
+    DrawContourOutline(dc, contour, strong ? Qt::SolidLine : Qt::DashDotLine, HintPenWidth(), m_crHint);
     ResetContourOffset(contour);
 }
