@@ -147,6 +147,9 @@ void CTamoDlg::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     piece->setGeometry(ToQRect(window));
     piece->SetContourRegion();
     piece->show(); // a stroke written in writing mode
+    // A piece that changed its size came to the front; the child's ink stays above them all.
+    if (m_engine.IsOn(Play::Switch::Writing))
+        KeepInkOnTop();
     RepaintMovedPiece(before, piece->WindowRect());
 }
 

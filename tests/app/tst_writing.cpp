@@ -207,6 +207,8 @@ void TestWriting::writeTen()
         QCOMPARE(piece->pos(), BoardPlace(n));
         QCOMPARE(piece->m_pContour, ContourAt(m_dlg->m_largeOutline, n));
         QVERIFY(Board()->Ink().IsEmpty());
+        // The next stroke drawn over this one is ink over it, not a click on its piece.
+        QCOMPARE(m_dlg->childAt(Median(n)[Median(n).size() / 2].toPoint()), Board());
         // A finger never carries a piece.
         QVERIFY(!m_dlg->Engine().Carrying());
         QVERIFY(QWidget::mouseGrabber() == nullptr);
@@ -250,13 +252,11 @@ void TestWriting::boardInWritingMode()
     QVERIFY(!m_dlg->CheckBox(IDC_CHECK_EACH)->isEnabled());
     QVERIFY(!m_dlg->CheckBox(IDC_SHOW_UNDERLAY)->isEnabled());
 
-    // A character change keeps the mode; a written stroke shows its piece above nothing but
-    // the ink board.
+    // A character change keeps the mode.
     Change("大");
     QVERIFY(!m_dlg->Piece(1)->isVisible());
     Draw(Median(m_order[0]), false);
     QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
-    QVERIFY(m_dlg->childAt(BoardPlace(m_order[0]) + QPoint(2, 2)) != m_dlg->Piece(m_order[0]));
 
     // Off again: the character starts afresh with every piece in the tray.
     Click(m_dlg->CheckBox(IDC_WRITING));
