@@ -1,12 +1,15 @@
-// Ink latency on a real window at 1024 x 768 (run under an X server): the child writes every
-// stroke of a character along its centre line with the mouse; each step is one mouse event
-// in, the ink extended, and the synchronous repaint of the rectangle it changed (the main
-// window's board beneath the ink included). A refused line then fades: one fade frame is the
-// repaint of the whole line at its next opacity. Each prints its median and 99th percentile
-// in milliseconds as counters.
+// Ink latency on the real window at 1024 x 768 in writing mode (run under an X server): the
+// child writes every stroke of a character along its centre line with the mouse; each step
+// is one mouse event in, through the window's ink board, the ink extended and the synchronous
+// repaint of the rectangle it changed (the main window's board and the written pieces
+// beneath included). A refused line then fades: one fade frame is the ink board's update of
+// the whole line at its next opacity, painted at once. Each prints its median and 99th
+// percentile in milliseconds as counters.
 #include "CTamoDlg.h"
 #include "Gbk.h"
+#include "InkBoard.h"
 #include "InkStroke.h"
+#include "PlayRules.h"
 #include "StrokePaths.h"
 #include "TestSupport.h"
 #include "WebSetup.h"
@@ -15,7 +18,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
@@ -29,42 +31,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The ink over the board, as the writing front end lays it: a see-through child of the main
-// window, so that every repaint of it paints the board beneath first.
-class InkLayer : public QWidget {
-public:
-    explicit InkLayer(QWidget* parent) : QWidget(parent) {}
-    InkStroke ink;
-    int64_t now = 0;
-    int steps = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { Repaint(ink.Begin(e->position())); }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        ++steps;
-        Repaint(ink.Extend(e->position()));
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        ink.Paint(p, now);
-    }
-
-private:
-    void Repaint(const QRect& r)
-    {
-        if (!r.isNull())
-            repaint(r);
-    }
-};
-
 struct Fixture {
     FakeServices fs;
     ProgramDir dir;
     std::unique_ptr<CTamoDlg> dlg;
-    InkLayer* layer = nullptr;
-    QList<QPolygonF> medians; // in the layer's coordinates
+    InkBoard* board = nullptr;
+    QList<QPolygonF> medians; // in the main window's pixels, in writing order
     Fixture()
     {
         dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
@@ -74,16 +46,20 @@ struct Fixture {
         dlg->KillTimer(CTamoDlg::kHintTimerId);
         if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
             dlg->OnDemoFirstToggle();
-        dlg->m_bShowGrid = dlg->m_bShowUnderlay = 1;
+        if (!dlg->CheckBox(IDC_WRITING)->isChecked())
+            dlg->OnWritingToggle();
+        dlg->m_bShowGrid = 1;
         dlg->ChangeCharacter(Gbk::FromUtf8("我").constData());
+        board = dlg->findChild<InkBoard*>();
         const RECT& b = dlg->m_rcBoard;
-        layer = new InkLayer(dlg.get());
-        layer->setGeometry(b.left, b.top, b.right - b.left, b.bottom - b.top);
-        layer->show();
-        medians = StrokePaths::BoardMedians(Gbk::FromUtf8("我"));
+        const QList<QPolygonF> byContour = StrokePaths::BoardMedians(
+            Gbk::FromUtf8("我"), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+        // In writing order, so that each stroke is taken and its piece lies beneath the next.
+        for (const QByteArray& e : dlg->m_strStrokeOrder.split(','))
+            medians << byContour.value(e.toInt() - 1);
         QApplication::processEvents();
     }
-    QPoint InWindow(QPointF p) const { return layer->mapTo(dlg.get(), p.toPoint()); }
+    QPoint InWindow(QPointF p) const { return p.toPoint(); }
 };
 
 std::unique_ptr<Fixture> g_fixture;
@@ -123,7 +99,7 @@ void BM_InkStep(benchmark::State& state)
             QTest::mouseRelease(window, Qt::LeftButton, {}, f.InWindow(samples.last()));
         }
     }
-    state.counters["ink_steps_seen"] = f.layer->steps;
+    state.counters["written_pieces_seen"] = double(f.dlg->Engine().PlacedCount());
     state.counters["window_w"] = f.dlg->width();
     state.counters["window_h"] = f.dlg->height();
     Report(state, ms);
@@ -132,23 +108,24 @@ void BM_InkStep(benchmark::State& state)
 void BM_FadeFrame(benchmark::State& state)
 {
     Fixture& f = Shared();
+    QWindow* window = f.dlg->windowHandle();
     std::vector<double> ms;
     for (auto _ : state) {
         for (const QPolygonF& median : f.medians) {
-            const QPolygonF samples = StrokePaths::Follow(median);
-            f.layer->ink.Begin(samples.first());
+            // Drawn from its end: refused, and faded frame by frame as the play does.
+            const QPolygonF samples = StrokePaths::Reversed(median);
+            QTest::mousePress(window, Qt::LeftButton, {}, f.InWindow(samples.first()));
             for (const QPointF& p : samples)
-                f.layer->ink.Extend(p);
-            f.layer->now = 0;
-            const QRect all = f.layer->ink.Fade(0);
-            for (int64_t t = 16; t <= InkStroke::kFadeMs + 16; t += 16) {
+                QTest::mouseMove(window, f.InWindow(p));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, f.InWindow(samples.last()));
+            for (int t = 0; t < Play::kInkFadeMs; t += Play::kInkFrameMs) {
                 QThread::msleep(4);
-                f.layer->now = t;
                 const auto t0 = Clock::now();
-                f.layer->repaint(all);
+                f.board->Fade(t);
+                QCoreApplication::sendPostedEvents(f.dlg.get(), QEvent::UpdateRequest);
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             }
-            f.layer->repaint(f.layer->ink.Clear());
+            f.board->Clear();
         }
     }
     Report(state, ms);

@@ -196,6 +196,7 @@ bool CTamoDlg::Start()
 
     // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
+    SetUpWriting();
 
     // Web panel on its start page.
     CreateWebPanel();

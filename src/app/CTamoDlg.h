@@ -13,6 +13,7 @@
 //   CTamoDlgLessons.cpp   textbooks, lessons, progress, settings, start help
 //   CTamoDlgMedia.cpp     music, feedback sounds, speech, theme and music menus
 //   CTamoDlgWeb.cpp       web panel, result report, help page, closing credits
+//   CTamoDlgWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
 #include "AppPaths.h"
 #include "AudioPlayer.h"
 #include "CBHWnd.h"
@@ -44,8 +45,10 @@
 
 class AnimatedCursor;
 class CMyHtmlView;
+class InkBoard;
 class QPainter;
 class Speech;
+class StrokeMedians;
 
 class CTamoDlg : public QDialog, private Play::Frontend {
     Q_OBJECT
@@ -115,6 +118,9 @@ public:
     void ChangeCharacter(const char* text);
     // Piece n (1-based), or null when no such piece exists.
     CBHWnd* Piece(uint32_t number) const;
+
+    // ---- Writing mode (CTamoDlgWriting.cpp) ---------------------------------------------
+    void OnWritingToggle();
 
     // ---- Layout, check boxes, painting (CTamoDlgScreen.cpp) -----------------------------
     void LayoutControls(int32_t W, int32_t H);
@@ -276,6 +282,8 @@ public:
 
 private:
     // ---- Learning record and review book (CTamoDlgLessons.cpp) --------------------------
+    // A file written for the user (settings, progress, preferences), by name.
+    QString StateFile(const char* name) const;
     // The folder of the files written for the user (GBK).
     QByteArray StateFolder() const;
     // The learning record of that folder, opened on first use.
@@ -310,6 +318,10 @@ private:
     void SetMusicPlaying(bool playing) override;
     void StopFeedback() override;
     void CharacterReady() override;
+    void HidePiece(uint32_t n) override;
+    void ClearInk() override;
+    void FadeInk(int elapsedMs) override;
+    void ShowDemoInk(const QPolygonF& line) override;
 
     // The state of a switch, whether the window or the engine keeps it; setting it sets
     // its check box too.
@@ -332,6 +344,20 @@ private:
     // Where the hint outline is drawn now (empty when no hint shows).
     QRect HintBounds() const;
     void DrawHint(QPainter& dc);
+    int HintPenWidth() const;
+
+    // ---- Writing mode (CTamoDlgWriting.cpp) ---------------------------------------------
+    // Start-up: the ink board over the board, the centre lines, the mode as last left.
+    void SetUpWriting();
+    // The board, its ink and the switches that writing mode makes moot follow the mode.
+    void ShowWritingMode(bool on);
+    // The current character's centre lines on the board in client pixels, element n - 1 for
+    // contour n; empty when they are not known.
+    QList<QPolygonF> CharacterMedians() const;
+    // The ink board lies over the pieces made after it.
+    void KeepInkOnTop();
+    // The file that keeps the play's preferences (the writing mode).
+    QString PreferencesFile() const;
 
     // Services the caller left null.
     std::unique_ptr<Clock> m_ownClock;
@@ -347,6 +373,9 @@ private:
     // The hint: the board contour it outlines and its colour, drawn by the paint.
     uint32_t m_nHintContour = 0;
     COLORREF m_crHint = 0;
+    // Writing mode: where the child writes (a child widget), and the centre lines.
+    InkBoard* m_pInkBoard = nullptr;
+    std::shared_ptr<const StrokeMedians> m_pMedians;
     bool m_bExited = false;
     bool m_bInitialised = false;
     bool m_bStarting = false;        // inside the start-up

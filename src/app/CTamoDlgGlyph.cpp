@@ -101,23 +101,27 @@ int CTamoDlg::LoadCharacter(const char* text)
         p.Create(Play::kFirstPieceId + static_cast<int>(i), this);
         created |= p.geometry();
     }
-    // Every new piece is on the screen before the load returns; one synchronous paint of
-    // their places costs one pass over the window instead of one per piece.
-    CBHWnd::RepaintNow(this, created);
+    KeepInkOnTop();
 
     // Stroke order and pinyin.
     m_strStrokeOrder.clear();
     ReadStrokeOrder();
     if (HasExited())
         return 0; // the database could not be opened: the program is ending
+    const QList<QPolygonF> medians = CharacterMedians();
     std::vector<Play::PieceGeometry> geometry(n);
     for (uint32_t i = 0; i < n; ++i) {
         geometry[i].trayBounds = bounds[i];
         geometry[i].boardBounds = GetContourBounds(ContourAt(m_largeOutline, i + 1));
         geometry[i].home = homes[i];
         geometry[i].colour = m_pPieceColors[i];
+        geometry[i].median = medians.value(static_cast<qsizetype>(i));
     }
     m_engine.Load(PlayAreas(), m_strStrokeOrder, std::move(geometry));
+    // Every new piece is on the screen before the load returns (in writing mode the engine
+    // has hidden them); one synchronous paint of their places costs one pass over the
+    // window instead of one per piece.
+    CBHWnd::RepaintNow(this, created);
     std::memset(m_szPinyin, 0, sizeof m_szPinyin);
     std::memset(m_szTone, 0, sizeof m_szTone);
     return LookUpPinyin(m_szHanzi, m_szPinyin, m_szTone);

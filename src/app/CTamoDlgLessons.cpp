@@ -29,10 +29,10 @@ QString LocalFile(const QByteArray& gbkPath)
     return QString::fromUtf8(Gbk::ToLocalPath(gbkPath));
 }
 
-// A settings or progress file. A run that keeps its state apart from its data (the
-// installed program, a read-only program directory) has it in its state directory;
+// A file the program writes for the user. A run that keeps its state apart from its data
+// (the installed program, a read-only program directory) has it in its state directory;
 // otherwise it lies in the program directory, named as it always was (inProgramDir).
-QString StateFile(const AppPaths& paths, const char* name, const QString& inProgramDir)
+QString StateFileOf(const AppPaths& paths, const char* name, const QString& inProgramDir)
 {
     return paths.StateDir() != paths.DataDir() ? paths.StateFile(QLatin1String(name)) : inProgramDir;
 }
@@ -129,6 +129,11 @@ void CTamoDlg::OnChooseBook()
 
 // ---- Learning record and review book ---------------------------------------------------
 
+QString CTamoDlg::StateFile(const char* name) const
+{
+    return StateFileOf(m_paths, name, LocalFile(AppDir(m_szAppDir) + '/' + name));
+}
+
 QByteArray CTamoDlg::StateFolder() const
 {
     return m_paths.StateDir() != m_paths.DataDir() ? Gbk::FromUnicode(m_paths.StateDir()) : AppDir(m_szAppDir);
@@ -154,7 +159,7 @@ std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& show
         QList<QByteArray> due;
         for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(Record().Attempts(), Today()))
             due.append(c.hanzi);
-        book = ReviewBook::Refresh(folder, due, StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg")));
+        book = ReviewBook::Refresh(folder, due, StateFile("xxjd.cfg"));
     }
     return {book.path, ReviewBook::Title(book)};
 }
@@ -166,7 +171,7 @@ int CTamoDlg::ReadProgress(const QByteArray& bookPath)
     if (!ProgressFile::Fits(bookPath))
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
-    const QString file = StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+    const QString file = StateFile("xxjd.cfg");
     int found = ProgressFile::Read(file, record);
     if (found != 1)
         found = PathRelocation::ReadMovedProgress(file, bookPath, AppDir(m_szAppDir), &record.nLesson);
@@ -180,7 +185,7 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
     // A path the record cannot hold is not stored: cut, it would name another file.
     if (!ProgressFile::Fits(bookPath))
         return -1;
-    const QString file = StateFile(m_paths, "xxjd.cfg", LocalFile(AppDir(m_szAppDir) + "/xxjd.cfg"));
+    const QString file = StateFile("xxjd.cfg");
     return ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson));
 }
 
@@ -189,7 +194,7 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 bool CTamoDlg::ReadSettings()
 {
     SettingsRecord record = SettingsFile::Empty();
-    const QString file = StateFile(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
+    const QString file = StateFileOf(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
     const bool read = SettingsFile::Read(file, record);
     m_settingsRecord = SettingsFile::ToBytes(record);
     return read;
@@ -240,7 +245,7 @@ int CTamoDlg::WriteSettings()
     SettingsFile::SetPath(record.szErrorSound, m_strErrorSound, d.errorSound);
     SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
 
-    const QString file = StateFile(m_paths, "tamocf.cfg", LocalFile(appDir + "/tamocf.cfg"));
+    const QString file = StateFile("tamocf.cfg");
     if (!SettingsFile::Write(file, record)) {
         Tell(QByteArrayLiteral("can't open zhe file"));
         return -1;

@@ -146,6 +146,10 @@ void CTamoDlg::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     piece->m_rcBounds = GetContourBounds(contour);
     piece->setGeometry(ToQRect(window));
     piece->SetContourRegion();
+    piece->show(); // a stroke written in writing mode
+    // A piece that changed its size came to the front; the child's ink stays above them all.
+    if (m_engine.IsOn(Play::Switch::Writing))
+        KeepInkOnTop();
     RepaintMovedPiece(before, piece->WindowRect());
 }
 
@@ -182,13 +186,13 @@ void CTamoDlg::CheckDone(const Play::CheckResult& result)
     a.textbook = m_strBookPath;
     a.lesson = m_nLessonIndex;
     a.hanzi = QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
-    a.mode = LearningRecord::Mode::Assemble;
+    a.mode = result.mode == Play::Mode::Writing ? LearningRecord::Mode::Write : LearningRecord::Mode::Assemble;
     a.ok = result.result == "ok";
     a.wrongPositions = result.wrongList;
     a.demonstrated = result.demonstrated;
     a.hints = result.hint;
     a.strokeByStroke = result.checkEachStroke;
-    a.refusedPicks = result.refusedPicks;
+    a.refusedPicks = result.mode == Play::Mode::Writing ? result.refusedStrokes : result.refusedPicks;
     a.seconds = static_cast<double>(result.seconds);
     Record().Add(a);
     ReportResult(result.result, result.wrongList);
@@ -233,6 +237,10 @@ void CTamoDlg::SwitchChanged(Play::Switch which, bool on)
     case Play::Switch::Music:
         id = IDC_MUSIC_ON;
         break;
+    case Play::Switch::Writing:
+        id = IDC_WRITING;
+        ShowWritingMode(on);
+        break;
     }
     if (QCheckBox* box = CheckBox(id))
         box->setChecked(on);
@@ -264,13 +272,18 @@ void CTamoDlg::CharacterReady()
 
 // ---- The hint ----------------------------------------------------------------------------
 
+int CTamoDlg::HintPenWidth() const
+{
+    return m_engine.IsOn(Play::Switch::Writing) ? 3 : 1;
+}
+
 QRect CTamoDlg::HintBounds() const
 {
     GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
     if (!contour)
         return QRect();
     SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    const QRect bounds = ContourPainter::PaintBounds(contour, 1);
+    const QRect bounds = ContourPainter::PaintBounds(contour, HintPenWidth());
     ResetContourOffset(contour);
     return bounds;
 }
@@ -282,6 +295,8 @@ void CTamoDlg::DrawHint(QPainter& dc)
         return;
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    DrawContourOutline(dc, contour, Qt::DashDotLine, 1, m_crHint);
+    // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
+    const bool strong = m_engine.IsOn(Play::Switch::Writing);
+    DrawContourOutline(dc, contour, strong ? Qt::SolidLine : Qt::DashDotLine, HintPenWidth(), m_crHint);
     ResetContourOffset(contour);
 }

@@ -19,6 +19,8 @@ constexpr COLORREF kSampleOutline = RGB(255, 0, 255);
 constexpr COLORREF kGridSquare = RGB(100, 100, 100);
 constexpr COLORREF kGridLines = RGB(0, 0, 0);
 constexpr COLORREF kUnderlayOutline = RGB(255, 0, 255);
+constexpr COLORREF kFaintUnderlay = RGB(40, 40, 60);
+constexpr double kFaintUnderlayOpacity = 0.16;
 constexpr COLORREF kTitleColour = RGB(255, 200, 0);
 // The theme bitmap is always copied as this block, whatever its size or the screen's.
 constexpr int kThemeBlockWidth = 1024;
@@ -184,6 +186,8 @@ bool CTamoDlg::SwitchState(SwitchId id) const
         return m_engine.IsOn(Play::Switch::DemoFirst);
     case SwitchId::Music:
         return m_engine.IsOn(Play::Switch::Music);
+    case SwitchId::Writing:
+        return m_engine.IsOn(Play::Switch::Writing);
     }
     return false;
 }
@@ -216,6 +220,9 @@ void CTamoDlg::SetSwitchState(SwitchId id, bool on)
         break;
     case SwitchId::Music:
         m_engine.Set(Play::Switch::Music, on);
+        break;
+    case SwitchId::Writing:
+        m_engine.Set(Play::Switch::Writing, on);
         break;
     }
     for (const ControlRow& row : ControlTable::All())
@@ -270,7 +277,7 @@ void CTamoDlg::OnPaint(QPainter& dc)
     if (m_bShowGrid
         && dirty.intersects(QRect(m_rcBoard.left + 8, m_rcBoard.top + 8, S + 16, S + 16)))
         DrawPracticeGrid(dc);
-    if (m_bShowUnderlay
+    if ((m_bShowUnderlay || m_engine.IsOn(Play::Switch::Writing))
         && dirty.intersects(DrawnBounds(m_largeOutline, m_nStrokeCount, m_rcBoard.left + 10, m_rcBoard.top + 10)))
         DrawUnderlayGlyph(dc);
     // The hint over the underlay glyph, where it shows.
@@ -323,11 +330,20 @@ void CTamoDlg::DrawPracticeGrid(QPainter& dc)
 
 void CTamoDlg::DrawUnderlayGlyph(QPainter& dc)
 {
+    // Writing mode shows the glyph as a faint shadow to write over, whatever its switch says.
+    const bool faint = m_engine.IsOn(Play::Switch::Writing);
+    dc.save();
+    if (faint)
+        dc.setOpacity(kFaintUnderlayOpacity);
     ForEachContour(m_largeOutline, m_nStrokeCount, [&](uint32_t, GlyphContour* contour) {
         SetContourOffset(contour, m_rcBoard.left + 10, m_rcBoard.top + 10);
-        ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
+        if (faint)
+            ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
+        else
+            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
         ResetContourOffset(contour);
     });
+    dc.restore();
 }
 
 int CTamoDlg::DrawBookTitle(QPainter& dc)

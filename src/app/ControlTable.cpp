@@ -28,6 +28,8 @@ const ControlRow kRows[] = {
     {IDC_CLOSE, "X", false, 13, 14, &D::OnExit, SwitchId::None, nullptr, false},
     {IDC_MINIMIZE, "-", false, 13, 14, &D::OnMinimize, SwitchId::None, nullptr, false},
     {IDC_SHOW_PINYIN, "显示拼音", true, 48, 10, &D::OnTogglePinyin, SwitchId::ShowPinyin, &R::nShowPinyin, true},
+    // Kept in the preferences file beside the settings record, whose format stays.
+    {IDC_WRITING, "写字", true, 32, 10, &D::OnWritingToggle, SwitchId::Writing, nullptr, false},
 };
 
 } // namespace

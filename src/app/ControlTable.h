@@ -21,6 +21,7 @@ enum class SwitchId {
     CheckEachStroke,
     DemoFirst,
     Music,
+    Writing,
 };
 
 struct ControlRow {
@@ -30,7 +31,7 @@ struct ControlRow {
     int widthDu, heightDu; // size in dialog units of the template's font
     void (CTamoDlg::*onClick)();
     SwitchId switchId;                    // check boxes only
-    int32_t SettingsRecord::*recordField; // the switch's word in the settings record
+    int32_t SettingsRecord::*recordField; // the switch's word in the settings record (null: kept elsewhere)
     bool defaultOn;                       // the switch without a settings file
 };
 

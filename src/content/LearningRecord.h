@@ -29,7 +29,8 @@ public:
         bool demonstrated = false;   // its demonstration was watched before the check
         bool hints = false;          // hints were on
         bool strokeByStroke = false; // stroke-by-stroke mode was on
-        int32_t refusedPicks = 0;    // picks stroke-by-stroke mode refused
+        int32_t refusedPicks = 0;    // picks stroke-by-stroke mode refused; written strokes
+                                     // refused, in writing mode
         double seconds = 0;          // from the character's load to the check
     };
 

@@ -33,13 +33,42 @@ void Engine::Load(const Areas& areas, const QByteArray& strokeOrder, std::vector
         m_pieces.push_back(Piece{g, g.home, false});
     m_nStrokeCount = static_cast<uint32_t>(m_pieces.size());
     m_strStrokeOrder = strokeOrder;
+    ResetPlay();
+    if (m_bWriting) {
+        m_frontend.ClearInk();
+        HidePieces();
+    }
+}
+
+void Engine::ResetPlay()
+{
     m_strUserOrder.clear();
     m_nPlacedCount = 0;
     m_nDragPiece = 0;
     m_bAssembling = false;
+    m_writing = PlanWriting(m_strStrokeOrder, m_nStrokeCount);
+    m_nRefusals = 0;
+    m_hintedPositions.clear();
     m_bDemonstrated = false;
     m_nRefusedPicks = 0;
+    m_nRefusedStrokes = 0;
     m_loadTime = static_cast<long long>(m_clock.Now());
+}
+
+void Engine::Restart()
+{
+    Abort();
+    const bool hinted = m_nRefusals >= kHintAfterRefusals;
+    ResetPlay();
+    if (hinted)
+        m_frontend.ShowHint(0, 0);
+    if (m_bWriting) {
+        m_frontend.ClearInk();
+        HidePieces();
+        return;
+    }
+    for (uint32_t n = 1; n <= m_nStrokeCount; ++n)
+        MovePiece(n, false);
 }
 
 void Engine::Begin()
@@ -49,7 +78,9 @@ void Engine::Begin()
             m_frontend.SetHintTimer(true);
         m_frontend.CharacterReady();
     };
-    if (m_bDemoFirst)
+    if (m_bDemoFirst && m_bWriting)
+        RunWritingDemonstration(ready);
+    else if (m_bDemoFirst)
         RunDemonstration(DemoKind::BeforeCharacter, ready);
     else
         ready();
@@ -59,7 +90,7 @@ void Engine::Begin()
 
 int Engine::Pick(uint32_t n, POINT at)
 {
-    if (Busy())
+    if (Busy() || m_bWriting)
         return -1;
     if (m_bDragging) {
         // A piece reports a click while one is carried: the carry is abandoned where it is.
@@ -196,6 +227,8 @@ void Engine::FinishCheck(const std::vector<WrongPosition>& wrong)
 
 uint32_t Engine::HintTarget() const
 {
+    if (m_bWriting)
+        return m_nPlacedCount < m_writing.contours.size() ? m_writing.contours[m_nPlacedCount] : 0;
     return HintContour(m_strStrokeOrder, m_nPlacedCount, m_nStrokeCount);
 }
 
@@ -214,6 +247,11 @@ void Engine::Demonstrate()
 {
     if (Busy() || m_bDragging)
         return;
+    if (m_bWriting) {
+        EndFade();
+        RunWritingDemonstration(nullptr);
+        return;
+    }
     std::vector<uint32_t> sentHome;
     for (const DemoStep& step : PlanDemonstration(DemoKind::Button, m_strStrokeOrder, m_nStrokeCount))
         if (step.kind == DemoStep::Home)
@@ -273,6 +311,8 @@ bool Engine::IsOn(Switch which) const
         return m_bDemoFirst;
     case Switch::Music:
         return m_bMusicOn;
+    case Switch::Writing:
+        return m_bWriting;
     }
     return false;
 }
@@ -291,6 +331,9 @@ void Engine::Set(Switch which, bool on)
         break;
     case Switch::Music:
         m_bMusicOn = on;
+        break;
+    case Switch::Writing:
+        m_bWriting = on;
         break;
     }
 }
@@ -314,6 +357,12 @@ void Engine::Toggle(Switch which)
         break;
     case Switch::Music:
         ToggleMusic();
+        break;
+    case Switch::Writing:
+        m_bWriting = !m_bWriting;
+        m_frontend.SwitchChanged(Switch::Writing, m_bWriting);
+        Restart();
+        Begin();
         break;
     }
 }
@@ -363,8 +412,15 @@ void Engine::ToggleMusic()
 
 void Engine::Abort()
 {
+    // A fade or a drawn demonstration leaves ink on the screen.
+    const bool inked = m_bWriting && m_timeline.Running();
     m_timeline.Cancel();
+    m_bFading = false;
     EndCarry();
+    if (inked) {
+        m_frontend.ClearInk();
+        m_frontend.ShowDemoInk(QPolygonF());
+    }
 }
 
 // ---- Pieces ----------------------------------------------------------------------------

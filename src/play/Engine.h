@@ -1,18 +1,28 @@
 #pragma once
-// The play engine: the state of the assembly of one character and every transition of it,
-// free of widgets. The screen (a Frontend) turns clicks, pointer moves and timer ticks into
-// calls of the engine and carries out what the engine asks of it in return: show a piece
-// at a place, fill a piece, play a sound, report a check, run or stop the hint timer.
+// The play engine: the state of the play of one character and every transition of it, free
+// of widgets. The screen (a Frontend) turns clicks, pointer moves and timer ticks into calls
+// of the engine and carries out what the engine asks of it in return: show a piece at a
+// place, fill a piece, play a sound, report a check, run or stop the hint timer.
 //
-// States of one character:
+// The child either assembles the character from pieces or, in writing mode, writes it stroke
+// by stroke on the board. States of one character when assembling:
 //
 //   loaded ──Begin()──> [demonstrating first] ──> ready
 //   ready: Pick ──> carrying ──Move*──> Drop ──> ready, or complete ──> check
 //   check ──> [flashing the wrong pieces] ──> CheckDone, ready again (order emptied)
 //   ready ──Demonstrate()──> [demonstrating] ──> ready
 //
+// When writing (no piece shows until its stroke is written):
+//
+//   loaded ──Begin()──> [drawing the strokes first] ──> ready
+//   ready: BeginStroke, WriteStroke ──> accepted: its piece shows ──> ready, or all written
+//                                        ──> CheckDone, written (BeginStroke starts afresh)
+//                                   └─> refused ──> [its ink fading] ──> ready
+//   ready ──Demonstrate()──> [drawing the strokes] ──> ready, nothing written
+//
 // The bracketed states are timed sequences on a Timeline: while one runs, Busy() is true
-// and input is ignored, not queued; Abort() ends it at once (the program is closing).
+// and input is ignored, not queued; Abort() ends it at once (the program is closing). The
+// fade of a refused stroke alone keeps nobody waiting: the next stroke ends it.
 #include "Frontend.h"
 #include "PlayRules.h"
 #include "SeededRandom.h"
@@ -20,8 +30,10 @@
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QPolygonF>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Clock;
@@ -43,6 +55,9 @@ struct PieceGeometry {
     RECT boardBounds; // bounds of its contour at the board size
     RECT home;        // its window in the tray
     COLORREF colour = 0;
+    // Its stroke's centre line on the board in client pixels, in writing direction. Empty
+    // when the character has none: then any drawn stroke is taken for it.
+    QPolygonF median;
 };
 
 class Engine {
@@ -61,7 +76,8 @@ public:
 
     // ---- Input ---------------------------------------------------------------------------
     // A click on piece n at a point: 1 when a carry started or ended, 0 when stroke-by-stroke
-    // mode refused the piece, -1 for a number that names no piece (or while busy).
+    // mode refused the piece, -1 for a number that names no piece (or while busy, or in
+    // writing mode).
     int Pick(uint32_t n, POINT at);
     // The pointer moved while a piece is carried: the piece follows and changes its shape
     // across the board's edge.
@@ -73,17 +89,31 @@ public:
     void EndCarry();
     // One tick of the hint timer.
     void HintTick();
-    // The demonstration button: every piece to its board place in stroke order, then home.
+    // The demonstration button: every piece to its board place in stroke order, then home;
+    // in writing mode every stroke drawn along its centre line, then the board emptied.
     void Demonstrate();
-    // A check box of the play was clicked.
+    // A check box of the play was clicked. Writing mode on or off starts the character
+    // afresh in the other mode.
     void Toggle(Switch which);
     // A switch as the settings say, with no other effect.
     void Set(Switch which, bool on);
     // The program is closing: a running sequence and a carry end at once.
     void Abort();
 
+    // ---- Writing -------------------------------------------------------------------------
+    // The pointer went down on the board: true when a stroke may be drawn now (writing mode,
+    // nothing running). The ink of a refused stroke still fading goes at once; a character
+    // already written is started afresh.
+    bool BeginStroke();
+    // The pointer came up: the stroke drawn (client pixels, in drawing order) is judged
+    // against the next stroke. Accepted, its piece appears at its board place and the right
+    // sound plays; refused, the error sound plays and its ink fades, and from the third
+    // refusal of the same stroke on the hint shows where it goes. The last stroke reports
+    // the check.
+    void WriteStroke(const QPolygonF& drawn);
+
     // ---- State ---------------------------------------------------------------------------
-    bool Busy() const { return m_timeline.Running(); }
+    bool Busy() const { return m_timeline.Running() && !m_bFading; }
     bool IsOn(Switch which) const;
     const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
     const QByteArray& UserOrder() const { return m_strUserOrder; }
@@ -98,6 +128,8 @@ public:
     bool PieceInBoardShape(uint32_t n) const;
     // The stroke list's n-th number as the play reads it (-1 when there is none).
     int StrokeAt(uint32_t n) const { return Play::StrokeAt(m_strStrokeOrder, n, m_nStrokeCount); }
+    // Refusals of the stroke being written.
+    int Refusals() const { return m_nRefusals; }
 
 private:
     struct Piece {
@@ -114,6 +146,19 @@ private:
     void RunDemonstration(DemoKind kind, std::function<void()> done);
     void ToggleCheckEachStroke();
     void ToggleMusic();
+    // The per-character state of a new play: nothing placed or written, no record yet.
+    void ResetPlay();
+    // The current character afresh in the current mode.
+    void Restart();
+
+    // Writing (EngineWriting.cpp).
+    void HidePieces();
+    // Nothing written: the pieces hidden, the sequence as planned, no refusals or hints.
+    void RestartWriting();
+    void StartFade();
+    void EndFade();
+    void FinishWriting();
+    void RunWritingDemonstration(std::function<void()> done);
 
     Frontend& m_frontend;
     Clock& m_clock;
@@ -135,12 +180,21 @@ private:
     bool m_bHint = false;
     bool m_bDemoFirst = false;
     bool m_bMusicOn = false;
+    bool m_bWriting = false;
     // Whether the music played when stroke-by-stroke mode was turned on.
     bool m_bMusicBeforeCheckEach = false;
+
+    // Writing: the strokes written so far lead the sequence (m_nPlacedCount of them, in the
+    // order written, also in m_strUserOrder).
+    WritingSequence m_writing;
+    int m_nRefusals = 0;            // of the stroke being written
+    std::vector<int> m_hintedPositions; // strokes whose refusals brought the hint
+    bool m_bFading = false;         // the timeline runs a refused stroke's fade
 
     // For the record of a check.
     bool m_bDemonstrated = false;
     int m_nRefusedPicks = 0;
+    int m_nRefusedStrokes = 0;
     long long m_loadTime = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QPolygonF>
 
 #include <cstdint>
 #include <vector>
@@ -16,17 +17,24 @@ struct WrongPosition;
 enum class Sound { Right, Error };
 
 // The switches of the play, each mirrored by a check box.
-enum class Switch { CheckEachStroke, Hint, DemoFirst, Music };
+enum class Switch { CheckEachStroke, Hint, DemoFirst, Music, Writing };
 
-// Everything known about one finished assembly when it is checked.
+// How the child builds the character: carrying pieces, or writing each stroke by hand.
+enum class Mode { Assembly, Writing };
+
+// Everything known about one finished character when it is checked.
 struct CheckResult {
+    Mode mode = Mode::Assembly;
     QByteArray result;    // "ok" or "no"
-    QByteArray wrongList; // "1,3," : the wrong positions, each followed by a comma
+    // "1,3," : the wrong positions, each followed by a comma; in writing mode the strokes
+    // that needed the hint
+    QByteArray wrongList;
     std::vector<int> wrongPositions;
     bool demonstrated = false;   // a demonstration ran since the character was loaded
     bool hint = false;           // hints were on
     bool checkEachStroke = false;
     int refusedPicks = 0;        // picks that stroke-by-stroke mode refused
+    int refusedStrokes = 0;      // written strokes that were not the next stroke
     long long seconds = 0;       // from the character's load to the check
 };
 
@@ -38,6 +46,8 @@ public:
     virtual void ShowPiece(uint32_t n, const RECT& window, bool boardShape) = 0;
     // Piece n is painted in `colour` until the next call for it (its own colour ends a flash).
     virtual void FillPiece(uint32_t n, COLORREF colour) = 0;
+    // Piece n leaves the screen: in writing mode a stroke not yet written has no piece.
+    virtual void HidePiece(uint32_t n) = 0;
     virtual void PlaySound(Sound sound) = 0;
     // A carry begins (pointer held by the window, the move cursor) or ends (pointer released,
     // the normal cursor).
@@ -53,6 +63,16 @@ public:
     virtual void StopFeedback() = 0;
     // A new character is ready for play: its demonstration, if any, is over.
     virtual void CharacterReady() = 0;
+
+    // ---- Writing mode: the screen draws the child's ink itself, from pointer to release ----
+    // The ink of the stroke just written goes at once: its piece took its place, or its fade
+    // ended.
+    virtual void ClearInk() = 0;
+    // The ink of a refused stroke, elapsedMs into its fade (kInkFadeMs long).
+    virtual void FadeInk(int elapsedMs) = 0;
+    // The demonstration's pen: the part of a centre line drawn so far, in client pixels
+    // (empty: none).
+    virtual void ShowDemoInk(const QPolygonF& line) = 0;
 };
 
 } // namespace Play

@@ -199,4 +199,23 @@ std::vector<DemoStep> PlanDemonstration(DemoKind kind, const QByteArray& strokeO
     return steps;
 }
 
+WritingSequence PlanWriting(const QByteArray& strokeOrder, uint32_t strokeCount)
+{
+    WritingSequence plan;
+    std::vector<bool> named(strokeCount + 1, false);
+    const int entries = EntryCount(strokeOrder);
+    for (int i = 1; i <= entries; ++i) {
+        const int k = ReadNumber(EntryAt(strokeOrder, i));
+        if (k < 1 || static_cast<uint32_t>(k) > strokeCount || named[static_cast<size_t>(k)])
+            continue;
+        named[static_cast<size_t>(k)] = true;
+        plan.contours.push_back(static_cast<uint32_t>(k));
+    }
+    plan.named = plan.contours.size();
+    for (uint32_t k = 1; k <= strokeCount; ++k)
+        if (!named[k])
+            plan.contours.push_back(k);
+    return plan;
+}
+
 } // namespace Play

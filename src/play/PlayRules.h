@@ -89,4 +89,27 @@ enum class DemoKind { Button, BeforeCharacter };
 std::vector<DemoStep> PlanDemonstration(DemoKind kind, const QByteArray& strokeOrder,
                                         uint32_t strokeCount);
 
+// ---- Writing ---------------------------------------------------------------------------
+
+// A refused stroke's ink fades out over kInkFadeMs, one frame every kInkFrameMs.
+constexpr int kInkFadeMs = 400;
+constexpr int kInkFrameMs = 20;
+// The demonstration's pen moves one frame every kDemoFrameMs; the written character stays
+// kDemoHoldMs before the board is emptied for the child.
+constexpr int kDemoFrameMs = 20;
+constexpr int kDemoHoldMs = 1000;
+// After this many refusals of the same stroke the hint shows where it goes, in this colour.
+constexpr int kHintAfterRefusals = 3;
+constexpr COLORREF kWritingHintColour = RGB(230, 30, 30);
+
+// The order the strokes of a character are written in: the contours the stroke order names,
+// each once (the first time; entries naming no contour are skipped), in its order, then the
+// contours it leaves out, by number. The first `named` must come in this order; the others
+// (all of them for an empty order) in any.
+struct WritingSequence {
+    std::vector<uint32_t> contours;
+    size_t named = 0;
+};
+WritingSequence PlanWriting(const QByteArray& strokeOrder, uint32_t strokeCount);
+
 } // namespace Play

@@ -19,4 +19,5 @@ enum ControlId : int {
     IDC_CLOSE = 1023,
     IDC_MINIMIZE = 1024,
     IDC_SHOW_PINYIN = 1028,
+    IDC_WRITING = 1029,
 };

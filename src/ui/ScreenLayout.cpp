@@ -61,6 +61,10 @@ std::vector<Placement> PlaceControls(const Areas& areas, const std::function<QSi
     at(IDC_SHOW_PINYIN, L + 1, T + 120);
     at(IDC_CHOOSE_BOOK, L + 1, T + 150);
     at(IDC_HELP, L + 4 + sizeOf(IDC_HELP).width(), T + 150);
+    // Writing mode under the play switches, below the buttons' row where the panel has
+    // room for it, else in the row's gap above them.
+    const int belowButtons = T + 150 + sizeOf(IDC_CHOOSE_BOOK).height() + 2;
+    at(IDC_WRITING, mid, belowButtons + sizeOf(IDC_WRITING).height() <= areas.panel.bottom ? belowButtons : T + 135);
     out.push_back({IDC_NEXT, QRect(S.right - 125, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
     out.push_back({IDC_PREV, QRect(S.left + 1, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
     return out;

@@ -5,6 +5,7 @@
 #include "CMyHtmlView.h"
 #include "CTamoDlg.h"
 #include "Gbk.h"
+#include "RecordingServer.h"
 #include "TestSupport.h"
 #include "WebAddress.h"
 
@@ -12,48 +13,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
 
 namespace {
-
-// Answers every request with a small page and records its request line.
-class RecordingServer : public QObject {
-public:
-    RecordingServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                s->setParent(this);
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { OnData(s); });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QList<QByteArray> requests;
-    QByteArray body = "<html><body>page</body></html>"; // every page served
-
-private:
-    void OnData(QTcpSocket* s)
-    {
-        QByteArray& buf = m_buffers[s];
-        buf += s->readAll();
-        if (!buf.contains("\r\n\r\n"))
-            return;
-        requests.append(buf.left(buf.indexOf("\r\n")));
-        buf.clear();
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
 
 QByteArray Get(const QByteArray& pathAndQuery)
 {

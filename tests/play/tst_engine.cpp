@@ -1,8 +1,12 @@
 // The play engine without a window: a recording front end and virtual time drive whole
-// assemblies, checks, hints, demonstrations and the switches.
+// assemblies, written characters, checks, hints, demonstrations and the switches.
 #include "Engine.h"
+#include "Gbk.h"
+#include "Polyline.h"
+#include "StrokePaths.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QtTest>
 
 using Play::Engine;
@@ -62,7 +66,11 @@ public:
         hintTimer = on;
         Log(on ? QStringLiteral("hint on") : QStringLiteral("hint off"));
     }
-    void ShowHint(uint32_t n, COLORREF) override { hints.append(n); }
+    void ShowHint(uint32_t n, COLORREF c) override
+    {
+        hints.append(n);
+        hintColours.append(c);
+    }
     void SwitchChanged(Switch s, bool on) override { boxes[static_cast<int>(s)] = on; }
     void SetMusicPlaying(bool on) override
     {
@@ -71,6 +79,10 @@ public:
     }
     void StopFeedback() override { Log(QStringLiteral("feedback off")); }
     void CharacterReady() override { Log(QStringLiteral("ready")); }
+    void HidePiece(uint32_t n) override { Log(QStringLiteral("hide %1").arg(n)); }
+    void ClearInk() override { Log(QStringLiteral("ink clear")); }
+    void FadeInk(int ms) override { Log(QStringLiteral("ink fade %1").arg(ms)); }
+    void ShowDemoInk(const QPolygonF& line) override { demoInk.append({m_time.now, line}); }
 
     // The log lines that start with `prefix`, each as "time:line".
     QStringList Timed(const QString& prefix) const
@@ -92,6 +104,8 @@ public:
     QList<std::pair<long long, QString>> log;
     QList<Play::CheckResult> results;
     QList<uint32_t> hints;
+    QList<COLORREF> hintColours;
+    QList<std::pair<long long, QPolygonF>> demoInk;
     std::map<int, bool> boxes;
     bool hintTimer = false;
     bool musicPlaying = false;
@@ -128,6 +142,59 @@ struct Rig {
     }
 };
 
+// The board's glyph cell, where the screen lays the centre lines.
+const QPointF kCellOrigin(266 + Play::kUnderlayOffset, Play::kUnderlayOffset);
+
+// A character to write: its real centre lines and writing order, the pieces of Pieces().
+struct WritingRig : Rig {
+    QList<QPolygonF> medians;
+    QList<uint32_t> order;
+
+    // False when the program data lacks the character.
+    bool LoadCharacter(const char* utf8, bool withOrder = true)
+    {
+        const QByteArray gbk = Gbk::FromUtf8(utf8);
+        medians = StrokePaths::BoardMedians(gbk, kCellOrigin);
+        const QByteArray written = StrokePaths::WritingOrder(gbk);
+        order.clear();
+        for (const QByteArray& e : written.split(','))
+            if (!e.isEmpty())
+                order << e.toUInt();
+        geometry = Pieces(int(medians.size()));
+        for (qsizetype i = 0; i < medians.size(); ++i)
+            geometry[size_t(i)].median = medians[i];
+        engine.Set(Switch::Writing, true);
+        engine.Load(TestAreas(), withOrder ? written : QByteArray(), geometry);
+        front.log.clear();
+        return !medians.isEmpty() && order.size() == medians.size();
+    }
+    // A stroke as the screen hands it over: the pointer goes down, then comes up.
+    bool Write(const QPolygonF& path)
+    {
+        if (!engine.BeginStroke())
+            return false;
+        engine.WriteStroke(path);
+        return true;
+    }
+    const QPolygonF& Median(uint32_t contour) const { return medians[contour - 1]; }
+    // The path a child draws for stroke `position` (0-based) of the order: 'o' along it,
+    // 'x' from its end to its start, 'l' along the stroke after it.
+    QPolygonF Path(char kind, int position) const
+    {
+        const QPolygonF& m = Median(order[position]);
+        if (kind == 'x')
+            return StrokePaths::Reversed(m);
+        if (kind == 'l')
+            return StrokePaths::Follow(Median(order[(position + 1) % order.size()]));
+        return StrokePaths::Follow(m);
+    }
+    QString BoardShow(uint32_t contour) const
+    {
+        const RECT p = Play::BoardPlace(TestAreas().board, geometry[contour - 1].boardBounds);
+        return QStringLiteral("show %1 board %2,%3").arg(contour).arg(p.left).arg(p.top);
+    }
+};
+
 } // namespace
 
 class TestEngine : public QObject {
@@ -146,6 +213,17 @@ private slots:
     void musicAndStrokeByStroke();
     void hintsFollowPlacements();
     void carryChangesShapeAndStopsAtTheRightColumn();
+
+    void writtenStrokes_data();
+    void writtenStrokes();
+    void refusalsBringTheHint_data();
+    void refusalsBringTheHint();
+    void refusedInkFades();
+    void drawnDemonstration_data();
+    void drawnDemonstration();
+    void switchingModeStartsAfresh();
+    void writtenCharacterStartsAgain();
+    void strokesWithoutOrderOrCentreLine();
 };
 
 void TestEngine::assemblies_data()
@@ -462,5 +540,304 @@ void TestEngine::carryChangesShapeAndStopsAtTheRightColumn()
     QCOMPARE(rig.engine.Pick(3, start), -1);
 }
 
-QTEST_GUILESS_MAIN(TestEngine)
+// ---- Writing ---------------------------------------------------------------------------------
+
+void TestEngine::writtenStrokes_data()
+{
+    // Each stroke of a few characters, the strokes before it written right: the path the
+    // hand should draw, and the ways it goes wrong.
+    QTest::addColumn<QString>("hanzi");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    for (const char* hanzi : {"十", "大", "口", "我"}) {
+        WritingRig rig;
+        QVERIFY2(rig.LoadCharacter(hanzi), hanzi);
+        for (int p = 0; p < rig.order.size(); ++p) {
+            auto row = [&](const char* kind, bool accepted) {
+                QTest::addRow("%s stroke %d %s", hanzi, p + 1, kind) << QString::fromUtf8(hanzi) << p << kind << accepted;
+            };
+            row("along it", true);
+            row("shaken", true);
+            row("shifted 20 px", true);
+            row("from its end", false);
+            row("shifted 60 px", false);
+            row("cut to 40%", false);
+            if (p + 1 < rig.order.size())
+                row("the next stroke instead", false);
+        }
+    }
+}
+
+void TestEngine::writtenStrokes()
+{
+    QFETCH(QString, hanzi);
+    QFETCH(int, position);
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter(hanzi.toUtf8().constData()));
+    for (int p = 0; p < position; ++p)
+        QVERIFY(rig.Write(rig.Path('o', p)));
+    QCOMPARE(rig.engine.PlacedCount(), uint32_t(position));
+    rig.front.log.clear();
+
+    const uint32_t k = rig.order[position];
+    const QPolygonF& m = rig.Median(k);
+    QPolygonF path;
+    if (kind == QLatin1String("along it"))
+        path = StrokePaths::Follow(m);
+    else if (kind == QLatin1String("shaken"))
+        path = StrokePaths::Shaken(m, uint32_t(position + 1));
+    else if (kind == QLatin1String("shifted 20 px"))
+        path = StrokePaths::Shifted(m, QPointF(14, 14));
+    else if (kind == QLatin1String("from its end"))
+        path = StrokePaths::Reversed(m);
+    else if (kind == QLatin1String("shifted 60 px"))
+        path = StrokePaths::Shifted(m, QPointF(60, 0));
+    else if (kind == QLatin1String("cut to 40%"))
+        path = StrokePaths::Shortened(m, 0.4);
+    else
+        path = StrokePaths::Follow(rig.Median(rig.order[position + 1]));
+    QVERIFY(rig.Write(path));
+
+    if (accepted) {
+        // The piece at its exact board place, then the ink goes, with the right sound; the
+        // last stroke reports the check.
+        QCOMPARE(rig.front.Lines().mid(0, 3), (QStringList{rig.BoardShow(k), "ink clear", "right"}));
+        QCOMPARE(rig.front.Lines().filter(QStringLiteral("check")).size(), position + 1 == rig.order.size() ? 1 : 0);
+        QCOMPARE(rig.engine.PlacedCount(), uint32_t(position + 1));
+        QVERIFY(rig.engine.UserOrder().endsWith(QByteArray::number(k) + ','));
+        QVERIFY(rig.engine.PieceInBoardShape(k));
+    } else {
+        QCOMPARE(rig.front.Lines(), (QStringList{"error", "ink fade 0"}));
+        QCOMPARE(rig.engine.PlacedCount(), uint32_t(position));
+        QCOMPARE(rig.engine.Refusals(), 1);
+        QVERIFY(!rig.engine.PieceInBoardShape(k));
+    }
+}
+
+void TestEngine::refusalsBringTheHint_data()
+{
+    QTest::addColumn<QString>("script"); // per stroke drawn: 'o' right, 'x' from its end, 'l' the next stroke
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QList<int>>("hints"); // positions (1-based) the hint showed for, 0: taken away
+    QTest::addColumn<int>("refused");
+    QTest::newRow("right at once") << "ooo" << "check ok " << QList<int>{} << 0;
+    QTest::newRow("two refusals bring no hint") << "xxlooo" << "check no 1," << QList<int>{1, 0} << 3;
+    QTest::newRow("two refusals, then right") << "xxooo" << "check ok " << QList<int>{} << 2;
+    QTest::newRow("a later stroke first is refused") << "olllxoo" << "check no 2," << QList<int>{2, 2, 0} << 4;
+    QTest::newRow("two strokes needed the hint") << "xxxoxlxoo" << "check no 1,2," << QList<int>{1, 0, 2, 0} << 6;
+    QTest::newRow("the last stroke") << "ooxxxo" << "check no 3," << QList<int>{3, 0} << 3;
+}
+
+void TestEngine::refusalsBringTheHint()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, check);
+    QFETCH(QList<int>, hints);
+    QFETCH(int, refused);
+
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter("口"));
+    QCOMPARE(rig.order.size(), 3);
+    for (QChar c : script) {
+        QVERIFY(rig.Write(rig.Path(char(c.unicode()), int(rig.engine.PlacedCount()))));
+        QVERIFY(rig.time.RunAll()); // the fade of a refused stroke
+    }
+    QList<int> shown;
+    for (int i = 0; i < rig.front.hints.size(); ++i) {
+        const uint32_t n = rig.front.hints[i];
+        shown << (n ? int(rig.order.indexOf(n)) + 1 : 0);
+        if (n)
+            QCOMPARE(rig.front.hintColours[i], Play::kWritingHintColour);
+    }
+    QCOMPARE(shown, hints);
+    QCOMPARE(rig.front.Lines().filter(QStringLiteral("check")), QStringList{check});
+    const Play::CheckResult& r = rig.front.results.last();
+    QCOMPARE(r.mode, Play::Mode::Writing);
+    QCOMPARE(r.refusedStrokes, refused);
+    QCOMPARE(r.result, check.section(QLatin1Char(' '), 1, 1).toLatin1());
+    QCOMPARE(int(r.wrongPositions.size()), check.count(QLatin1Char(',')));
+    QVERIFY(rig.front.Lines().contains(QStringLiteral("hint off")));
+}
+
+void TestEngine::refusedInkFades()
+{
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter("十"));
+    QVERIFY(rig.Write(rig.Path('x', 0)));
+    // The fade runs on the timeline, done within half a second, and keeps nobody waiting.
+    QVERIFY(!rig.engine.Busy());
+    QVERIFY(rig.time.RunAll());
+    QStringList expected;
+    for (int t = 0; t < Play::kInkFadeMs; t += Play::kInkFrameMs)
+        expected << QStringLiteral("%1:ink fade %1").arg(t);
+    expected << QStringLiteral("%1:ink clear").arg(Play::kInkFadeMs);
+    QCOMPARE(rig.front.Timed(QStringLiteral("ink")), expected);
+    QVERIFY(Play::kInkFadeMs <= 500);
+
+    // A stroke begun while the last one fades takes the ink away at once; no frame follows.
+    rig.front.log.clear();
+    QVERIFY(rig.Write(rig.Path('x', 0)));
+    rig.time.Advance(90);
+    const long long now = rig.time.now;
+    QVERIFY(rig.engine.BeginStroke());
+    QVERIFY(!rig.time.Pending());
+    QCOMPARE(rig.front.Timed(QStringLiteral("ink")).last(), QStringLiteral("%1:ink clear").arg(now));
+    rig.engine.WriteStroke(rig.Path('o', 0));
+    QCOMPARE(rig.engine.PlacedCount(), 1u);
+    QVERIFY(rig.time.RunAll());
+    QCOMPARE(rig.front.Timed(QStringLiteral("ink fade")).last(), QStringLiteral("%1:ink fade 80").arg(now - 10));
+}
+
+void TestEngine::drawnDemonstration_data()
+{
+    QTest::addColumn<bool>("first"); // before the character, or the button
+    QTest::addColumn<int>("writtenBefore");
+    QTest::newRow("button on an empty board") << false << 0;
+    QTest::newRow("button with a stroke written") << false << 1;
+    QTest::newRow("before the character") << true << 0;
+}
+
+void TestEngine::drawnDemonstration()
+{
+    QFETCH(bool, first);
+    QFETCH(int, writtenBefore);
+
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter("大"));
+    for (int p = 0; p < writtenBefore; ++p)
+        QVERIFY(rig.Write(rig.Path('o', p)));
+    rig.front.log.clear();
+    rig.engine.Set(Switch::DemoFirst, first);
+    if (first)
+        rig.engine.Begin();
+    else
+        rig.engine.Demonstrate();
+    QVERIFY(rig.engine.Busy());
+    QVERIFY(!rig.engine.BeginStroke());
+    QVERIFY(rig.time.RunAll());
+
+    // Each stroke drawn along its centre line from its start, growing to its end in
+    // kStrokeMs, then its piece shows; the board is emptied after the hold.
+    const int step = 100 + 500; // the pause before a stroke, and the stroke
+    QStringList shown;
+    for (int i = 0; i < rig.order.size(); ++i) {
+        const uint32_t k = rig.order[i];
+        shown << QStringLiteral("%1:%2").arg(step * (i + 1)).arg(rig.BoardShow(k));
+        const QPolygonF& m = rig.Median(k);
+        double lastLength = -1;
+        int frames = 0;
+        for (const auto& [t, line] : rig.front.demoInk) {
+            if (t < step * i + 100 || t >= step * (i + 1))
+                continue;
+            ++frames;
+            QCOMPARE(line.first(), m.first());
+            const double length = Polyline::Length(line);
+            QVERIFY(length > lastLength || (lastLength == 0 && length == 0));
+            lastLength = length;
+        }
+        QCOMPARE(frames, 500 / Play::kDemoFrameMs);
+        QVERIFY(lastLength > 0.9 * Polyline::Length(m));
+    }
+    QCOMPARE(rig.front.Timed(QStringLiteral("show")), shown);
+    const long long end = step * rig.order.size() + Play::kDemoHoldMs;
+    QCOMPARE(rig.front.Timed(QStringLiteral("hide")).filter(QRegularExpression(QStringLiteral("^%1:").arg(end))).size(),
+             rig.order.size());
+    QCOMPARE(rig.front.Timed(QStringLiteral("ready")), first ? QStringList{QStringLiteral("%1:ready").arg(end)} : QStringList{});
+    QVERIFY(rig.front.demoInk.last().second.isEmpty());
+
+    // Nothing is written afterwards; the record says a demonstration ran.
+    QCOMPARE(rig.engine.PlacedCount(), 0u);
+    for (int p = 0; p < rig.order.size(); ++p)
+        QVERIFY(rig.Write(rig.Path('o', p)));
+    QCOMPARE(rig.front.results.size(), 1);
+    QVERIFY(rig.front.results.last().demonstrated);
+}
+
+void TestEngine::switchingModeStartsAfresh()
+{
+    // Assembling with a piece on the board, then writing: the pieces leave the screen and
+    // nothing is placed; back again, every piece waits in the tray.
+    Rig rig;
+    rig.Load(3, "1,2,3");
+    QCOMPARE(rig.Place(1, true), 1);
+    rig.front.log.clear();
+    rig.engine.Toggle(Switch::Writing);
+    QVERIFY(rig.engine.IsOn(Switch::Writing));
+    QVERIFY(rig.front.boxes[static_cast<int>(Switch::Writing)]);
+    QCOMPARE(rig.front.Lines().filter(QStringLiteral("hide")), (QStringList{"hide 1", "hide 2", "hide 3"}));
+    QCOMPARE(rig.engine.PlacedCount(), 0u);
+    QCOMPARE(rig.engine.UserOrder(), QByteArray());
+    QCOMPARE(rig.engine.Pick(2, HomeCentre(rig.geometry[1])), -1);
+    QVERIFY(rig.Place(2, true) != 1);
+    // A new character keeps the mode.
+    rig.Load(3, "1,2,3");
+    QVERIFY(rig.engine.IsOn(Switch::Writing));
+    QVERIFY(rig.engine.BeginStroke());
+    rig.engine.WriteStroke(QPolygonF{QPointF(300, 100), QPointF(400, 100)}); // no centre lines: taken
+    QCOMPARE(rig.engine.PlacedCount(), 1u);
+
+    rig.front.log.clear();
+    rig.engine.Toggle(Switch::Writing);
+    QVERIFY(!rig.front.boxes[static_cast<int>(Switch::Writing)]);
+    QCOMPARE(rig.engine.PlacedCount(), 0u);
+    QVERIFY(!rig.engine.BeginStroke());
+    for (uint32_t n = 1; n <= 3; ++n) {
+        QVERIFY(!rig.engine.PieceInBoardShape(n));
+        QCOMPARE(rig.engine.PieceWindow(n).left, rig.geometry[n - 1].home.left);
+    }
+    QCOMPARE(rig.front.Lines().filter(QStringLiteral("show")).size(), 3);
+    QCOMPARE(rig.Place(3, true), 1);
+}
+
+void TestEngine::writtenCharacterStartsAgain()
+{
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter("十"));
+    for (int round = 1; round <= 2; ++round) {
+        rig.front.log.clear();
+        for (int p = 0; p < rig.order.size(); ++p)
+            QVERIFY(rig.Write(rig.Path('o', p)));
+        QCOMPARE(rig.front.results.size(), round);
+        QCOMPARE(rig.front.results.last().result, QByteArray("ok"));
+        // The written character stays until the pointer goes down again.
+        QCOMPARE(rig.front.Lines().filter(QStringLiteral("hide")), QStringList{});
+        QVERIFY(rig.engine.BeginStroke());
+        QCOMPARE(rig.front.Lines().filter(QStringLiteral("hide")), (QStringList{"hide 1", "hide 2"}));
+        QCOMPARE(rig.engine.PlacedCount(), 0u);
+    }
+}
+
+void TestEngine::strokesWithoutOrderOrCentreLine()
+{
+    // Without a writing order the strokes may come in any order, each still judged.
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter("十", false));
+    const uint32_t second = rig.order[1];
+    QVERIFY(rig.Write(StrokePaths::Reversed(rig.Median(second))));
+    QCOMPARE(rig.engine.PlacedCount(), 0u);
+    QVERIFY(rig.Write(StrokePaths::Follow(rig.Median(second))));
+    QVERIFY(rig.Write(StrokePaths::Follow(rig.Median(rig.order[0]))));
+    QCOMPARE(rig.engine.UserOrder(), QByteArray::number(second) + ',' + QByteArray::number(rig.order[0]) + ',');
+    QCOMPARE(rig.front.results.size(), 1);
+    QCOMPARE(rig.front.results.last().result, QByteArray("ok"));
+    // Nor is there a demonstration to show.
+    rig.engine.Demonstrate();
+    QVERIFY(!rig.engine.Busy());
+
+    // A stroke without a centre line cannot be judged: any drawing is taken for it, the
+    // ones around it are judged as ever.
+    QVERIFY(rig.LoadCharacter("十"));
+    rig.geometry[rig.order[0] - 1].median.clear();
+    rig.engine.Load(TestAreas(), StrokePaths::WritingOrder(Gbk::FromUtf8("十")), rig.geometry);
+    QVERIFY(rig.Write(QPolygonF{QPointF(600, 500), QPointF(610, 505)}));
+    QCOMPARE(rig.engine.PlacedCount(), 1u);
+    QVERIFY(rig.Write(StrokePaths::Reversed(rig.Median(rig.order[1]))));
+    QCOMPARE(rig.engine.PlacedCount(), 1u);
+}
+
+MIRELO_TEST_MAIN(TestEngine)
 #include "tst_engine.moc"

@@ -66,6 +66,8 @@ private slots:
     void demonstration_data();
     void demonstration();
     void demonstrationTimes();
+    void writingSequence_data();
+    void writingSequence();
 };
 
 void TestPlayRules::trayLayout_data()
@@ -332,6 +334,35 @@ void TestPlayRules::demonstrationTimes()
     };
     QCOMPARE(times(Play::DemoKind::Button), QStringLiteral("b3@500 b1@1000 b2@1500 h3@2500 h1@2500 h2@2500"));
     QCOMPARE(times(Play::DemoKind::BeforeCharacter), QStringLiteral("b3@1000 b1@2000 b2@3000 h3@4000 h1@4000 h2@4000"));
+}
+
+void TestPlayRules::writingSequence_data()
+{
+    QTest::addColumn<QByteArray>("order");
+    QTest::addColumn<uint>("strokes");
+    QTest::addColumn<QString>("sequence"); // the named contours, then "|" and the free ones
+    QTest::newRow("whole order") << QByteArray("3,1,2") << 3u << "3 1 2 |";
+    QTest::newRow("empty order: all free") << QByteArray() << 3u << "| 1 2 3";
+    QTest::newRow("order shorter than the strokes") << QByteArray("2,1") << 4u << "2 1 | 3 4";
+    QTest::newRow("a repeated entry counts once") << QByteArray("2,2,1") << 3u << "2 1 | 3";
+    QTest::newRow("entries naming no contour are skipped") << QByteArray("9,2,0,x,1") << 2u << "2 1 |";
+    QTest::newRow("no contours") << QByteArray("1,2") << 0u << "|";
+}
+
+void TestPlayRules::writingSequence()
+{
+    QFETCH(QByteArray, order);
+    QFETCH(uint, strokes);
+    QFETCH(QString, sequence);
+    const Play::WritingSequence plan = Play::PlanWriting(order, strokes);
+    QStringList parts;
+    for (size_t i = 0; i <= plan.contours.size(); ++i) {
+        if (i == plan.named)
+            parts << QStringLiteral("|");
+        if (i < plan.contours.size())
+            parts << QString::number(plan.contours[i]);
+    }
+    QCOMPARE(parts.join(QLatin1Char(' ')), sequence);
 }
 
 QTEST_APPLESS_MAIN(TestPlayRules)

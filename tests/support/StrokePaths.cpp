@@ -1,9 +1,13 @@
 #include "StrokePaths.h"
 
+#include "Gbk.h"
 #include "MedianTransform.h"
 #include "OutlineSource.h"
 #include "Polyline.h"
 #include "StrokeMedians.h"
+
+#include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +84,22 @@ QList<QPolygonF> BoardMedians(const QByteArray& gbk, QPointF origin)
     if (!loaded || !OutlineSource::Shared().Metrics(500, tm))
         return {};
     return MedianTransform::ForCell(tm, medians.CellUnits(), origin).Map(medians.Find(gbk));
+}
+
+QByteArray WritingOrder(const QByteArray& gbk)
+{
+    static const QHash<QString, QByteArray> orders = [] {
+        QHash<QString, QByteArray> out;
+        QFile tsv(QStringLiteral(MIRELO_BINARY_DIR "/chardata/stroke-order.tsv"));
+        if (tsv.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : tsv.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.trimmed().split('\t');
+                if (fields.size() == 2)
+                    out.insert(QString::fromUtf8(fields[0]), fields[1]);
+            }
+        return out;
+    }();
+    return orders.value(Gbk::ToUnicode(gbk));
 }
 
 } // namespace StrokePaths

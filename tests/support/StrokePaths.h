@@ -29,4 +29,8 @@ QPolygonF Shaken(const QPolygonF& line, uint32_t seed, double wobblePx = 8, doub
 // has none for it.
 QList<QPolygonF> BoardMedians(const QByteArray& gbk, QPointF origin = QPointF(10, 10));
 
+// The character's writing order as contour numbers ("3,1,2"), as the build wrote it into the
+// stroke-order database; empty when it has none.
+QByteArray WritingOrder(const QByteArray& gbk);
+
 } // namespace StrokePaths

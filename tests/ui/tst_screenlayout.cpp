@@ -30,7 +30,7 @@ QSize TemplateSize(int id)
         {1000, {75, 21}}, {1001, {72, 15}}, {1002, {84, 15}}, {1003, {72, 15}}, {1004, {75, 50}},
         {1005, {75, 50}}, {1007, {75, 21}}, {1008, {75, 21}}, {1009, {84, 15}}, {1010, {75, 21}},
         {1011, {72, 15}}, {1012, {48, 15}}, {1013, {72, 15}}, {1021, {78, 23}}, {1022, {78, 23}},
-        {1023, {20, 21}}, {1024, {20, 21}}, {1028, {72, 15}},
+        {1023, {20, 21}}, {1024, {20, 21}}, {1028, {72, 15}}, {1029, {48, 15}},
     };
     return sizes.at(id);
 }
@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("pinyin") << 1028 << QRect(811, 312, 72, 15);
         QTest::newRow("choose book") << 1007 << QRect(811, 342, 75, 21);
         QTest::newRow("help") << 1008 << QRect(889, 342, 75, 21);
+        QTest::newRow("writing") << 1029 << QRect(917, 365, 48, 15);
         QTest::newRow("next") << 1005 << QRect(685, 596, 100, 100);
         QTest::newRow("previous") << 1004 << QRect(1, 596, 100, 100);
     }
@@ -124,10 +125,37 @@ private slots:
     {
         const auto moves = PlaceControls(ComputeAreas(1024, 768), TemplateSize);
         const std::vector<int> order = {1000, 1003, 1001, 1010, 1012, 1011, 1009, 1013, 1022,
-                                        1021, 1023, 1024, 1002, 1028, 1007, 1008, 1005, 1004};
+                                        1021, 1023, 1024, 1002, 1028, 1007, 1008, 1029, 1005, 1004};
         QCOMPARE(moves.size(), order.size());
         for (size_t i = 0; i < order.size(); ++i)
             QCOMPARE(moves[i].id, order[i]);
+    }
+
+    void writingSwitchFitsThePanel_data()
+    {
+        QTest::addColumn<int>("W");
+        QTest::addColumn<int>("H");
+        QTest::addColumn<int>("top"); // relative to the panel
+        QTest::newRow("1024x768: below the buttons") << 1024 << 768 << 173;
+        QTest::newRow("1366x768") << 1366 << 768 << 173;
+        QTest::newRow("1280x1024") << 1280 << 1024 << 173;
+        QTest::newRow("1024x600: above the buttons") << 1024 << 600 << 135;
+    }
+    void writingSwitchFitsThePanel()
+    {
+        // In the column of the play switches, inside the panel, clear of every other control.
+        QFETCH(int, W);
+        QFETCH(int, H);
+        QFETCH(int, top);
+        const Areas a = ComputeAreas(W, H);
+        const auto moves = PlaceControls(a, TemplateSize);
+        const QRect writing = PlacedAt(moves, 1029);
+        QCOMPARE(writing.y() - a.panel.top, top);
+        QCOMPARE(writing.x(), PlacedAt(moves, 1012).x());
+        QVERIFY(ToQRect(a.panel).contains(writing));
+        for (const Placement& p : moves)
+            if (p.id != 1029)
+                QVERIFY2(!p.rect.intersects(writing), qPrintable(QString::number(p.id)));
     }
 
     void cornerButtonsAtOtherSizes_data()

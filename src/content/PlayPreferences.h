@@ -1,0 +1,15 @@
+#pragma once
+// The play's own preferences, kept apart from the fixed-size settings record in an INI file
+// (Qt's INI format): for now the writing mode, key "writing_mode" of group "[play]",
+// "true" or "false".
+#include <QString>
+
+namespace PlayPreferences {
+
+// On only when the file says "true"; a missing or unreadable file, or any other value, is
+// off.
+bool ReadWritingMode(const QString& iniFile);
+// Stores the mode, keeping whatever else the file holds. False when it could not be written.
+bool WriteWritingMode(const QString& iniFile, bool on);
+
+} // namespace PlayPreferences

@@ -1,0 +1,359 @@
+// Writing mode on the real main window: the child writes 十 stroke by stroke with real mouse
+// and touch events along the centre lines, in virtual time, and the test looks at what the
+// child sees (pieces, ink, the hint, the faint glyph) and at the result address that reaches
+// the web host. The switch's state survives a restart in its own file.
+#include "CBHWnd.h"
+#include "CMyHtmlView.h"
+#include "CTamoDlg.h"
+#include "Gbk.h"
+#include "LearningRecord.h"
+#include "InkBoard.h"
+#include "PlayRules.h"
+#include "RecordingServer.h"
+#include "ScreenLayout.h"
+#include "StrokePaths.h"
+#include "TestSupport.h"
+#include "WebAddress.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointingDevice>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QPointingDevice* TouchScreen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
+}
+
+// Pixels of the board that show the writing hint's colour.
+int HintPixels(const QImage& screen, const RECT& board)
+{
+    const QColor hint(GetRValue(Play::kWritingHintColour), GetGValue(Play::kWritingHintColour),
+                      GetBValue(Play::kWritingHintColour));
+    int n = 0;
+    for (int y = board.top; y < board.bottom; ++y)
+        for (int x = board.left; x < board.right; ++x)
+            n += screen.pixelColor(x, y) == hint;
+    return n;
+}
+
+} // namespace
+
+class TestWriting : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void writeTen_data();
+    void writeTen();
+    void boardInWritingMode();
+    void drawnDemonstration();
+    void switchIsKept_data();
+    void switchIsKept();
+
+private:
+    // A window in the program directory, with the switches that would get in the way off.
+    void Start();
+    void Click(QWidget* control);
+    void Change(const char* utf8);
+    // Draws a path with the mouse or a finger, in main-window pixels.
+    void Draw(const QPolygonF& path, bool touch);
+    QPolygonF Median(uint32_t contour) const { return m_medians.value(int(contour) - 1); }
+    QPoint BoardPlace(uint32_t n) const;
+    QList<QByteArray> PanelQuery() const;
+    InkBoard* Board() const { return m_dlg->findChild<InkBoard*>(); }
+
+    std::unique_ptr<RecordingServer> m_server;
+    std::unique_ptr<FakeServices> m_fs;
+    std::unique_ptr<ProgramDir> m_dir;
+    std::unique_ptr<CTamoDlg> m_dlg;
+    QList<QPolygonF> m_medians; // of the current character, in main-window pixels
+    QList<uint32_t> m_order;
+};
+
+void TestWriting::init()
+{
+    m_server = std::make_unique<RecordingServer>();
+    m_dir = std::make_unique<ProgramDir>();
+    Start();
+}
+
+void TestWriting::cleanup()
+{
+    m_dlg.reset();
+    m_fs.reset();
+    m_dir.reset();
+    m_server.reset();
+}
+
+void TestWriting::Start()
+{
+    m_dlg.reset();
+    m_fs = std::make_unique<FakeServices>();
+    InstallConfig cfg = InstallConfig::Load(QStringLiteral("mirelo.conf"));
+    cfg.webHost = m_server->host();
+    m_dlg = std::make_unique<CTamoDlg>(m_fs->services(), cfg);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    QCOMPARE(m_dlg->size(), QSize(1024, 768));
+    for (int id : {IDC_HINT, IDC_DEMO_FIRST, IDC_MUSIC_ON})
+        if (m_dlg->CheckBox(id)->isChecked())
+            Click(m_dlg->CheckBox(id));
+}
+
+void TestWriting::Click(QWidget* control)
+{
+    QVERIFY(control);
+    QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, control->mapTo(m_dlg.get(), control->rect().center()));
+}
+
+void TestWriting::Change(const char* utf8)
+{
+    const QByteArray gbk = Gbk::FromUtf8(utf8);
+    m_dlg->ChangeCharacter(gbk.constData());
+    const RECT& b = m_dlg->m_rcBoard;
+    m_medians = StrokePaths::BoardMedians(gbk, QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+    m_order.clear();
+    for (const QByteArray& e : m_dlg->m_strStrokeOrder.split(','))
+        if (!e.isEmpty())
+            m_order << e.toUInt();
+}
+
+void TestWriting::Draw(const QPolygonF& path, bool touch)
+{
+    QWindow* win = m_dlg->windowHandle();
+    const QPolygonF samples = StrokePaths::Follow(path, 8);
+    if (touch) {
+        QTest::touchEvent(win, TouchScreen()).press(0, samples.first().toPoint(), win);
+        for (const QPointF& p : samples.mid(1))
+            QTest::touchEvent(win, TouchScreen()).move(0, p.toPoint(), win);
+        QTest::touchEvent(win, TouchScreen()).release(0, samples.last().toPoint(), win);
+    } else {
+        QTest::mousePress(win, Qt::LeftButton, {}, samples.first().toPoint());
+        for (const QPointF& p : samples.mid(1))
+            QTest::mouseMove(win, p.toPoint());
+        QTest::mouseRelease(win, Qt::LeftButton, {}, samples.last().toPoint());
+    }
+    QCoreApplication::processEvents();
+}
+
+QPoint TestWriting::BoardPlace(uint32_t n) const
+{
+    const RECT place = Play::BoardPlace(m_dlg->m_rcBoard, GetContourBounds(ContourAt(m_dlg->m_largeOutline, n)));
+    return QPoint(place.left, place.top);
+}
+
+QList<QByteArray> TestWriting::PanelQuery() const
+{
+    const QUrl last = m_dlg->m_pWebView->Navigations().last();
+    if (!last.path().endsWith(QLatin1String("vorla.asp")))
+        return {};
+    const auto query = WebAddress::DecodeQuery(last.query(QUrl::FullyEncoded).toLatin1());
+    QList<QByteArray> out;
+    for (const auto& [key, value] : query)
+        if (key == "z" || key == "f" || key == "b")
+            out << key + '=' + value;
+    return out;
+}
+
+// ---- Writing 十 ------------------------------------------------------------------------------
+
+void TestWriting::writeTen_data()
+{
+    QTest::addColumn<bool>("touch");
+    QTest::addColumn<int>("laterFirst"); // times the second stroke is drawn before the first
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("mouse, right order") << false << 0 << QByteArray("f=ok b=");
+    QTest::newRow("mouse, the second stroke first once") << false << 1 << QByteArray("f=ok b=");
+    QTest::newRow("mouse, the second stroke first three times") << false << 3 << QByteArray("f=no b=1,");
+    QTest::newRow("finger, right order") << true << 0 << QByteArray("f=ok b=");
+    QTest::newRow("finger, the second stroke first three times") << true << 3 << QByteArray("f=no b=1,");
+}
+
+void TestWriting::writeTen()
+{
+    QFETCH(bool, touch);
+    QFETCH(int, laterFirst);
+    QFETCH(QByteArray, result);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 1, 10000); // the start page
+    Click(m_dlg->CheckBox(IDC_WRITING));
+    QVERIFY(m_dlg->Engine().IsOn(Play::Switch::Writing));
+    Change("十");
+    QCOMPARE(m_order.size(), 2);
+    QCOMPARE(m_medians.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 2, 10000); // its character page
+    const uint32_t first = m_order[0], second = m_order[1];
+
+    for (int i = 0; i < laterFirst; ++i) {
+        Draw(Median(second), touch);
+        // Refused: no piece, the ink fades out within half a second.
+        QVERIFY(!m_dlg->Piece(second)->isVisible());
+        QVERIFY(Board()->Ink().IsFading());
+        m_fs->scheduler.Advance(500);
+        QVERIFY(Board()->Ink().IsEmpty());
+    }
+    const QImage before = m_dlg->grab().toImage();
+    QCOMPARE(HintPixels(before, m_dlg->m_rcBoard) > 0, laterFirst >= Play::kHintAfterRefusals);
+
+    for (uint32_t n : {first, second}) {
+        Draw(Median(n), touch);
+        CBHWnd* piece = m_dlg->Piece(n);
+        QVERIFY(piece->isVisible());
+        QCOMPARE(piece->pos(), BoardPlace(n));
+        QCOMPARE(piece->m_pContour, ContourAt(m_dlg->m_largeOutline, n));
+        QVERIFY(Board()->Ink().IsEmpty());
+        // The next stroke drawn over this one is ink over it, not a click on its piece.
+        QCOMPARE(m_dlg->childAt(Median(n)[Median(n).size() / 2].toPoint()), Board());
+        // A finger never carries a piece.
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QVERIFY(QWidget::mouseGrabber() == nullptr);
+    }
+    QCOMPARE(HintPixels(m_dlg->grab().toImage(), m_dlg->m_rcBoard), 0);
+
+    // The result goes to the panel, and from there to the web host.
+    const QByteArray ten = Gbk::FromUtf8("十");
+    QCOMPARE(PanelQuery(), (QList<QByteArray>{"z=" + ten} + result.split(' ')));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 3, 10000);
+    const QByteArray line = m_server->requests.last();
+    QVERIFY2(line.startsWith("GET /vorla.asp?z=" + ten.toPercentEncoding() + "&" + result.replace(' ', '&') + "&"),
+             line.constData());
+
+    // And into the learning record, as written, with the strokes refused.
+    const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows[0].mode == LearningRecord::Mode::Write);
+    QCOMPARE(rows[0].hanzi, ten);
+    QCOMPARE(rows[0].refusedPicks, laterFirst);
+}
+
+void TestWriting::boardInWritingMode()
+{
+    m_dlg->OnToggleUnderlay();
+    QVERIFY(!m_dlg->CheckBox(IDC_SHOW_UNDERLAY)->isChecked());
+    Change("大");
+    const QRect board = ScreenLayout::ToQRect(m_dlg->m_rcBoard);
+    auto glyphPixel = [&] {
+        // On the middle of the first stroke, where neither grid line runs.
+        const QPolygonF m = Median(m_order[0]);
+        return m_dlg->grab().toImage().pixelColor(((m[0] + m[m.size() - 1]) / 2).toPoint() + QPoint(0, 1));
+    };
+    const QColor plain = glyphPixel();
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
+        QVERIFY(m_dlg->Piece(n)->isVisible());
+
+    Click(m_dlg->CheckBox(IDC_WRITING));
+    // The tray is empty, the ink board lies over the board, the glyph shows faintly though
+    // its switch is off, and the two switches writing makes moot rest.
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
+        QVERIFY(!m_dlg->Piece(n)->isVisible());
+    QVERIFY(Board()->isVisible());
+    QCOMPARE(Board()->geometry(), board);
+    const QColor faint = glyphPixel();
+    QVERIFY2(faint != plain && faint.value() < plain.value() && plain.value() - faint.value() < 80,
+             qPrintable(plain.name() + " " + faint.name()));
+    QVERIFY(!m_dlg->CheckBox(IDC_CHECK_EACH)->isEnabled());
+    QVERIFY(!m_dlg->CheckBox(IDC_SHOW_UNDERLAY)->isEnabled());
+
+    // A character change keeps the mode.
+    Change("大");
+    QVERIFY(!m_dlg->Piece(1)->isVisible());
+    Draw(Median(m_order[0]), false);
+    QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
+
+    // Off again: the character starts afresh with every piece in the tray.
+    Click(m_dlg->CheckBox(IDC_WRITING));
+    QVERIFY(!Board()->isVisible());
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
+        CBHWnd* p = m_dlg->Piece(n);
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->m_pContour, ContourAt(m_dlg->m_smallOutline, n));
+    }
+    QCOMPARE(glyphPixel(), plain);
+    QVERIFY(m_dlg->CheckBox(IDC_CHECK_EACH)->isEnabled());
+    QVERIFY(!m_dlg->CheckBox(IDC_SHOW_UNDERLAY)->isChecked());
+}
+
+void TestWriting::drawnDemonstration()
+{
+    Click(m_dlg->CheckBox(IDC_WRITING));
+    Change("十");
+    Click(m_dlg->Control(IDC_DEMO));
+    QVERIFY(m_dlg->Engine().Busy());
+    m_fs->scheduler.Advance(300);
+    // The pen is a third along the first stroke; a stroke drawn meanwhile is dropped.
+    const QPolygonF line = Board()->Line().translated(m_dlg->m_rcBoard.left, m_dlg->m_rcBoard.top);
+    QVERIFY(line.size() >= 2);
+    QCOMPARE(line.first(), Median(m_order[0]).first());
+    Draw(Median(m_order[0]), false);
+    QVERIFY(Board()->Ink().IsEmpty());
+    QVERIFY(!m_dlg->Piece(m_order[0])->isVisible());
+    m_fs->scheduler.Advance(400);
+    QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
+    QCOMPARE(m_dlg->Piece(m_order[0])->pos(), BoardPlace(m_order[0]));
+    // At its end the board is empty for the child, who writes it from the first stroke.
+    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(!m_dlg->Engine().Busy());
+    QVERIFY(Board()->Line().isEmpty());
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
+        QVERIFY(!m_dlg->Piece(n)->isVisible());
+    Draw(Median(m_order[0]), false);
+    QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
+}
+
+// ---- The switch's state -----------------------------------------------------------------------
+
+void TestWriting::switchIsKept_data()
+{
+    QTest::addColumn<QByteArray>("before"); // mirelo.ini before the first start; "<dir>": a folder
+    QTest::addColumn<bool>("click");        // the switch clicked in the first run
+    QTest::addColumn<bool>("on");           // after the restart
+    QTest::newRow("turned on, kept") << QByteArray() << true << true;
+    QTest::newRow("on, turned off, kept") << QByteArray("[play]\nwriting_mode=true\n") << true << false;
+    QTest::newRow("left on") << QByteArray("[play]\nwriting_mode=true\n") << false << true;
+    QTest::newRow("no file: off") << QByteArray() << false << false;
+    QTest::newRow("a folder in its place: off") << QByteArray("<dir>") << false << false;
+    QTest::newRow("junk: off") << QByteArray("\xff\xfe\x00junk", 7) << false << false;
+}
+
+void TestWriting::switchIsKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, click);
+    QFETCH(bool, on);
+
+    const QString ini = m_dir->file(QStringLiteral("mirelo.ini"));
+    if (before == "<dir>") {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("mirelo.ini")));
+    } else if (!before.isEmpty()) {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    Start();
+    const bool wasOn = m_dlg->CheckBox(IDC_WRITING)->isChecked();
+    if (click)
+        Click(m_dlg->CheckBox(IDC_WRITING));
+    QCOMPARE(m_dlg->CheckBox(IDC_WRITING)->isChecked(), wasOn != click);
+    m_dlg->OnExit();
+    // The settings record keeps its 672 bytes.
+    QFile cfg(m_dir->file(QStringLiteral("tamocf.cfg")));
+    QVERIFY(cfg.open(QIODevice::ReadOnly));
+    QCOMPARE(cfg.size(), qint64(672));
+
+    Start();
+    QCOMPARE(m_dlg->CheckBox(IDC_WRITING)->isChecked(), on);
+    QCOMPARE(m_dlg->Engine().IsOn(Play::Switch::Writing), on);
+    QCOMPARE(Board()->isVisible(), on);
+    // The start-up character is there to write, or to assemble.
+    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
+        QCOMPARE(m_dlg->Piece(n)->isVisible(), !on);
+}
+
+MIRELO_TEST_MAIN(TestWriting)
+#include "tst_writing.moc"

@@ -1,0 +1,193 @@
+// The surface the child writes on: a mouse drag, a finger and a pen each give one stroke
+// with the points drawn, only the first finger draws, a refused start draws nothing, and
+// the ink shows over whatever lies beneath until it is cleared or faded out.
+#include "InkBoard.h"
+
+#include <QApplication>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QTabletEvent>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const QList<QPoint> kPath = {{40, 50}, {60, 58}, {90, 70}, {130, 90}, {170, 120}, {200, 160}};
+
+QPointingDevice* TouchScreen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
+}
+
+QPointingDevice* Pen()
+{
+    static QPointingDevice device(QStringLiteral("test pen"), 7, QInputDevice::DeviceType::Stylus,
+                                  QPointingDevice::PointerType::Pen,
+                                  QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    return &device;
+}
+
+void SendTablet(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QTabletEvent e(type, Pen(), QPointF(at), QPointF(w->mapToGlobal(at)), 0.6, 0, 0, 0, 0, 0, Qt::NoModifier, button,
+                   buttons);
+    QApplication::sendEvent(w, &e);
+}
+
+// A red parent with the board over its middle.
+struct Rig {
+    QWidget parent;
+    InkBoard* board = new InkBoard(&parent);
+    QSignalSpy strokes{board, &InkBoard::strokeDrawn};
+    Rig()
+    {
+        parent.setAutoFillBackground(true);
+        QPalette p = parent.palette();
+        p.setColor(QPalette::Window, Qt::red);
+        parent.setPalette(p);
+        parent.resize(320, 320);
+        board->setGeometry(10, 10, 300, 300);
+        parent.show();
+        (void)QTest::qWaitForWindowExposed(&parent);
+    }
+    QPolygonF Stroke(int i = 0) const { return strokes.at(i).at(0).value<QPolygonF>(); }
+    QColor At(QPoint boardPoint)
+    {
+        return parent.grab().toImage().pixelColor(boardPoint + board->pos());
+    }
+};
+
+bool Dark(const QColor& c)
+{
+    return c.red() < 120 && c.green() < 120 && c.blue() < 120;
+}
+
+} // namespace
+
+class TestInkBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void eachPointerDrawsOneStroke_data()
+    {
+        QTest::addColumn<QString>("pointer");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("finger") << "finger";
+        QTest::newRow("pen") << "pen";
+    }
+    void eachPointerDrawsOneStroke()
+    {
+        QFETCH(QString, pointer);
+        Rig rig;
+        InkBoard* b = rig.board;
+        if (pointer == QLatin1String("mouse")) {
+            QTest::mousePress(b, Qt::LeftButton, {}, kPath.first());
+            for (const QPoint& p : kPath.mid(1))
+                QTest::mouseMove(b, p);
+            QVERIFY(b->Drawing());
+            QTest::mouseRelease(b, Qt::LeftButton, {}, kPath.last());
+        } else if (pointer == QLatin1String("finger")) {
+            QTest::touchEvent(b, TouchScreen()).press(0, kPath.first(), b);
+            for (const QPoint& p : kPath.mid(1))
+                QTest::touchEvent(b, TouchScreen()).move(0, p, b);
+            QVERIFY(b->Drawing());
+            QTest::touchEvent(b, TouchScreen()).release(0, kPath.last(), b);
+        } else {
+            SendTablet(b, QEvent::TabletPress, kPath.first(), Qt::LeftButton, Qt::LeftButton);
+            for (const QPoint& p : kPath.mid(1))
+                SendTablet(b, QEvent::TabletMove, p, Qt::NoButton, Qt::LeftButton);
+            QVERIFY(b->Drawing());
+            SendTablet(b, QEvent::TabletRelease, kPath.last(), Qt::LeftButton, Qt::NoButton);
+        }
+        QCoreApplication::processEvents();
+        // One stroke: no mouse clicks were made of the touch or the pen.
+        QCOMPARE(rig.strokes.size(), 1);
+        QVERIFY(!b->Drawing());
+        QPolygonF expected;
+        for (const QPoint& p : kPath)
+            expected << QPointF(p);
+        QCOMPARE(rig.Stroke(), expected);
+        // The ink shows along the path, the parent everywhere else.
+        QVERIFY(Dark(rig.At(QPoint(90, 70))));
+        QVERIFY(Dark(rig.At(QPoint(150, 105))));
+        QCOMPARE(rig.At(QPoint(250, 40)), QColor(Qt::red));
+    }
+
+    void onlyTheFirstFingerDraws()
+    {
+        Rig rig;
+        InkBoard* b = rig.board;
+        QTest::touchEvent(b, TouchScreen()).press(0, QPoint(40, 50), b);
+        QTest::touchEvent(b, TouchScreen()).stationary(0).press(1, QPoint(250, 250), b);
+        QTest::touchEvent(b, TouchScreen()).move(0, QPoint(80, 60), b).move(1, QPoint(240, 200), b);
+        QTest::touchEvent(b, TouchScreen()).stationary(0).release(1, QPoint(240, 200), b);
+        QVERIFY(b->Drawing());
+        QTest::touchEvent(b, TouchScreen()).release(0, QPoint(120, 70), b);
+        QCOMPARE(rig.strokes.size(), 1);
+        QCOMPARE(rig.Stroke(), (QPolygonF{QPointF(40, 50), QPointF(80, 60), QPointF(120, 70)}));
+    }
+
+    void refusedStartDrawsNothing()
+    {
+        Rig rig;
+        InkBoard* b = rig.board;
+        int asked = 0;
+        b->canBegin = [&] {
+            ++asked;
+            return false;
+        };
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 50));
+        QTest::mouseMove(b, QPoint(120, 90));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(120, 90));
+        QTest::touchEvent(b, TouchScreen()).press(0, QPoint(40, 50), b);
+        QTest::touchEvent(b, TouchScreen()).move(0, QPoint(120, 90), b);
+        QTest::touchEvent(b, TouchScreen()).release(0, QPoint(120, 90), b);
+        QCOMPARE(asked, 2);
+        QCOMPARE(rig.strokes.size(), 0);
+        QVERIFY(b->Ink().IsEmpty());
+        QCOMPARE(rig.At(QPoint(80, 70)), QColor(Qt::red));
+    }
+
+    void cancelledTouchIsNoStroke()
+    {
+        Rig rig;
+        InkBoard* b = rig.board;
+        QTest::touchEvent(b, TouchScreen()).press(0, QPoint(40, 50), b);
+        QTest::touchEvent(b, TouchScreen()).move(0, QPoint(120, 90), b);
+        QTouchEvent cancel(QEvent::TouchCancel, TouchScreen());
+        QApplication::sendEvent(b, &cancel);
+        QCOMPARE(rig.strokes.size(), 0);
+        QVERIFY(!b->Drawing());
+        QVERIFY(b->Ink().IsEmpty());
+    }
+
+    void inkFadesAndClears()
+    {
+        Rig rig;
+        InkBoard* b = rig.board;
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 100));
+        QTest::mouseMove(b, QPoint(200, 100));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 100));
+        const QColor full = rig.At(QPoint(120, 100));
+        QVERIFY(Dark(full));
+        b->Fade(InkStroke::kFadeMs / 2);
+        const QColor half = rig.At(QPoint(120, 100));
+        // Half way between the ink and the red beneath.
+        QVERIFY2(std::abs(half.red() - (full.red() + 255) / 2) < 20, qPrintable(half.name()));
+        b->Fade(InkStroke::kFadeMs);
+        QCOMPARE(rig.At(QPoint(120, 100)), QColor(Qt::red));
+        b->Clear();
+        QVERIFY(b->Ink().IsEmpty());
+
+        // The demonstration's line, and its end.
+        b->ShowLine(QPolygonF{QPointF(60, 200), QPointF(220, 200)});
+        QVERIFY(Dark(rig.At(QPoint(140, 200))));
+        b->ShowLine(QPolygonF());
+        QCOMPARE(rig.At(QPoint(140, 200)), QColor(Qt::red));
+    }
+};
+
+QTEST_MAIN(TestInkBoard)
+#include "tst_inkboard.moc"
