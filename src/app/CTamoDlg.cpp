@@ -213,10 +213,11 @@ bool CTamoDlg::OnInitDialog()
     // 13: web panel on its start page.
     CreateWebPanel();
 
-    // 14: music.
+    // 14: music. The feedback sounds are made ready once the window is up.
     m_effectPlayer.m_bOpen = 0;
     if (m_bMusicOn == 1)
         StartBackgroundMusic();
+    QMetaObject::invokeMethod(this, &CTamoDlg::PrepareEffects, Qt::QueuedConnection);
 
     // 15: the first character, loaded alone.
     const QByteArray first = (m_nSavedIndex == -1 || !m_pLessonButtons)

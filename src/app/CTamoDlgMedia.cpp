@@ -105,6 +105,12 @@ void CTamoDlg::PlayEffect(const QByteArray& path)
     m_effectPlayer.Play(-1);
 }
 
+void CTamoDlg::PrepareEffects()
+{
+    AudioPlayer::Prepare(m_strRightSound);
+    AudioPlayer::Prepare(m_strErrorSound);
+}
+
 // ---- Speech ---------------------------------------------------------------------------
 
 void CTamoDlg::CreateVoice()

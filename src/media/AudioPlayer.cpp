@@ -30,6 +30,11 @@ void AudioPlayer::SetCommandObserver(CommandObserver observer)
     Observer() = std::move(observer);
 }
 
+void AudioPlayer::Prepare(const QByteArray& path)
+{
+    MediaControl::Prepare(path);
+}
+
 AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()

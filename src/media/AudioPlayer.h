@@ -39,6 +39,10 @@ public:
     int32_t m_bPlaying = 0;
     QObject* m_hNotifyWnd = nullptr;
 
+    // Keeps a short sound file ready, so that a later Load and Play of it sounds at once
+    // (see MediaControl::Prepare). Sends no command.
+    static void Prepare(const QByteArray& path);
+
     // Sees every command the players send, as text (tests); empty: nothing sees them.
     using CommandObserver = std::function<void(const QByteArray& command)>;
     static void SetCommandObserver(CommandObserver observer);

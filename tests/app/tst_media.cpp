@@ -383,6 +383,19 @@ private slots:
         QVERIFY(w.fakes.messages.shown.isEmpty());
     }
 
+    // Once the window is up, the right and the error sound wait ready to start.
+    void startUpMakesTheFeedbackSoundsReady()
+    {
+        Window w;
+        w.dlg->m_runModal = [](QDialog&) { return 0; }; // the start help
+        w.dlg->OnInitDialog();
+        QVERIFY(!w.dlg->m_strRightSound.isEmpty() && !w.dlg->m_strErrorSound.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(w.dlg->m_strRightSound)
+                                     && MediaControl::IsReady(w.dlg->m_strErrorSound),
+                                 10000);
+        w.dlg->OnExit();
+    }
+
     void startUpCharacterIsNotSpoken()
     {
         Window w;
