@@ -1,6 +1,8 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "CTamoApp.h"
 #include "FontSetup.h"
+#include "InstallConfig.h"
+#include "StrokeOrderDb.h"
 #include "WebSetup.h"
 
 #include <QApplication>
@@ -8,6 +10,10 @@
 
 int main(int argc, char* argv[])
 {
+    // The stroke-order database's key takes tens of milliseconds to derive: that work runs
+    // beside the start-up, and the first character's lookup finds the connection open.
+    StrokeOrderDb::OpenInBackground(QByteArrayLiteral("hz.mdb"),
+                                    InstallConfig::FromCurrentDirectory().dbPassword);
     // The program's fonts must be known before Qt reads the font configuration.
     FontSetup::RegisterProgramFonts(QDir::current().filePath(QStringLiteral("fonts")));
     CTamoApp::InstallSignalHandlers();

@@ -107,6 +107,60 @@ private slots:
         QVERIFY(!QFile::exists(QDir(m_empty.path()).filePath("hz.mdb")));
     }
 
+    // The database changes while the program runs, after a first lookup has kept the
+    // connection: each failure row still gives its message, exit or kept order.
+    void readStrokeOrderAfterTheFileChanged_data()
+    {
+        QTest::addColumn<QByteArray>("sql"); // the new file's content; empty: removed
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QByteArray>("boxText");
+        QTest::addColumn<QByteArray>("boxCaption");
+        QTest::addColumn<bool>("exited");
+        const QByteArray hex = Gbk::FromUtf8("大").toHex();
+        QTest::newRow("replaced by a new database")
+            << QByteArray("CREATE TABLE bishun(hanzi TEXT, bishun TEXT);"
+                          "INSERT INTO bishun VALUES(CAST(X'" + hex + "' AS TEXT), '2,3,1');")
+            << QByteArray("2,3,1") << QByteArray() << QByteArray() << false;
+        QTest::newRow("replaced by one without the table")
+            << QByteArray("CREATE TABLE other(a);") << QByteArray("3,1,2") << QByteArray("select error")
+            << QByteArray("no such table: bishun") << false;
+        QTest::newRow("removed") << QByteArray() << QByteArray("3,1,2")
+                                 << QByteArray("unable to open database file") << QByteArray("Mirelo3.2") << true;
+    }
+    void readStrokeOrderAfterTheFileChanged()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QByteArray, order);
+        QFETCH(QByteArray, boxText);
+        QFETCH(QByteArray, boxCaption);
+        QFETCH(bool, exited);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("hz.mdb");
+        QVERIFY(QFile::copy(m_good.filePath("hz.mdb"), db));
+        FakeServices fs;
+        InstallConfig config;
+        config.dbPassword = kPassword;
+        CTamoDlg dlg(fs.services(), config);
+        SetDir(dlg, dir.path());
+        std::strncpy(dlg.m_szHanzi, Gbk::FromUtf8("大").constData(), 3);
+        dlg.ReadStrokeOrder();
+        QCOMPARE(dlg.m_strStrokeOrder, QByteArray("3,1,2"));
+
+        QVERIFY(QFile::remove(db));
+        if (!sql.isEmpty())
+            QVERIFY(MakeDb(db, sql));
+        dlg.ReadStrokeOrder();
+        QCOMPARE(dlg.m_strStrokeOrder, order);
+        QCOMPARE(dlg.HasExited(), exited);
+        if (boxText.isEmpty()) {
+            QVERIFY(fs.messages.shown.isEmpty());
+        } else {
+            QCOMPARE(fs.messages.shown.size(), 1);
+            QCOMPARE(fs.messages.shown[0].first, boxText);
+            QCOMPARE(fs.messages.shown[0].second, boxCaption);
+        }
+    }
+
     // The program directory the build assembles: its database opens with its settings.
     void builtDatabase()
     {
