@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebEngineHistory>
 #include <QtTest>
 
 #include <cstring>
@@ -257,6 +258,28 @@ private slots:
         // The start help's words are on it, and more.
         QVERIFY(html.contains(QStringLiteral("欢迎来到Mirelo拼字乐园")));
         QVERIFY(html.contains(QStringLiteral("右下角的小窗口")));
+    }
+
+    // A long run keeps the panel small: the list of addresses holds the latest ones, and
+    // the page history only the page shown.
+    void longRunKeepsTheLatestAddressesOnly()
+    {
+        Window w{QString()};
+        CMyHtmlView* view = w.view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
+        const int changes = CMyHtmlView::kKeptNavigations + 8;
+        for (int i = 0; i < changes; ++i) {
+            loaded.clear();
+            w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
+            QVERIFY(loaded.wait(10000));
+        }
+        QCOMPARE(view->Navigations().size(), CMyHtmlView::kKeptNavigations);
+        QCOMPARE(view->Navigations().last(), view->url());
+        QVERIFY(view->Navigations().first() != view->Navigations().last());
+        QCOMPARE(view->history()->count(), 1);
+        QVERIFY(!view->history()->canGoBack());
     }
 
     void exitEndsThePanelAndShowsTheCredits()
