@@ -2,11 +2,16 @@
 #include "CTamoApp.h"
 #include "FontSetup.h"
 #include "InstallConfig.h"
+#include "MediaControl.h"
+#include "PinyinIndex.h"
+#include "Speech.h"
 #include "StrokeOrderDb.h"
 #include "WebSetup.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -14,6 +19,13 @@ int main(int argc, char* argv[])
     // beside the start-up, and the first character's lookup finds the connection open.
     StrokeOrderDb::OpenInBackground(QByteArrayLiteral("hz.mdb"),
                                     InstallConfig::FromCurrentDirectory().dbPassword);
+    // So do the sound engine's and the voice's loading and the pinyin dictionary's index,
+    // which the window needs only once its web panel is on its way.
+    std::thread engines([] {
+        MediaControl::StartEngine();
+        Speech::LoadEngine();
+        PinyinIndex::Resource();
+    });
     // The program's fonts must be known before Qt reads the font configuration.
     FontSetup::RegisterProgramFonts(QDir::current().filePath(QStringLiteral("fonts")));
     CTamoApp::InstallSignalHandlers();
@@ -24,5 +36,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirelo"));
     CTamoApp theApp;
-    return theApp.InitInstance();
+    const int result = theApp.InitInstance();
+    engines.join();
+    return result;
 }

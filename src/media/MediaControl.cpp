@@ -385,6 +385,11 @@ QByteArray ErrorText(uint32_t code)
     }
 }
 
+void StartEngine()
+{
+    MediaPipeline::EngineReady(nullptr);
+}
+
 void Prepare(const QByteArray& path)
 {
     static const bool cleanUp = [] {
