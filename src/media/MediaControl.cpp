@@ -22,7 +22,7 @@ QByteArray g_engineText;
 // A file kept ready: its pipeline waits paused at the start while no device has it.
 struct PreparedFile {
     FileStamp stamp;
-    MediaPipeline* pipeline = nullptr; // null: the engine could not play it
+    MediaPipeline* pipeline = nullptr;
     bool inUse = false;
     bool loaded = false; // prerolled at least once: the engine can play it
 };
@@ -35,7 +35,8 @@ std::map<QString, PreparedFile>& Prepared()
 
 void Unprepare(const QString& file);
 
-// While no device has it, the pool listens to the pipeline: a failure lets it go.
+// While no device has it, the pool listens to the pipeline: a failure lets it go (the file
+// is then opened as any other).
 void ListenWhileIdle(const QString& file, MediaPipeline* pipeline)
 {
     pipeline->SetHandler([file](MediaPipeline::Event event, const QString&) {
