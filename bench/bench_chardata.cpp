@@ -7,6 +7,7 @@
 #include "PinyinDictionary.h"
 #include "PinyinIndex.h"
 #include "StrokeOrderDb.h"
+#include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,23 +18,9 @@
 
 namespace {
 
-QList<QByteArray> Gb2312()
-{
-    QList<QByteArray> out;
-    for (int hi = 0xB0; hi <= 0xF7; ++hi)
-        for (int lo = 0xA1; lo <= 0xFE; ++lo) {
-            if (hi == 0xD7 && lo > 0xF9)
-                continue;
-            QByteArray ch;
-            ch.append(char(hi)).append(char(lo));
-            out << ch;
-        }
-    return out;
-}
-
 void BM_ReadStrokeOrder(benchmark::State& state)
 {
-    const QList<QByteArray> chars = Gb2312();
+    const QList<QByteArray> chars = Gb2312Hanzi();
     const QByteArray password =
         InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
     const QByteArray path(MIRELO_PROGRAM_DIR "/hz.mdb");
@@ -54,7 +41,7 @@ BENCHMARK(BM_ReadStrokeOrder)->Unit(benchmark::kMicrosecond)->Iterations(6763)->
 
 void BM_LookUpPinyin(benchmark::State& state)
 {
-    const QList<QByteArray> chars = Gb2312();
+    const QList<QByteArray> chars = Gb2312Hanzi();
     const PinyinIndex* index = PinyinIndex::Resource();
     if (!index) {
         state.SkipWithError("no dictionary");
@@ -75,7 +62,7 @@ BENCHMARK(BM_LookUpPinyin)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Rep
 
 void BM_LookUpPinyinByScan(benchmark::State& state)
 {
-    const QList<QByteArray> chars = Gb2312();
+    const QList<QByteArray> chars = Gb2312Hanzi();
     const char* data = nullptr;
     size_t size = 0;
     if (!PinyinDictionary::Resource(data, size)) {

@@ -2,11 +2,13 @@
 // server's null sink, recorded from the sink's monitor (tests/media/SinkRecorder.h). Runs a
 // sound server of its own; needs an X server for the window.
 //   player: the effect player alone, in the main window's sequence (stop and close if open,
-//           init, load, play);
+//           init, load, play), on files not made ready;
+//   prepared: the same on the two sounds made ready first (AudioPlayer::Prepare), waiting
+//           ready for 2 s (WAIT_MS in the environment) before the first round;
 //   window: the whole program's main window in stroke-by-stroke mode, a click on the right
 //           piece and on a wrong piece of the tray (web panel, voice and all).
-//   bench_feedback [ROUNDS [player|window]]   (default 20, both) prints every round, then the
-//   median and the worst of each sound.
+//   bench_feedback [ROUNDS [player|prepared|window]]   (default 20, all three) prints every
+//   round, then the median and the worst of each sound.
 #include "AudioPlayer.h"
 #include "CBHWnd.h"
 #include "CTamoDlg.h"
@@ -76,7 +78,8 @@ void BenchPlayer(MediaTest::SinkRecorder& recorder, int rounds, bool prepared)
     if (prepared) {
         AudioPlayer::Prepare(right);
         AudioPlayer::Prepare(error);
-        Run(qEnvironmentVariableIntValue("WAIT_MS"));
+        // Ready and waiting, as they wait in the program until the first click.
+        Run(qEnvironmentVariableIsSet("WAIT_MS") ? qEnvironmentVariableIntValue("WAIT_MS") : 2000);
     }
     AudioPlayer effects;
     QObject window;
@@ -99,8 +102,8 @@ void BenchPlayer(MediaTest::SinkRecorder& recorder, int rounds, bool prepared)
     }
     effects.Stop();
     effects.Close();
-    Summary("player, right sound", r);
-    Summary("player, error sound", e);
+    Summary(prepared ? "player (prepared), right sound" : "player, right sound", r);
+    Summary(prepared ? "player (prepared), error sound" : "player, error sound", e);
 }
 
 void BenchWindow(MediaTest::SinkRecorder& recorder, int rounds)

@@ -121,16 +121,6 @@ double WebEngineResidentMb()
     return total;
 }
 
-std::vector<QByteArray> Gb2312Hanzi()
-{
-    std::vector<QByteArray> all;
-    for (int hi = 0xB0; hi <= 0xF7; ++hi)
-        for (int lo = 0xA1; lo <= 0xFE; ++lo)
-            if (!(hi == 0xD7 && lo >= 0xFA))
-                all.push_back(QByteArray().append(static_cast<char>(hi)).append(static_cast<char>(lo)));
-    return all;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,9 +159,9 @@ int main(int argc, char** argv)
     std::printf("%d character changes through %s, web panel on %s\n", changes,
                 lesson ? "one lesson's five characters" : "every GB2312 hanzi",
                 useHost ? "a web host on 127.0.0.1" : "the built-in site");
-    const std::vector<QByteArray> all = lesson
-        ? std::vector<QByteArray>{Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下"),
-                                  Gbk::FromUtf8("大"), Gbk::FromUtf8("小")}
+    const QList<QByteArray> all = lesson
+        ? QList<QByteArray>{Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下"),
+                            Gbk::FromUtf8("大"), Gbk::FromUtf8("小")}
         : Gb2312Hanzi();
     double cpu0 = CpuSeconds(getpid()), web0 = WebEngineCpuSeconds();
     QElapsedTimer wall;
@@ -180,7 +170,7 @@ int main(int argc, char** argv)
     double rssAt100 = 0;
     for (int i = 1; i <= changes; ++i) {
         const int before = loads;
-        dlg.OnGoToCharacter(all[size_t(i) % all.size()].constData());
+        dlg.OnGoToCharacter(all[i % all.size()].constData());
         // Until the page is there, and at least kPaceMs: every change gets its frames drawn.
         QEventLoop loop;
         bool paced = false;

@@ -35,16 +35,6 @@
 
 namespace {
 
-std::vector<QByteArray> Gb2312Hanzi()
-{
-    std::vector<QByteArray> all;
-    for (int hi = 0xB0; hi <= 0xF7; ++hi)
-        for (int lo = 0xA1; lo <= 0xFE; ++lo)
-            if (!(hi == 0xD7 && lo >= 0xFA))
-                all.push_back(QByteArray().append(static_cast<char>(hi)).append(static_cast<char>(lo)));
-    return all;
-}
-
 // Counts the paints of the main window.
 struct PaintCounter : QObject {
     int* count;
@@ -118,7 +108,7 @@ double g_changeMedianMs = 0; // set by BM_CharacterChange
 void BM_CharacterChange(benchmark::State& state)
 {
     Fixture& f = Shared();
-    const std::vector<QByteArray> all = Gb2312Hanzi();
+    const QList<QByteArray> all = Gb2312Hanzi();
     if (f.dlg->HasExited()) {
         state.SkipWithError("the window has exited (no stroke-order database?)");
         return;
@@ -211,7 +201,7 @@ struct Floor {
 void BM_CharacterChangeFloor(benchmark::State& state)
 {
     Fixture& f = Shared();
-    const std::vector<QByteArray> all = Gb2312Hanzi();
+    const QList<QByteArray> all = Gb2312Hanzi();
     // The window's own pieces go first, so both benchmarks paint over the same window.
     f.Free();
     Floor floor;

@@ -35,6 +35,18 @@ void SetDir(CTamoDlg& dlg, const QString& dir)
     std::strncpy(dlg.m_szAppDir, gbk.constData(), sizeof dlg.m_szAppDir - 1);
 }
 
+// No message box when text is empty, else exactly one with this text and caption.
+void CheckMessage(const FakeMessageBoxes& messages, const QByteArray& text, const QByteArray& caption)
+{
+    if (text.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].first, text);
+    QCOMPARE(messages.shown[0].second, caption);
+}
+
 } // namespace
 
 class TestCharDataDlg : public QObject {
@@ -97,13 +109,7 @@ private slots:
         dlg.ReadStrokeOrder();
         QCOMPARE(dlg.m_strStrokeOrder, order);
         QCOMPARE(dlg.HasExited(), exited);
-        if (boxText.isEmpty()) {
-            QVERIFY(fs.messages.shown.isEmpty());
-        } else {
-            QCOMPARE(fs.messages.shown.size(), 1);
-            QCOMPARE(fs.messages.shown[0].first, boxText);
-            QCOMPARE(fs.messages.shown[0].second, boxCaption);
-        }
+        CheckMessage(fs.messages, boxText, boxCaption);
         QVERIFY(!QFile::exists(QDir(m_empty.path()).filePath("hz.mdb")));
     }
 
@@ -152,13 +158,7 @@ private slots:
         dlg.ReadStrokeOrder();
         QCOMPARE(dlg.m_strStrokeOrder, order);
         QCOMPARE(dlg.HasExited(), exited);
-        if (boxText.isEmpty()) {
-            QVERIFY(fs.messages.shown.isEmpty());
-        } else {
-            QCOMPARE(fs.messages.shown.size(), 1);
-            QCOMPARE(fs.messages.shown[0].first, boxText);
-            QCOMPARE(fs.messages.shown[0].second, boxCaption);
-        }
+        CheckMessage(fs.messages, boxText, boxCaption);
     }
 
     // The program directory the build assembles: its database opens with its settings.

@@ -29,6 +29,16 @@ ProgramDir::~ProgramDir()
     QDir::setCurrent(m_previous);
 }
 
+QList<QByteArray> Gb2312Hanzi()
+{
+    QList<QByteArray> all;
+    for (int hi = 0xB0; hi <= 0xF7; ++hi)
+        for (int lo = 0xA1; lo <= 0xFE; ++lo)
+            if (!(hi == 0xD7 && lo >= 0xFA)) // the gap at the end of row 55
+                all.append(QByteArray().append(static_cast<char>(hi)).append(static_cast<char>(lo)));
+    return all;
+}
+
 void RegisterTestFonts()
 {
     FontSetup::RegisterProgramFonts(QStringLiteral(MIRELO_PROGRAM_DIR "/fonts"));

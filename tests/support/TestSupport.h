@@ -104,6 +104,9 @@ private:
     QString m_previous;
 };
 
+// The 6,763 hanzi of GB2312 as GBK bytes, in code order.
+QList<QByteArray> Gb2312Hanzi();
+
 // Registers the assembled program directory's fonts; call before QApplication exists
 // (use MIRELO_TEST_MAIN below).
 void RegisterTestFonts();
