@@ -1,9 +1,13 @@
-// Per-call cost of the stroke-order read (open, key, query, close) and of the pinyin lookup,
-// over every GB2312 character of the assembled program directory.
+// Per-call cost of the stroke-order read (the kept connection: a file check and the prepared
+// query) and of the pinyin lookup (the index; the line scan for comparison), over every
+// GB2312 character of the assembled program directory; and the index's one-time making.
+// Goals: stroke-order read <= 20 us, pinyin lookup <= 5 us.
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "PinyinDictionary.h"
+#include "PinyinIndex.h"
 #include "StrokeOrderDb.h"
+#include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,27 +18,13 @@
 
 namespace {
 
-QList<QByteArray> Gb2312()
-{
-    QList<QByteArray> out;
-    for (int hi = 0xB0; hi <= 0xF7; ++hi)
-        for (int lo = 0xA1; lo <= 0xFE; ++lo) {
-            if (hi == 0xD7 && lo > 0xF9)
-                continue;
-            QByteArray ch;
-            ch.append(char(hi)).append(char(lo));
-            out << ch;
-        }
-    return out;
-}
-
 void BM_ReadStrokeOrder(benchmark::State& state)
 {
-    const QList<QByteArray> chars = Gb2312();
+    const QList<QByteArray> chars = Gb2312Hanzi();
     const QByteArray password =
         InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
     const QByteArray path(MIRELO_PROGRAM_DIR "/hz.mdb");
-    StrokeOrderDb::Read(path, password, chars[0]); // the once-per-run key derivation
+    StrokeOrderDb::Read(path, password, chars[0]); // the once-per-run open
     qsizetype i = 0;
     for (auto _ : state) {
         const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, password, chars[i]);
@@ -51,7 +41,28 @@ BENCHMARK(BM_ReadStrokeOrder)->Unit(benchmark::kMicrosecond)->Iterations(6763)->
 
 void BM_LookUpPinyin(benchmark::State& state)
 {
-    const QList<QByteArray> chars = Gb2312();
+    const QList<QByteArray> chars = Gb2312Hanzi();
+    const PinyinIndex* index = PinyinIndex::Resource();
+    if (!index) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    qsizetype i = 0;
+    char pinyin[20];
+    char tone[10];
+    for (auto _ : state) {
+        pinyin[0] = tone[0] = 0;
+        index->LookUp(chars[i].constData(), pinyin, sizeof pinyin, tone, sizeof tone);
+        benchmark::DoNotOptimize(pinyin);
+        i = (i + 1) % chars.size();
+    }
+}
+BENCHMARK(BM_LookUpPinyin)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_LookUpPinyinByScan(benchmark::State& state)
+{
+    const QList<QByteArray> chars = Gb2312Hanzi();
     const char* data = nullptr;
     size_t size = 0;
     if (!PinyinDictionary::Resource(data, size)) {
@@ -69,8 +80,23 @@ void BM_LookUpPinyin(benchmark::State& state)
         i = (i + 1) % chars.size();
     }
 }
-BENCHMARK(BM_LookUpPinyin)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
+BENCHMARK(BM_LookUpPinyinByScan)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+void BM_MakePinyinIndex(benchmark::State& state)
+{
+    const char* data = nullptr;
+    size_t size = 0;
+    if (!PinyinDictionary::Resource(data, size)) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    for (auto _ : state) {
+        PinyinIndex index(data, size);
+        benchmark::DoNotOptimize(&index);
+    }
+}
+BENCHMARK(BM_MakePinyinIndex)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

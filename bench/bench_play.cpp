@@ -2,6 +2,10 @@
 //   change: one character change without demonstration, web panel and speech (free the old
 //           outlines and pieces, load the new: outlines, pieces, stroke order, pinyin), over
 //           every GB2312 hanzi;
+//   floor:  the irreducible work of such a change, on the same window: both outlines loaded
+//           (180 and 500 pixels) and read, one masked widget per contour created in the tray
+//           and painted in one synchronous pass; its counter "change_ratio" is the change's
+//           median over the floor's (goal <= 1.2);
 //   drag:   one drag step that switches the piece's shape, with the synchronous repaint, for
 //           a character of 12 pieces.
 //   hint:   one tick of the hint timer with the paint it asks for, early (ticks 1-100) and
@@ -9,7 +13,12 @@
 // Each prints its median and 99th percentile in milliseconds as counters.
 #include "CBHWnd.h"
 #include "CTamoDlg.h"
+#include "ContourList.h"
+#include "ContourPainter.h"
 #include "Gbk.h"
+#include "NativeOutline.h"
+#include "OutlineSource.h"
+#include "PlayRules.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +26,7 @@
 #include "WebSetup.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QWindow>
 #include <QTest>
 #include <QThread>
@@ -27,16 +37,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<QByteArray> Gb2312Hanzi()
-{
-    std::vector<QByteArray> all;
-    for (int hi = 0xB0; hi <= 0xF7; ++hi)
-        for (int lo = 0xA1; lo <= 0xFE; ++lo)
-            if (!(hi == 0xD7 && lo >= 0xFA))
-                all.push_back(QByteArray().append(static_cast<char>(hi)).append(static_cast<char>(lo)));
-    return all;
-}
 
 // Counts the paints of the main window.
 struct PaintCounter : QObject {
@@ -70,6 +70,11 @@ struct Fixture {
     // The character change's own work, without web panel, demonstration, hints and voice.
     void Change(const QByteArray& hanzi)
     {
+        Free();
+        dlg->LoadCharacter(hanzi.constData());
+    }
+    void Free()
+    {
         FreeContourList(dlg->m_smallOutline.m_pHead);
         FreeContourList(dlg->m_largeOutline.m_pHead);
         dlg->m_smallOutline = {};
@@ -79,7 +84,6 @@ struct Fixture {
         dlg->m_nStrokeCount = 0;
         delete[] dlg->m_pPieceColors;
         dlg->m_pPieceColors = nullptr;
-        dlg->LoadCharacter(hanzi.constData());
     }
 };
 
@@ -102,10 +106,12 @@ double Percentile(std::vector<double> v, double q)
 
 using Clock = std::chrono::steady_clock;
 
+double g_changeMedianMs = 0; // set by BM_CharacterChange
+
 void BM_CharacterChange(benchmark::State& state)
 {
     Fixture& f = Shared();
-    const std::vector<QByteArray> all = Gb2312Hanzi();
+    const QList<QByteArray> all = Gb2312Hanzi();
     if (f.dlg->HasExited()) {
         state.SkipWithError("the window has exited (no stroke-order database?)");
         return;
@@ -125,8 +131,100 @@ void BM_CharacterChange(benchmark::State& state)
     state.counters["characters"] = static_cast<double>(ms.size());
     state.counters["pieces"] = pieces;
     state.counters["error_boxes"] = static_cast<double>(f.fs.messages.shown.size());
-    state.counters["median_ms"] = Percentile(ms, 0.5);
+    g_changeMedianMs = Percentile(ms, 0.5);
+    state.counters["median_ms"] = g_changeMedianMs;
     state.counters["p99_ms"] = Percentile(ms, 0.99);
+}
+
+// A stroke piece reduced to what every piece needs: its shape and its colour.
+class FloorPiece : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color); }
+};
+
+// The irreducible work of a character change on window: the previous pieces go, both
+// outlines are loaded and read, one masked widget per contour is made in the tray, and all
+// of them are painted in one synchronous pass.
+struct Floor {
+    ContourList small{}, large{};
+    std::vector<std::unique_ptr<FloorPiece>> pieces;
+    ~Floor() { Clear(); }
+    void Clear()
+    {
+        pieces.clear();
+        FreeContourList(small.m_pHead);
+        FreeContourList(large.m_pHead);
+        small = {};
+        large = {};
+    }
+    static uint32_t Load(const QByteArray& hanzi, int size, ContourList& list)
+    {
+        MakeFreshContourList(list);
+        TEXTMETRIC tm{};
+        OutlineSource& source = OutlineSource::Shared();
+        source.Metrics(size, tm);
+        const auto* b = reinterpret_cast<const unsigned char*>(hanzi.constData());
+        std::vector<uint8_t> buffer;
+        long error = 0;
+        if (source.Outline(static_cast<uint16_t>(b[0] << 8 | b[1]), size, buffer, error) == 0)
+            return 0;
+        return NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
+    }
+    void Change(CTamoDlg& window, const QByteArray& hanzi)
+    {
+        Clear();
+        const uint32_t n = std::min(Load(hanzi, 180, small), Load(hanzi, 500, large));
+        std::vector<RECT> bounds(n);
+        for (uint32_t i = 0; i < n; ++i)
+            bounds[i] = GetContourBounds(ContourAt(small, i + 1));
+        const std::vector<RECT> homes = Play::LayOutTray(window.m_rcTray, bounds, 10, 10);
+        QRegion created;
+        for (uint32_t i = 0; i < n; ++i) {
+            auto piece = std::make_unique<FloorPiece>(&window);
+            piece->color = QColor::fromHsv(static_cast<int>(i * 37 % 360), 200, 220);
+            GlyphContour* contour = ContourAt(small, i + 1);
+            SetContourOffset(contour, -bounds[i].left, -bounds[i].top);
+            const QRegion shape(ContourPainter::FillPolygon(contour), Qt::OddEvenFill);
+            ResetContourOffset(contour);
+            piece->setGeometry(homes[i].left, homes[i].top, homes[i].right - homes[i].left,
+                               homes[i].bottom - homes[i].top);
+            piece->setMask(shape);
+            piece->show();
+            created |= piece->geometry();
+            pieces.push_back(std::move(piece));
+        }
+        CBHWnd::RepaintNow(&window, created);
+    }
+};
+
+void BM_CharacterChangeFloor(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const QList<QByteArray> all = Gb2312Hanzi();
+    // The window's own pieces go first, so both benchmarks paint over the same window.
+    f.Free();
+    Floor floor;
+    std::vector<double> ms;
+    ms.reserve(all.size());
+    for (auto _ : state) {
+        for (const QByteArray& c : all) {
+            const auto t0 = Clock::now();
+            floor.Change(*f.dlg, c);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        QApplication::processEvents();
+    }
+    floor.Clear();
+    const double median = Percentile(ms, 0.5);
+    state.counters["characters"] = static_cast<double>(ms.size());
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    if (g_changeMedianMs > 0 && median > 0)
+        state.counters["change_ratio"] = g_changeMedianMs / median;
 }
 
 void BM_DragStep(benchmark::State& state)
@@ -209,6 +307,7 @@ void BM_HintTick(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CharacterChange)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharacterChangeFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -201,10 +201,11 @@ bool CTamoDlg::Start()
     // Web panel on its start page.
     CreateWebPanel();
 
-    // Music.
+    // Music. The feedback sounds are made ready once the window is up.
     m_effectPlayer.m_bOpen = 0;
     if (m_engine.IsOn(Play::Switch::Music))
         StartBackgroundMusic();
+    QMetaObject::invokeMethod(this, &CTamoDlg::PrepareEffects, Qt::QueuedConnection);
 
     // The first character, loaded alone.
     const QByteArray first = (m_nSavedIndex == -1 || !m_pLessonButtons)

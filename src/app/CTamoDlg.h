@@ -169,6 +169,8 @@ public:
     void StartBackgroundMusic();
     void StopBackgroundMusic();
     void PlayEffect(const QByteArray& path);
+    // Gets the right and error sounds ready to start at once.
+    void PrepareEffects();
     void CreateVoice();
     void ReleaseVoice();
     int Speak(const char* text);

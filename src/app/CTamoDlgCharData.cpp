@@ -2,7 +2,7 @@
 
 #include "Gbk.h"
 #include "Notices.h"
-#include "PinyinDictionary.h"
+#include "PinyinIndex.h"
 #include "StrokeOrderDb.h"
 
 #include <QFont>
@@ -53,12 +53,10 @@ void CTamoDlg::ReadStrokeOrder()
 
 int CTamoDlg::LookUpPinyin(const char* text, char* pinyin, char* tone)
 {
-    const char* data = nullptr;
-    size_t size = 0;
-    if (!PinyinDictionary::Resource(data, size))
+    const PinyinIndex* index = PinyinIndex::Resource();
+    if (!index)
         return 0;
-    return PinyinDictionary::LookUp(data, size, text, pinyin, sizeof m_szPinyin, tone,
-                                    sizeof m_szTone) ? 1 : 0;
+    return index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone) ? 1 : 0;
 }
 
 void CTamoDlg::DrawPinyinBlock(QPainter& dc)

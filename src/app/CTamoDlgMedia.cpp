@@ -102,6 +102,18 @@ void CTamoDlg::PlayEffect(const QByteArray& path)
     m_effectPlayer.Play(-1);
 }
 
+void CTamoDlg::PrepareEffects()
+{
+    // Ready while a mode that answers each stroke with them is on: a ready sound keeps an
+    // output open on the sound server, which the idle program need not pay for.
+    if (m_engine.IsOn(Play::Switch::CheckEachStroke) || m_engine.IsOn(Play::Switch::Writing)) {
+        AudioPlayer::Prepare(m_strRightSound);
+        AudioPlayer::Prepare(m_strErrorSound);
+    } else {
+        AudioPlayer::ReleasePrepared();
+    }
+}
+
 // ---- Speech ---------------------------------------------------------------------------
 
 void CTamoDlg::CreateVoice()

@@ -244,6 +244,8 @@ void CTamoDlg::SwitchChanged(Play::Switch which, bool on)
     }
     if (QCheckBox* box = CheckBox(id))
         box->setChecked(on);
+    if (which == Play::Switch::CheckEachStroke || which == Play::Switch::Writing)
+        PrepareEffects();
 }
 
 void CTamoDlg::SetMusicPlaying(bool playing)

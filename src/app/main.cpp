@@ -2,7 +2,13 @@
 #include "AppPaths.h"
 #include "CTamoApp.h"
 #include "FontSetup.h"
+#include "Gbk.h"
+#include "InstallConfig.h"
+#include "MediaControl.h"
+#include "PinyinIndex.h"
 #include "RecordReport.h"
+#include "Speech.h"
+#include "StrokeOrderDb.h"
 #include "WebSetup.h"
 
 #include <QApplication>
@@ -10,6 +16,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -28,10 +36,22 @@ int main(int argc, char* argv[])
             return 2;
         }
         QCoreApplication app(argc, argv);
-        const AppPaths paths = AppPaths::Current();
-        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), paths.StateDir(),
-                                       paths.DataDir(), QDate::currentDate());
+        const AppPaths here = AppPaths::Current();
+        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), here.StateDir(),
+                                       here.DataDir(), QDate::currentDate());
     }
+    // The stroke-order database's key takes tens of milliseconds to derive: that work runs
+    // beside the start-up, and the first character's lookup finds the connection open.
+    const AppPaths paths = AppPaths::Current();
+    StrokeOrderDb::OpenInBackground(Gbk::FromUnicode(paths.DataFile(QStringLiteral("hz.mdb"))),
+                                    InstallConfig::Load(paths.ConfigFiles()).dbPassword);
+    // So do the sound engine's and the voice's loading and the pinyin dictionary's index,
+    // which the window needs only once its web panel is on its way.
+    std::thread engines([] {
+        MediaControl::StartEngine();
+        Speech::LoadEngine();
+        PinyinIndex::Resource();
+    });
     CTamoApp::InstallSignalHandlers();
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
@@ -41,5 +61,7 @@ int main(int argc, char* argv[])
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
     CTamoApp theApp;
-    return theApp.InitInstance();
+    const int result = theApp.InitInstance();
+    engines.join();
+    return result;
 }

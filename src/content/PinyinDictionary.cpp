@@ -14,15 +14,6 @@ constexpr size_t kMaxCharacter = 9;
 constexpr size_t kMaxPinyin = 19;
 constexpr size_t kMaxTone = 4;
 
-void CopyField(const char* from, size_t length, char* to, size_t toSize)
-{
-    if (toSize == 0)
-        return;
-    const size_t n = length < toSize - 1 ? length : toSize - 1;
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
-
 } // namespace
 
 bool Resource(const char*& data, size_t& size)
@@ -35,10 +26,8 @@ bool Resource(const char*& data, size_t& size)
     return data != nullptr;
 }
 
-bool LookUp(const char* data, size_t size, const char* text, char* pinyin, size_t pinyinSize,
-            char* tone, size_t toneSize)
+bool Walk(const char* data, size_t size, const std::function<bool(const Line&)>& visit)
 {
-    const size_t textLength = std::strlen(text);
     const char* const end = data + size;
     const char* line = data;
     while (line < end) {
@@ -55,16 +44,37 @@ bool LookUp(const char* data, size_t size, const char* text, char* pinyin, size_
         const char* c3 = static_cast<const char*>(std::memchr(c2 + 1, ',', lf - (c2 + 1)));
         if (!c3)
             return false;
-        const size_t f1 = c1 - line, f2 = c2 - (c1 + 1), f3 = c3 - (c2 + 1);
-        if (length <= kMaxLine && f1 <= kMaxCharacter && f2 <= kMaxPinyin && f3 <= kMaxTone
-            && f1 == textLength && std::memcmp(line, text, f1) == 0) {
-            CopyField(c1 + 1, f2, pinyin, pinyinSize);
-            CopyField(c2 + 1, f3, tone, toneSize);
+        const Line fields{std::string_view(line, c1 - line), std::string_view(c1 + 1, c2 - (c1 + 1)),
+                          std::string_view(c2 + 1, c3 - (c2 + 1))};
+        if (length <= kMaxLine && fields.character.size() <= kMaxCharacter
+            && fields.pinyin.size() <= kMaxPinyin && fields.tone.size() <= kMaxTone
+            && !visit(fields))
             return true;
-        }
         line = lf + 1;
     }
     return true;
+}
+
+void CopyField(std::string_view field, char* to, size_t toSize)
+{
+    if (toSize == 0)
+        return;
+    const size_t n = field.size() < toSize - 1 ? field.size() : toSize - 1;
+    std::memcpy(to, field.data(), n);
+    to[n] = '\0';
+}
+
+bool LookUp(const char* data, size_t size, const char* text, char* pinyin, size_t pinyinSize,
+            char* tone, size_t toneSize)
+{
+    const std::string_view wanted(text);
+    return Walk(data, size, [&](const Line& line) {
+        if (line.character != wanted)
+            return true;
+        CopyField(line.pinyin, pinyin, pinyinSize);
+        CopyField(line.tone, tone, toneSize);
+        return false;
+    });
 }
 
 } // namespace PinyinDictionary

@@ -1,17 +1,21 @@
 #include "StrokeOrderDb.h"
 
+#include "FileStamp.h"
 #include "Gbk.h"
 
 // sqlite3_key is declared only for builds with the codec.
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <QFile>
 
+
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace StrokeOrderDb {
@@ -38,15 +42,142 @@ QByteArray ReadSalt(const QByteArray& localPath)
     return salt.size() == kSaltBytes ? salt : QByteArray();
 }
 
-struct Closer {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    ~Closer()
+// Errors that say the open file is no longer what the connection knew.
+bool ConnectionGone(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kept connection: the file it was opened on, keyed, with the lookup prepared.
+class Connection {
+public:
+    ~Connection() { Close(); }
+
+    bool IsOpen() const { return m_db != nullptr; }
+    bool IsFor(const FileStamp& stamp, const QByteArray& password) const
     {
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        return m_db && m_stamp == stamp && m_password == password;
+    }
+
+    // Opens localPath; false with the failure in result.
+    bool Open(const QByteArray& localPath, const QByteArray& password, Result& result)
+    {
+        Close();
+        // Read-only: a missing file must fail here, not turn into a new empty database.
+        if (sqlite3_open_v2(localPath.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return Fail(Result::OpenFailed, result);
+        // With the derived key the connection skips SQLCipher's slow derivation. A file too
+        // short to hold a salt is keyed with the password itself and fails below all the same.
+        const QByteArray salt = ReadSalt(localPath);
+        const QByteArray key = salt.isEmpty() ? QByteArray() : RawKey(password, salt);
+        const int keyed = key.isEmpty()
+            ? sqlite3_key(m_db, password.constData(), static_cast<int>(password.size()))
+            : sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
+        // A wrong key shows only at the first statement, so run one at once.
+        if (keyed != SQLITE_OK
+            || sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr)
+                != SQLITE_OK)
+            return Fail(Result::OpenFailed, result);
+        if (sqlite3_prepare_v2(m_db, "SELECT bishun FROM bishun WHERE hanzi = ?1;", -1, &m_stmt,
+                               nullptr)
+            != SQLITE_OK)
+            return Fail(Result::QueryFailed, result);
+        // The stamp of the file as opened (taken after the open: a file replaced in between
+        // is found at the next lookup).
+        if (!FileStamp::Of(localPath, m_stamp))
+            m_stamp = FileStamp();
+        m_password = password;
+        return true;
+    }
+
+    // Runs the lookup; the engine's result code in code.
+    Result Look(const QByteArray& hanzi, int& code)
+    {
+        Result result;
+        code = sqlite3_bind_text(m_stmt, 1, hanzi.constData(), static_cast<int>(hanzi.size()),
+                                 SQLITE_STATIC);
+        const int step = code == SQLITE_OK ? sqlite3_step(m_stmt) : code;
+        if (step == SQLITE_DONE) {
+            result.status = Result::NoRow;
+            code = SQLITE_OK;
+        } else if (step == SQLITE_ROW) {
+            result.status = Result::Found;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0));
+            result.order = text ? QByteArray(text, sqlite3_column_bytes(m_stmt, 0)) : QByteArray("");
+            code = SQLITE_OK;
+        } else {
+            result.status = Result::QueryFailed;
+            result.error = EngineText(m_db);
+            code = sqlite3_extended_errcode(m_db);
+        }
+        // No read transaction stays open between lookups, and the bound text is let go.
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        return result;
+    }
+
+    void Close()
+    {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_password.clear();
+        m_stamp = FileStamp();
+    }
+
+private:
+    bool Fail(Result::Status status, Result& result)
+    {
+        result.status = status;
+        result.error = EngineText(m_db);
+        Close();
+        return false;
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    FileStamp m_stamp;
+    QByteArray m_password;
+};
+
+std::mutex g_lock; // guards the connection; held by a background open while it works
+Connection g_connection;
+
+// A background open: joined by the next lookup, or at exit.
+struct Background {
+    std::thread thread;
+    ~Background() { Join(); }
+    void Join()
+    {
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+            thread.join();
     }
 };
+Background& BackgroundOpen()
+{
+    static Background background;
+    return background;
+}
+std::mutex g_backgroundLock; // guards BackgroundOpen().thread
+
+// Makes sure the connection is open on the file localPath names now, with password.
+bool EnsureOpen(const QByteArray& localPath, const QByteArray& password, Result& result)
+{
+    FileStamp stamp;
+    if (FileStamp::Of(localPath, stamp) && g_connection.IsFor(stamp, password))
+        return true;
+    return g_connection.Open(localPath, password, result);
+}
 
 } // namespace
 
@@ -83,50 +214,48 @@ QByteArray RawKey(const QByteArray& password, const QByteArray& salt)
 
 Result Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi)
 {
+    {
+        const std::lock_guard<std::mutex> guard(g_backgroundLock);
+        BackgroundOpen().Join(); // a background open still at work: its result is wanted
+    }
+    const std::lock_guard<std::mutex> guard(g_lock);
     Result result;
     const QByteArray local = Gbk::ToLocalPath(path);
-    Closer c;
-    // Read-only: a missing file must fail here, not turn into a new empty database.
-    if (sqlite3_open_v2(local.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        result.status = Result::OpenFailed;
-        result.error = EngineText(c.db);
+    if (!EnsureOpen(local, password, result))
         return result;
+    int code = SQLITE_OK;
+    result = g_connection.Look(hanzi, code);
+    if (result.status == Result::QueryFailed && ConnectionGone(code)) {
+        // The file changed under the connection: as a lookup on the file as it is now.
+        if (!g_connection.Open(local, password, result))
+            return result;
+        result = g_connection.Look(hanzi, code);
     }
-    // With the derived key the connection skips SQLCipher's slow derivation. A file too
-    // short to hold a salt is keyed with the password itself and fails below all the same.
-    const QByteArray salt = ReadSalt(local);
-    const QByteArray key = salt.isEmpty() ? QByteArray() : RawKey(password, salt);
-    const int keyed = key.isEmpty()
-        ? sqlite3_key(c.db, password.constData(), static_cast<int>(password.size()))
-        : sqlite3_key(c.db, key.constData(), static_cast<int>(key.size()));
-    // A wrong key shows only at the first statement, so run one at once.
-    if (keyed != SQLITE_OK
-        || sqlite3_exec(c.db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr)
-            != SQLITE_OK) {
-        result.status = Result::OpenFailed;
-        result.error = EngineText(c.db);
-        return result;
-    }
-    if (sqlite3_prepare_v2(c.db, "SELECT bishun FROM bishun WHERE hanzi = ?1;", -1, &c.stmt,
-                           nullptr) != SQLITE_OK
-        || sqlite3_bind_text(c.stmt, 1, hanzi.constData(), static_cast<int>(hanzi.size()),
-                             SQLITE_TRANSIENT) != SQLITE_OK) {
-        result.status = Result::QueryFailed;
-        result.error = EngineText(c.db);
-        return result;
-    }
-    const int step = sqlite3_step(c.stmt);
-    if (step == SQLITE_DONE) {
-        result.status = Result::NoRow;
-    } else if (step == SQLITE_ROW) {
-        result.status = Result::Found;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(c.stmt, 0));
-        result.order = text ? QByteArray(text, sqlite3_column_bytes(c.stmt, 0)) : QByteArray("");
-    } else {
-        result.status = Result::QueryFailed;
-        result.error = EngineText(c.db);
-    }
+    if (result.status == Result::QueryFailed)
+        g_connection.Close(); // a failed query closes the database
     return result;
+}
+
+void OpenInBackground(const QByteArray& path, const QByteArray& password)
+{
+    // The crypto library is set up here, before the thread exists, so that its own ending
+    // at exit comes after the thread has been joined.
+    OPENSSL_init_crypto(0, nullptr);
+    const std::lock_guard<std::mutex> guard(g_backgroundLock);
+    Background& background = BackgroundOpen();
+    background.Join();
+    const QByteArray local = Gbk::ToLocalPath(path);
+    background.thread = std::thread([local, password] {
+        const std::lock_guard<std::mutex> lock(g_lock);
+        Result ignored; // a failure is Read's to report
+        EnsureOpen(local, password, ignored);
+    });
+}
+
+void CloseConnection()
+{
+    const std::lock_guard<std::mutex> guard(g_lock);
+    g_connection.Close();
 }
 
 } // namespace StrokeOrderDb

@@ -1,6 +1,11 @@
 #pragma once
-// The stroke-order database hz.mdb (SQLCipher): one lookup opens the file, keys it, proves
-// the key, reads the first row of table bishun for the character and closes the file again.
+// The stroke-order database hz.mdb (SQLCipher). The first lookup opens the file, keys it,
+// proves the key and prepares the lookup statement; that connection is kept for the run and
+// every later lookup only runs the statement. It is opened anew when the file is no longer
+// the one it was opened on (replaced, rewritten or removed: its device, inode, size or
+// modification time differ), with another password, or when the engine says the file has
+// become unreadable; after a failed query it is closed. So each lookup answers as a lookup
+// on a freshly opened file would.
 #include <QByteArray>
 
 #include <cstdint>
@@ -20,13 +25,21 @@ struct Result {
 };
 
 // path: the database file as a GBK path; password: the installation's db_password; hanzi:
-// the character's GBK bytes, compared byte for byte with column hanzi.
+// the character's GBK bytes, compared byte for byte with column hanzi. Thread-safe.
 Result Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi);
 
 // The first strokeCount entries of a stroke order string: an order never has more entries
 // than the glyph has strokes. Unchanged when strokeCount is 0 (no outline: nothing to cut
 // to) or the order is not longer.
 QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount);
+
+// Opens the kept connection on a thread of its own (the key derivation takes tens of
+// milliseconds), so that the first Read finds it ready, or waits only for the rest of it.
+// A file that cannot be opened is left for Read to report.
+void OpenInBackground(const QByteArray& path, const QByteArray& password);
+
+// Closes the kept connection (tests: nothing is left open).
+void CloseConnection();
 
 // The raw 32-byte key SQLCipher derives from password and the file's 16-byte salt, as the
 // "x'...'" text that keys a connection without running the derivation again. Derived once

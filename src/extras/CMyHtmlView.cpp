@@ -4,6 +4,7 @@
 #include "WebSetup.h"
 
 #include <QEvent>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -56,6 +57,8 @@ bool CMyHtmlView::Create(const char* windowName, const QRect& rect, QWidget* par
 
 void CMyHtmlView::Navigate2(const QUrl& url)
 {
+    if (m_navigations.size() >= kKeptNavigations)
+        m_navigations.remove(0, m_navigations.size() - kKeptNavigations + 1);
     m_navigations.append(url);
     m_page->load(url);
 }
@@ -68,6 +71,8 @@ void CMyHtmlView::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSc
 
 void CMyHtmlView::OnLoadFinished(bool ok)
 {
+    // Nothing goes back to an earlier page: the history keeps only the page shown.
+    history()->clear();
     if (!ok || m_bFramePainted)
         return;
     m_bWaitingForFrame = true;

@@ -21,7 +21,9 @@ public:
     // Serves scheme from handler (the view takes ownership).
     void InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler);
     int ControlId() const { return m_nId; }
-    // Addresses navigated to, in order (what the panel was asked to show).
+    // The addresses navigated to, in order (what the panel was asked to show): the latest
+    // kKeptNavigations of them, so that a long run keeps the list small.
+    static constexpr int kKeptNavigations = 32;
     const QList<QUrl>& Navigations() const { return m_navigations; }
 
 signals:

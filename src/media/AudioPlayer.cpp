@@ -30,6 +30,16 @@ void AudioPlayer::SetCommandObserver(CommandObserver observer)
     Observer() = std::move(observer);
 }
 
+void AudioPlayer::Prepare(const QByteArray& path)
+{
+    MediaControl::Prepare(path);
+}
+
+void AudioPlayer::ReleasePrepared()
+{
+    MediaControl::ReleasePrepared();
+}
+
 AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()

@@ -39,6 +39,12 @@ public:
     int32_t m_bPlaying = 0;
     QObject* m_hNotifyWnd = nullptr;
 
+    // Keeps a short sound file ready, so that a later Load and Play of it sounds at once
+    // (see MediaControl::Prepare). Sends no command.
+    static void Prepare(const QByteArray& path);
+    // Lets every prepared file go (see MediaControl::ReleasePrepared).
+    static void ReleasePrepared();
+
     // Sees every command the players send, as text (tests); empty: nothing sees them.
     using CommandObserver = std::function<void(const QByteArray& command)>;
     static void SetCommandObserver(CommandObserver observer);

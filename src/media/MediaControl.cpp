@@ -1,12 +1,15 @@
 #include "MediaControl.h"
 
+#include "FileStamp.h"
 #include "Gbk.h"
 #include "RegularFile.h"
 
+#include "MediaPipeline.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QTimer>
-#include <QUrl>
 
 #include <gst/gst.h>
 
@@ -15,53 +18,92 @@
 namespace MediaControl {
 namespace {
 
-// playbin's "flags": audio only, no video and no subtitles.
-constexpr guint kPlayFlagAudio = 0x2;
-// How often the devices' buses are read on the user-interface thread.
-constexpr int kBusPollMs = 20;
-
 QByteArray g_engineText;
 
-// GStreamer once per process; false (and the reason in g_engineText) if it cannot start.
-bool EngineReady()
+// A file kept ready: its pipeline waits paused at the start while no device has it.
+struct PreparedFile {
+    FileStamp stamp;
+    MediaPipeline* pipeline = nullptr;
+    bool inUse = false;
+    bool loaded = false; // prerolled at least once: the engine can play it
+};
+
+std::map<QString, PreparedFile>& Prepared()
 {
-    static QByteArray failure; // empty: started
-    static const bool ready = [] {
-        GError* error = nullptr;
-        const bool ok = gst_init_check(nullptr, nullptr, &error);
-        if (!ok)
-            failure = error ? QByteArray(error->message) : QByteArray("GStreamer failed.");
-        g_clear_error(&error);
-        return ok;
-    }();
-    if (!ready)
-        g_engineText = failure;
-    return ready;
+    static std::map<QString, PreparedFile> files; // by absolute local path
+    return files;
 }
 
-// The text of an error message, which it consumes.
-QString ErrorTextOf(GstMessage* message)
+void Unprepare(const QString& file);
+
+// While no device has it, the pool listens to the pipeline: a failure lets it go (the file
+// is then opened as any other).
+void ListenWhileIdle(const QString& file, MediaPipeline* pipeline)
 {
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    const QString text = QString::fromUtf8(error ? error->message : "Unknown engine error.");
-    g_clear_error(&error);
-    gst_message_unref(message);
-    return text;
+    pipeline->SetHandler([file](MediaPipeline::Event event, const QString&) {
+        auto it = Prepared().find(file);
+        if (it == Prepared().end())
+            return;
+        if (event == MediaPipeline::Event::Prerolled)
+            it->second.loaded = true;
+        else if (event == MediaPipeline::Event::Error)
+            Unprepare(file);
+    });
 }
 
-// One open file under an alias: one playbin for its whole life. Its bus is read by a timer
-// on this thread, so every reaction (and the close) happens outside the streaming threads
-// and none of them ever waits for this one.
+void Unprepare(const QString& file)
+{
+    auto it = Prepared().find(file);
+    if (it == Prepared().end())
+        return;
+    if (it->second.pipeline && !it->second.inUse)
+        it->second.pipeline->Discard();
+    Prepared().erase(it);
+}
+
+// Makes a ready pipeline for file, replacing one of older content; true if one is there.
+bool MakeReady(const QString& file)
+{
+    FileStamp stamp;
+    if (!FileStamp::Of(QFile::encodeName(file), stamp))
+        return false;
+    PreparedFile& entry = Prepared()[file];
+    if (entry.inUse)
+        return false;
+    if (entry.pipeline && entry.stamp == stamp)
+        return true;
+    if (entry.pipeline)
+        entry.pipeline->Discard();
+    entry = PreparedFile();
+    entry.stamp = stamp;
+    QByteArray ignored;
+    entry.pipeline = MediaPipeline::Create(file, MediaPipeline::Output::Effect, &ignored);
+    if (!entry.pipeline) {
+        Prepared().erase(file);
+        return false;
+    }
+    ListenWhileIdle(file, entry.pipeline);
+    return true;
+}
+
+// One open file under an alias: one pipeline for its whole life (or for the time it holds
+// a prepared file's). Every reaction to the engine happens on this thread, as the
+// pipeline's posted events arrive.
 class Device : public QObject {
 public:
-    Device(uint32_t id, QByteArray alias, OpenFailedFn failed, GstElement* pipeline)
+    Device(uint32_t id, QByteArray alias, OpenFailedFn failed, MediaPipeline* pipeline,
+           QString preparedFile, bool loaded)
         : m_id(id), m_alias(std::move(alias)), m_failed(std::move(failed)),
-          m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline))
+          m_pipeline(pipeline), m_preparedFile(std::move(preparedFile)), m_loaded(loaded)
     {
-        m_poll.setInterval(kBusPollMs);
-        connect(&m_poll, &QTimer::timeout, this, &Device::ReadBus);
-        m_poll.start();
+        m_pipeline->SetHandler([this](MediaPipeline::Event event, const QString& text) {
+            OnEvent(event, text);
+        });
+        m_prerolled = m_pipeline->IsPrerolled();
+        // An error that came before this device listened was meant for it all the same.
+        QString text;
+        if (m_pipeline->HasFailed(&text))
+            QMetaObject::invokeMethod(this, [this, text] { OnError(text); }, Qt::QueuedConnection);
     }
     ~Device() override { Release(); }
 
@@ -80,10 +122,12 @@ public:
             return; // starts once the seek has been made
         if (m_atEnd)
             SeekTo(0); // after the end a play starts again from the beginning
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        gst_element_set_state(element(), GST_STATE_PLAYING);
     }
     void PlayFrom(qint64 ms)
     {
+        if (!m_prerolled)
+            m_prerolled = m_pipeline && m_pipeline->IsPrerolled();
         if (m_prerolled)
             SeekTo(ms);
         else
@@ -95,11 +139,12 @@ public:
         Notify(kNotifyAborted);
         m_wantPlay = false;
         // The position stays: a later "play" goes on from there.
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        gst_element_set_state(element(), GST_STATE_PAUSED);
     }
     void Close();
 
 private:
+    GstElement* element() const { return m_pipeline ? m_pipeline->element() : nullptr; }
     void Notify(unsigned code)
     {
         if (!m_notify)
@@ -111,37 +156,23 @@ private:
     void SeekTo(qint64 ms)
     {
         m_atEnd = false;
-        gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+        gst_element_seek_simple(element(), GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                 ms * GST_MSECOND);
     }
-    void ReadBus()
+    void OnEvent(MediaPipeline::Event event, const QString& text)
     {
-        // A reaction may close the device (the notified owner closing it): stop then.
-        while (m_bus) {
-            GstMessage* message = gst_bus_pop(m_bus);
-            if (!message)
-                return;
-            switch (GST_MESSAGE_TYPE(message)) {
-            case GST_MESSAGE_ERROR:
-                OnError(ErrorTextOf(message));
-                break;
-            case GST_MESSAGE_EOS:
-                gst_message_unref(message);
-                m_atEnd = true;
-                Notify(kNotifySuccessful);
-                break;
-            case GST_MESSAGE_ASYNC_DONE: {
-                const bool mine = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline);
-                gst_message_unref(message);
-                if (mine)
-                    OnPrerolled();
-                break;
-            }
-            default:
-                gst_message_unref(message);
-                break;
-            }
+        switch (event) {
+        case MediaPipeline::Event::Error:
+            OnError(text);
+            break;
+        case MediaPipeline::Event::EndOfStream:
+            m_atEnd = true;
+            Notify(kNotifySuccessful);
+            break;
+        case MediaPipeline::Event::Prerolled:
+            OnPrerolled();
+            break;
         }
     }
     void OnPrerolled()
@@ -154,46 +185,53 @@ private:
         m_pendingSeek = -1;
         SeekTo(ms);
         if (m_wantPlay)
-            gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+            gst_element_set_state(element(), GST_STATE_PLAYING);
     }
     void OnError(const QString& text)
     {
         // The pipeline is of no use after an error: stopped, a later play starts it anew.
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_element_set_state(element(), GST_STATE_NULL);
         m_prerolled = false;
         m_atEnd = false;
         m_pendingSeek = -1;
         Notify(kNotifyFailure);
-        if (m_bus && !m_loaded)
+        if (m_pipeline && !m_loaded) {
+            m_unplayable = true;
             Fail(text);
+        }
     }
     // The file turned out not to be playable: the open failed after all.
     void Fail(const QString& text);
-    // Stops the pipeline and lets it go; safe to call twice.
+    // Lets the pipeline go (a prepared file's back to the pool, ready again); safe twice.
     void Release()
     {
-        m_poll.stop();
-        if (m_bus) {
-            gst_object_unref(m_bus);
-            m_bus = nullptr;
+        MediaPipeline* pipeline = m_pipeline;
+        m_pipeline = nullptr;
+        if (!pipeline)
+            return;
+        auto it = m_preparedFile.isEmpty() ? Prepared().end() : Prepared().find(m_preparedFile);
+        if (it != Prepared().end() && it->second.pipeline == pipeline) {
+            if (!m_unplayable) {
+                it->second.inUse = false;
+                it->second.loaded = it->second.loaded || m_loaded;
+                pipeline->Rewind();
+                ListenWhileIdle(m_preparedFile, pipeline);
+                return;
+            }
+            Prepared().erase(it); // the engine cannot play it: no use keeping it ready
         }
-        if (m_pipeline) {
-            // Joins the streaming threads; none of them waits for this thread.
-            gst_element_set_state(m_pipeline, GST_STATE_NULL);
-            gst_object_unref(m_pipeline);
-            m_pipeline = nullptr;
-        }
+        pipeline->Discard();
     }
 
     uint32_t m_id;
     QByteArray m_alias;
     OpenFailedFn m_failed;
     NotifyFn m_notify;
-    GstElement* m_pipeline;
-    GstBus* m_bus;
-    QTimer m_poll;
+    MediaPipeline* m_pipeline;
+    QString m_preparedFile; // empty: the pipeline is this device's own
     bool m_prerolled = false; // the first frames are there: seeks can be made
     bool m_loaded = false;    // prerolled at least once: the file is playable
+    bool m_unplayable = false; // failed before it ever prerolled
     bool m_atEnd = false;
     bool m_wantPlay = false;
     qint64 m_pendingSeek = -1;
@@ -226,7 +264,7 @@ void Device::Close()
     Notify(kNotifyAborted);
     Devices().erase(m_alias.toLower());
     Release();
-    // Possibly called while this device reads its bus: delete once that has returned.
+    // Possibly called while this device handles an event: delete once that has returned.
     deleteLater();
 }
 
@@ -253,39 +291,25 @@ uint32_t Open(OpenParms* parms)
     if (!RegularFile::Is(file) || !info.isReadable())
         return kFileNotFound;
 
-    if (!EngineReady())
-        return kEngineError;
-    GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
-    if (!pipeline) {
-        g_engineText = "The GStreamer element playbin is missing.";
-        return kEngineError;
+    // A prepared file comes with its pipeline ready, unless another device has it.
+    const QString absolute = info.absoluteFilePath();
+    MediaPipeline* pipeline = nullptr;
+    QString prepared;
+    bool loaded = false;
+    auto it = Prepared().find(absolute);
+    if (it != Prepared().end() && MakeReady(absolute)) {
+        PreparedFile& entry = Prepared()[absolute];
+        entry.inUse = true;
+        pipeline = entry.pipeline;
+        prepared = absolute;
+        loaded = entry.loaded;
+    } else {
+        pipeline = MediaPipeline::Create(absolute, MediaPipeline::Output::Music, &g_engineText);
+        if (!pipeline)
+            return kEngineError;
     }
-    gst_object_ref_sink(pipeline);
-    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded();
-    g_object_set(pipeline, "uri", uri.constData(), "flags", kPlayFlagAudio, nullptr);
-    // autoaudiosink finds the sound server or device, or else a clock-bound fakesink. Where
-    // it is missing, such a fakesink stands in: the sound still takes its real time and
-    // comes to its end, so the music still loops.
-    GstPluginFeature* autoSink = gst_registry_lookup_feature(gst_registry_get(), "autoaudiosink");
-    if (autoSink) {
-        gst_object_unref(autoSink);
-    } else if (GstElement* fake = gst_element_factory_make("fakesink", nullptr)) {
-        g_object_set(fake, "sync", TRUE, nullptr);
-        g_object_set(pipeline, "audio-sink", fake, nullptr);
-    }
-    // Paused: decoding begins, so that a file the engine cannot play is found before any
-    // sound. A failure found here at once fails the open itself.
-    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(pipeline);
-        GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-        g_engineText = error ? Gbk::FromUnicode(ErrorTextOf(error))
-                             : QByteArray("The engine cannot open the file.");
-        gst_object_unref(bus);
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-        return kEngineError;
-    }
-    auto* device = new Device(g_lastDeviceId + 1, parms->alias, parms->failed, pipeline);
+    auto* device = new Device(g_lastDeviceId + 1, parms->alias, parms->failed, pipeline,
+                              prepared, loaded);
     ++g_lastDeviceId;
     Devices()[parms->alias.toLower()] = device;
     parms->deviceId = device->id();
@@ -362,6 +386,44 @@ QByteArray ErrorText(uint32_t code)
     case kEngineError: return g_engineText.left(99);
     default: return "Unknown error.";
     }
+}
+
+void StartEngine()
+{
+    MediaPipeline::EngineReady(nullptr);
+}
+
+void Prepare(const QByteArray& path)
+{
+    static const bool cleanUp = [] {
+        // The pipelines go with the application object, before the engine's own ending.
+        qAddPostRoutine(ReleasePrepared);
+        return true;
+    }();
+    (void)cleanUp;
+    const QString file = QString::fromUtf8(Gbk::ToLocalPath(path));
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile() || !info.isReadable())
+        return;
+    MakeReady(info.absoluteFilePath());
+}
+
+void ReleasePrepared()
+{
+    for (auto& [file, entry] : Prepared()) {
+        if (entry.pipeline && !entry.inUse)
+            delete entry.pipeline; // stops it at once; nothing of it is being handled now
+    }
+    // A device holding one lets it go when it closes.
+    Prepared().clear();
+}
+
+bool IsReady(const QByteArray& path)
+{
+    const QString file = QFileInfo(QString::fromUtf8(Gbk::ToLocalPath(path))).absoluteFilePath();
+    auto it = Prepared().find(file);
+    return it != Prepared().end() && it->second.pipeline && !it->second.inUse
+        && it->second.pipeline->IsPrerolled();
 }
 
 QList<QByteArray> OpenAliases()

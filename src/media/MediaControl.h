@@ -2,7 +2,8 @@
 // A small media control layer over GStreamer's playbin: devices opened on a sound file under an
 // alias, driven by command messages (open, play with notification) and command texts
 // ("play <alias> [from <ms>]", "stop <alias>", "close <alias>"). Results are error codes,
-// 0 for success. User-interface thread only.
+// 0 for success. User-interface thread only; the engine's messages reach it as posted
+// events, so nothing polls.
 #include <QByteArray>
 #include <QString>
 
@@ -58,7 +59,21 @@ uint32_t SendString(const QByteArray& command);
 // The text of an error code; for kEngineError the engine's text of the last such error.
 QByteArray ErrorText(uint32_t code);
 
+// Starts the sound engine (it takes milliseconds), so that the first open finds it ready;
+// from any thread, once or more.
+void StartEngine();
+
 // The aliases of the devices open now (tests).
 QList<QByteArray> OpenAliases();
+
+// Keeps the sound file path (GBK) ready to start at once: decoded up to its first samples
+// on a short-latency output, for the life of the process. An open of that file then takes
+// the ready pipeline, and its close makes it ready again. A file replaced on disk is made
+// ready anew at its next open; one the engine cannot play is opened as any other file.
+void Prepare(const QByteArray& path);
+// Lets every prepared file go (also done when the application object ends).
+void ReleasePrepared();
+// Whether path is prepared, free and decoded up to its first samples now (tests).
+bool IsReady(const QByteArray& path);
 
 } // namespace MediaControl

@@ -127,6 +127,13 @@ QByteArray Speech::Synthesise(const QByteArray& voice, const QString& text)
     return pcm;
 }
 
+void Speech::LoadEngine(const QByteArray& voice)
+{
+    std::lock_guard<std::mutex> lock(g_engineMutex);
+    if (EnsureEngine())
+        espeak_SetVoiceByName(voice.constData());
+}
+
 Speech* Speech::Create(const QByteArray& voice)
 {
     {

@@ -29,6 +29,8 @@ public:
 
     // Null when the engine or the voice is not available.
     static Speech* Create(const QByteArray& voice = kDefaultVoice);
+    // Loads the engine and the voice, so that Create finds them ready; from any thread.
+    static void LoadEngine(const QByteArray& voice = kDefaultVoice);
     ~Speech() override;
 
     // Queues a zero-terminated text behind everything asked before; returns at once.

@@ -158,6 +158,59 @@ private slots:
         QCOMPARE(l.dlg->m_strStrokeOrder, order);
     }
 
+    // The database changes while the program runs, after a first lookup has kept the
+    // connection: each failure row still gives its message, exit or kept order.
+    void readStrokeOrderAfterTheFileChanged_data()
+    {
+        QTest::addColumn<QByteArray>("sql"); // the new file's content; empty: removed
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QString>("box");    // "database": the notice about the file
+        QTest::addColumn<QString>("logged"); // the engine's words on standard error
+        QTest::addColumn<bool>("exited");
+        const QByteArray hex = Gbk::FromUtf8("大").toHex();
+        QTest::newRow("replaced by a new database")
+            << QByteArray("CREATE TABLE bishun(hanzi TEXT, bishun TEXT);"
+                          "INSERT INTO bishun VALUES(CAST(X'" + hex + "' AS TEXT), '2,3,1');")
+            << QByteArray("2,3,1") << QString() << QString() << false;
+        QTest::newRow("replaced by one without the table")
+            << QByteArray("CREATE TABLE other(a);") << QByteArray("3,1,2") << QStringLiteral("select error")
+            << QStringLiteral("no such table: bishun") << false;
+        QTest::newRow("removed") << QByteArray() << QByteArray("3,1,2") << QStringLiteral("database")
+                                 << QStringLiteral("unable to open database file") << true;
+    }
+    void readStrokeOrderAfterTheFileChanged()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QByteArray, order);
+        QFETCH(QString, box);
+        QFETCH(QString, logged);
+        QFETCH(bool, exited);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("hz.mdb");
+        QVERIFY(QFile::copy(m_good.filePath("hz.mdb"), db));
+        Lookup l(dir.path(), kPassword, Gbk::FromUtf8("大"));
+        l.dlg->ReadStrokeOrder();
+        QCOMPARE(l.dlg->m_strStrokeOrder, QByteArray("3,1,2"));
+
+        QVERIFY(QFile::remove(db));
+        if (!sql.isEmpty())
+            QVERIFY(MakeDb(db, sql));
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir.path() + "/hz.mdb: " + logged) + '$'));
+        l.dlg->ReadStrokeOrder();
+        QCOMPARE(l.dlg->m_strStrokeOrder, order);
+        QCOMPARE(l.dlg->HasExited(), exited);
+        const QList<std::pair<QByteArray, QByteArray>>& shown = l.fs.messages.shown;
+        if (box.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].first, box == "database" ? Notices::DatabaseUnusable(Gbk::FromUnicode(dir.path()) + "/hz.mdb")
+                                                       : box.toLatin1());
+            QCOMPARE(shown[0].second, QByteArray("Mirelo3.2"));
+        }
+    }
+
     // The program directory the build assembles: its database opens with its settings.
     void builtDatabase()
     {

@@ -380,6 +380,26 @@ private slots:
         QVERIFY(w.fakes.messages.shown.isEmpty());
     }
 
+    // Once the window is up, the right and the error sound wait ready to start.
+    // The feedback sounds are kept ready while a mode that plays them is on, and let go
+    // otherwise (a ready sound keeps an output open on the sound server).
+    void feedbackSoundsReadyWhileAModeNeedsThem()
+    {
+        Window w;
+        w.dlg->OnInitDialog(); // without a settings file stroke-by-stroke mode is off
+        QVERIFY(!w.dlg->m_strRightSound.isEmpty() && !w.dlg->m_strErrorSound.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!MediaControl::IsReady(w.dlg->m_strRightSound));
+        QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(w.dlg->m_strRightSound)
+                                     && MediaControl::IsReady(w.dlg->m_strErrorSound),
+                                 10000);
+        QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton);
+        QVERIFY(!MediaControl::IsReady(w.dlg->m_strRightSound));
+        QVERIFY(!MediaControl::IsReady(w.dlg->m_strErrorSound));
+        w.dlg->OnExit();
+    }
+
     void startUpCharacterIsNotSpoken()
     {
         Window w;

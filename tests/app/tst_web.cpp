@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QWebEngineHistory>
 #include <QtTest>
 
 #include <cstring>
@@ -293,6 +294,28 @@ private slots:
         w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(w.view()->url().path(), QStringLiteral("/hanzi.asp"), 10000);
+    }
+
+    // A long run keeps the panel small: the list of addresses holds the latest ones, and
+    // the page history only the page shown.
+    void longRunKeepsTheLatestAddressesOnly()
+    {
+        Window w{QString()};
+        CMyHtmlView* view = w.view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
+        const int changes = CMyHtmlView::kKeptNavigations + 8;
+        for (int i = 0; i < changes; ++i) {
+            loaded.clear();
+            w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
+            QVERIFY(loaded.wait(10000));
+        }
+        QCOMPARE(view->Navigations().size(), CMyHtmlView::kKeptNavigations);
+        QCOMPARE(view->Navigations().last(), view->url());
+        QVERIFY(view->Navigations().first() != view->Navigations().last());
+        QCOMPARE(view->history()->count(), 1);
+        QVERIFY(!view->history()->canGoBack());
     }
 
     void exitEndsThePanelAndShowsTheCredits()

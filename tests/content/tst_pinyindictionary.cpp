@@ -2,6 +2,7 @@
 // on small hand-made dictionaries.
 #include "Gbk.h"
 #include "PinyinDictionary.h"
+#include "PinyinIndex.h"
 
 #include <QSet>
 #include <QtTest>
@@ -16,16 +17,18 @@ struct Lookup {
     QByteArray tone;
 };
 
-// Outputs start as markers so that "untouched" can be told from "emptied".
-Lookup Run(const QByteArray& data, const QByteArray& text)
+// Outputs start as markers so that "untouched" can be told from "emptied". With an index,
+// through it; else by the scan.
+Lookup Run(const QByteArray& data, const QByteArray& text, const PinyinIndex* index = nullptr)
 {
     char pinyin[20];
     char tone[10];
     std::strcpy(pinyin, "untouched");
     std::strcpy(tone, "-");
     Lookup r;
-    r.ok = PinyinDictionary::LookUp(data.constData(), size_t(data.size()), text.constData(),
-                                    pinyin, sizeof pinyin, tone, sizeof tone);
+    r.ok = index ? index->LookUp(text.constData(), pinyin, sizeof pinyin, tone, sizeof tone)
+                 : PinyinDictionary::LookUp(data.constData(), size_t(data.size()), text.constData(),
+                                            pinyin, sizeof pinyin, tone, sizeof tone);
     r.pinyin = pinyin;
     r.tone = tone;
     return r;
@@ -73,10 +76,33 @@ private slots:
         QFETCH(QByteArray, tone);
         const QByteArray data = Resource();
         QVERIFY(!data.isEmpty());
-        const Lookup r = Run(data, text);
-        QVERIFY(r.ok);
-        QCOMPARE(r.pinyin, pinyin);
-        QCOMPARE(r.tone, tone);
+        QVERIFY(PinyinIndex::Resource());
+        for (const PinyinIndex* index : {static_cast<const PinyinIndex*>(nullptr), PinyinIndex::Resource()}) {
+            const Lookup r = Run(data, text, index);
+            QVERIFY(r.ok);
+            QCOMPARE(r.pinyin, pinyin);
+            QCOMPARE(r.tone, tone);
+        }
+    }
+
+    // The index answers as the scan for every code of GBK's GB2312 rows and a few others,
+    // found or not.
+    void indexAnswersAsTheScan()
+    {
+        const QByteArray data = Resource();
+        const PinyinIndex* index = PinyinIndex::Resource();
+        QVERIFY(index);
+        QList<QByteArray> texts{QByteArray(), QByteArray("A"), G("中国"), G("中").left(1)};
+        for (int hi = 0xA1; hi <= 0xF7; ++hi)
+            for (int lo = 0xA1; lo <= 0xFE; ++lo)
+                texts.append(QByteArray().append(char(hi)).append(char(lo)));
+        for (const QByteArray& text : texts) {
+            const Lookup scan = Run(data, text);
+            const Lookup indexed = Run(data, text, index);
+            QCOMPARE(indexed.ok, scan.ok);
+            QCOMPARE(indexed.pinyin, scan.pinyin);
+            QCOMPARE(indexed.tone, scan.tone);
+        }
     }
 
     // Main readings that were reviewed against an independent pinyin package: the reading the
@@ -184,10 +210,13 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QByteArray, pinyin);
         QFETCH(QByteArray, tone);
-        const Lookup r = Run(data, text);
-        QCOMPARE(r.ok, ok);
-        QCOMPARE(r.pinyin, pinyin);
-        QCOMPARE(r.tone, tone);
+        const PinyinIndex index(data.constData(), size_t(data.size()));
+        for (const PinyinIndex* through : {static_cast<const PinyinIndex*>(nullptr), &index}) {
+            const Lookup r = Run(data, text, through);
+            QCOMPARE(r.ok, ok);
+            QCOMPARE(r.pinyin, pinyin);
+            QCOMPARE(r.tone, tone);
+        }
     }
 
     // Every pinyin letter of the dictionary, and GBK's ḿ (A8BC) and ǹ (A8BF), has one GBK

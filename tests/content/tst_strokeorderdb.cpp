@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kPassword = QByteArrayLiteral("Ab3!xY9#kL2$mN7%");
@@ -25,6 +29,19 @@ bool MakeDb(const QString& path, const QByteArray& password, const QByteArray& s
 }
 
 QByteArray Hex(const char* utf8) { return Gbk::FromUtf8(utf8).toHex().toUpper(); }
+
+// A table bishun with one row for 大.
+QByteArray OneRow(const QByteArray& order)
+{
+    return "CREATE TABLE bishun(hanzi TEXT, bishun TEXT);\n"
+           "INSERT INTO bishun VALUES(CAST(X'" + Hex("大") + "' AS TEXT), '" + order + "');\n";
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -135,6 +152,103 @@ private slots:
         QFETCH(uint32_t, strokes);
         QFETCH(QByteArray, cut);
         QCOMPARE(StrokeOrderDb::FirstStrokes(order, strokes), cut);
+    }
+
+    // The connection is kept between lookups; whatever happens to the file meanwhile, a
+    // lookup answers as one on the file as it is now would, and once the file is back the
+    // next lookup reads it again.
+    void fileChangesWhileKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QByteArray>("error");
+        const int found = StrokeOrderDb::Result::Found, open = StrokeOrderDb::Result::OpenFailed;
+        const QByteArray notDb("file is encrypted or is not a database");
+        QTest::newRow("replaced by another database") << "replace" << found << QByteArray("1,2,3") << QByteArray();
+        QTest::newRow("rewritten in place") << "rewrite" << found << QByteArray("1,2,3") << QByteArray();
+        QTest::newRow("rewritten in place, its time set back")
+            << "rewrite-same-time" << found << QByteArray("1,2,3") << QByteArray();
+        QTest::newRow("removed") << "remove" << open << QByteArray() << QByteArray("unable to open database file");
+        QTest::newRow("replaced by a text file") << "text" << open << QByteArray() << notDb;
+        QTest::newRow("replaced by one with another password") << "password" << open << QByteArray() << notDb;
+        QTest::newRow("replaced by one without the table") << "notable" << int(StrokeOrderDb::Result::QueryFailed)
+                                                           << QByteArray() << QByteArray("no such table: bishun");
+    }
+    void fileChangesWhileKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, status);
+        QFETCH(QByteArray, order);
+        QFETCH(QByteArray, error);
+        QTemporaryDir dir;
+        const QString live = dir.filePath(QStringLiteral("hz.mdb"));
+        const QString other = dir.filePath(QStringLiteral("other.mdb"));
+        const QByteArray path = Gbk::FromUnicode(live);
+        const QByteArray da = Gbk::FromUtf8("大");
+        QVERIFY(MakeDb(live, kPassword, OneRow("3,1,2")));
+        QCOMPARE(StrokeOrderDb::Read(path, kPassword, da).order, QByteArray("3,1,2"));
+        QCOMPARE(StrokeOrderDb::Read(path, kPassword, da).order, QByteArray("3,1,2"));
+
+        if (change == "remove") {
+            QVERIFY(QFile::remove(live));
+        } else if (change == "text") {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'z'));
+            f.close();
+        } else {
+            const QByteArray sql = change == "notable" ? QByteArray("CREATE TABLE other(a TEXT);") : OneRow("1,2,3");
+            QVERIFY(MakeDb(other, change == "password" ? QByteArray("another password") : kPassword, sql));
+        }
+        if (change.startsWith(QLatin1String("rewrite"))) {
+            // The same file, new bytes: same inode and, here, the same size.
+            const QByteArray bytes = Bytes(other);
+            QCOMPARE(bytes.size(), Bytes(live).size());
+            struct stat before {};
+            QCOMPARE(::stat(QFile::encodeName(live).constData(), &before), 0);
+            QFile f(live);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+            if (change == "rewrite-same-time") {
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(live).constData(), times, 0), 0);
+            }
+        } else if (change != "remove") {
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(live).constData()), 0);
+        }
+
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, kPassword, da);
+        QCOMPARE(int(r.status), status);
+        QCOMPARE(r.order, order);
+        QCOMPARE(r.error, error);
+
+        QFile::remove(live);
+        QVERIFY(MakeDb(live, kPassword, OneRow("3,1,2")));
+        QCOMPARE(StrokeOrderDb::Read(path, kPassword, da).order, QByteArray("3,1,2"));
+    }
+
+    // Opened in the background at start-up: the first lookup uses that connection, or, for
+    // a file that cannot be opened, reports as it would have.
+    void openedInTheBackground_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("database") << QByteArray("hz.mdb") << int(StrokeOrderDb::Result::Found) << QByteArray("5,4,8,1,9,10,3,2,7,6");
+        QTest::newRow("missing file") << QByteArray("absent.mdb") << int(StrokeOrderDb::Result::OpenFailed) << QByteArray();
+    }
+    void openedInTheBackground()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, status);
+        QFETCH(QByteArray, order);
+        StrokeOrderDb::CloseConnection();
+        StrokeOrderDb::OpenInBackground(path(file.constData()), kPassword);
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path(file.constData()), kPassword, Gbk::FromUtf8("高"));
+        QCOMPARE(int(r.status), status);
+        QCOMPARE(r.order, order);
     }
 
     // The key the program derives itself opens what SQLCipher keyed with the password, and

@@ -98,7 +98,12 @@ public:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000) {
-            if (QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("info")}) == 0) {
+            QProcess info;
+            info.setStandardOutputFile(QProcess::nullDevice());
+            info.setStandardErrorFile(QProcess::nullDevice());
+            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+            if (info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit
+                && info.exitCode() == 0) {
                 m_ready = true;
                 break;
             }

@@ -1,7 +1,9 @@
 // What the players and the voice play really reaches the sound server: recorded from the
 // monitor of a silent sink of a private server.
 #include "AudioPlayer.h"
+#include "MediaControl.h"
 #include "MediaTestSupport.h"
+#include "SinkRecorder.h"
 #include "Speech.h"
 
 #include <QCoreApplication>
@@ -9,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 MediaTest::PrivatePulse* g_pulse = nullptr;
@@ -80,6 +84,60 @@ private slots:
         const double db = MediaTest::RmsDb(pcm);
         qInfo("right1.mp3: %.2f s recorded, RMS %.1f dBFS", pcm.size() / 2 / 22050.0, db);
         QVERIFY2(db > -45.0, qPrintable(QString::number(db)));
+    }
+
+    // A prepared feedback sound reaches the sink at once: the first sample above -40 dBFS
+    // is stamped at most 150 ms after the call (the recording's time stamps, not this
+    // test's own waits). Also when the same sound is asked for again right after it has
+    // been closed, while it is still being made ready again.
+    void feedbackSoundStartsWithTheCall_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("againAtOnce");
+        QTest::newRow("right, ready") << QByteArray("right1.mp3") << false;
+        QTest::newRow("error, ready") << QByteArray("error1.mp3") << false;
+        QTest::newRow("right, again right after its close") << QByteArray("right1.mp3") << true;
+    }
+    void feedbackSoundStartsWithTheCall()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, againAtOnce);
+        using Clock = MediaTest::SinkRecorder::Clock;
+        constexpr int kThreshold = 328; // -40 dBFS
+        const QByteArray path = MIRELO_PROGRAM_DIR "/bmusic/" + file;
+        AudioPlayer::Prepare(path);
+        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(path), 10000);
+        MediaTest::SinkRecorder recorder;
+        QVERIFY(recorder.Start());
+        AudioPlayer player;
+        QObject window;
+        // The main window's sequence for a feedback sound.
+        auto play = [&] {
+            if (player.m_bOpen) {
+                player.Stop();
+                player.Close();
+            }
+            player.Init(4, &window);
+            player.Load(path);
+            player.Play(-1);
+        };
+        if (againAtOnce) {
+            QSignalSpy end(&player, &AudioPlayer::notify);
+            play();
+            player.PlayNotify(&window);
+            QVERIFY(end.wait(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(recorder.QuietFor(200, kThreshold), 10000);
+        }
+        const Clock::time_point call = Clock::now();
+        play();
+        QCOMPARE(player.m_bOpen, 1);
+        std::optional<Clock::time_point> heard;
+        QTRY_VERIFY_WITH_TIMEOUT((heard = recorder.FirstSoundAfter(call, kThreshold)).has_value(), 10000);
+        const double ms = std::chrono::duration<double, std::milli>(*heard - call).count();
+        qInfo("%s: first sample %.1f ms after the call", file.constData(), ms);
+        QVERIFY2(ms <= 150.0, qPrintable(QString::number(ms)));
+        player.Stop();
+        player.Close();
     }
 
     void speechIsHeard()

@@ -227,6 +227,98 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
+    // A prepared file opens as any file does: a device of its own for each open, the same
+    // commands, its end notified with its identifier; closed, it is ready again.
+    void preparedFileOpensAsAnyFile()
+    {
+        const QByteArray tone = Path(m_tone);
+        AudioPlayer::Prepare(tone);
+        QTRY_VERIFY(MediaControl::IsReady(tone));
+        QObject window;
+        uint32_t previous = 0;
+        for (int round = 0; round < 2; ++round) {
+            AudioPlayer player;
+            player.Init(4, &window);
+            CommandLog log;
+            player.Load(tone);
+            QCOMPARE(player.m_bOpen, 1);
+            QVERIFY(player.m_wDeviceID != previous);
+            previous = player.m_wDeviceID;
+            QVERIFY(!MediaControl::IsReady(tone)); // this device has it
+            QSignalSpy end(&player, &AudioPlayer::notify);
+            player.PlayNotify(&window);
+            QVERIFY(end.wait(10000));
+            QCOMPARE(end.count(), 1);
+            QCOMPARE(end.at(0).at(0).toUInt(), 1u);
+            QCOMPARE(end.at(0).at(1).toUInt(), player.m_wDeviceID);
+            player.Stop();
+            player.Close();
+            QCOMPARE(log.commands,
+                     (QList<QByteArray>{"open " + tone + " type MPEGvideo alias tamoMedia4",
+                                        "play device " + QByteArray::number(previous) + " notify",
+                                        "stop tamoMedia4", "close tamoMedia4"}));
+            QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>());
+            QTRY_VERIFY(MediaControl::IsReady(tone));
+        }
+    }
+
+    // Two players on the same prepared file play side by side.
+    void preparedFileTwiceAtOnce()
+    {
+        const QByteArray tone = Path(m_tone);
+        AudioPlayer::Prepare(tone);
+        QTRY_VERIFY(MediaControl::IsReady(tone));
+        QObject window;
+        AudioPlayer a, b;
+        a.Init(4, &window);
+        b.Init(5, &window);
+        a.Load(tone);
+        b.Load(tone);
+        QVERIFY(a.m_bOpen && b.m_bOpen);
+        QSignalSpy endA(&a, &AudioPlayer::notify), endB(&b, &AudioPlayer::notify);
+        a.PlayNotify(&window);
+        b.PlayNotify(&window);
+        QTRY_VERIFY_WITH_TIMEOUT(endA.count() == 1 && endB.count() == 1, 10000);
+        QCOMPARE(endA.at(0).at(0).toUInt(), 1u);
+        QCOMPARE(endB.at(0).at(0).toUInt(), 1u);
+    }
+
+    // What the file is when it is opened counts, not what it was when it was prepared:
+    // replaced by a file the engine cannot play, or unplayable from the start, the open
+    // fails a moment later as for any such file.
+    void preparedFileThatCannotBePlayed_data()
+    {
+        QTest::addColumn<bool>("replacedAfterPrepare");
+        QTest::newRow("replaced after being prepared") << true;
+        QTest::newRow("unplayable when prepared") << false;
+    }
+    void preparedFileThatCannotBePlayed()
+    {
+        QFETCH(bool, replacedAfterPrepare);
+        const QString file = m_dir.filePath(replacedAfterPrepare ? QStringLiteral("replaced.mp3")
+                                                                  : QStringLiteral("bad.mp3"));
+        QFile::remove(file);
+        if (replacedAfterPrepare) {
+            QVERIFY(QFile::copy(m_tone, file));
+            AudioPlayer::Prepare(Path(file));
+            QTRY_VERIFY(MediaControl::IsReady(Path(file)));
+            QFile::remove(file);
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not an mp3 file\n");
+        f.close();
+        if (!replacedAfterPrepare)
+            AudioPlayer::Prepare(Path(file));
+        AudioPlayer player;
+        player.Init(4, nullptr);
+        player.Load(Path(file));
+        QTRY_COMPARE(player.m_bOpen, 0);
+        QVERIFY(player.m_strLastError != "No Error");
+        QCOMPARE(player.m_wDeviceID, 0u);
+        QVERIFY(!MediaControl::IsReady(Path(file)));
+    }
+
     void destructorStopsAndCloses()
     {
         CommandLog log;

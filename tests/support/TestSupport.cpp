@@ -44,6 +44,16 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+QList<QByteArray> Gb2312Hanzi()
+{
+    QList<QByteArray> all;
+    for (int hi = 0xB0; hi <= 0xF7; ++hi)
+        for (int lo = 0xA1; lo <= 0xFE; ++lo)
+            if (!(hi == 0xD7 && lo >= 0xFA)) // the gap at the end of row 55
+                all.append(QByteArray().append(static_cast<char>(hi)).append(static_cast<char>(lo)));
+    return all;
+}
+
 void RegisterTestFonts()
 {
     FontSetup::RegisterProgramFonts(QStringLiteral(MIRELO_PROGRAM_DIR "/fonts"));

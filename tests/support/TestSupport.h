@@ -159,6 +159,9 @@ QString SpecialFile(const QString& kind, const QString& path);
 QByteArray ReadWholeFile(const QString& path);
 bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// The 6,763 hanzi of GB2312 as GBK bytes, in code order.
+QList<QByteArray> Gb2312Hanzi();
+
 // Registers the assembled program directory's fonts; call before QApplication exists
 // (use MIRELO_TEST_MAIN below).
 void RegisterTestFonts();

@@ -1,0 +1,113 @@
+#!/bin/bash
+# The idle program at its main screen: CPU over a window of seconds (the program's own
+# process, and its web engine processes apart) and the program's system calls per second,
+# for three settings: music on + hint on, music on + hint off, music off + hint off.
+# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default build, 60)
+# Runs its own X server (when DISPLAY is not set) and its own sound server with a null sink.
+# strace, if present, counts the system calls over the first 10 s of a second window.
+# Prints figures only; it never fails on a slow machine.
+set -u
+build=${1:-build}
+seconds=${2:-60}
+program_dir=$(cd "$build/program" 2>/dev/null && pwd) || { echo "no program directory in $build" >&2; exit 1; }
+[ -x "$program_dir/mirelo" ] || { echo "build the mirelo target first" >&2; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$seconds"
+fi
+
+work=$(mktemp -d)
+pulse_pid=""
+cleanup() {
+    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --system=false \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=nullsink" \
+    >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+children() { cat /proc/"$1"/task/*/children 2>/dev/null; }
+tree_ticks() {
+    local total=0 pid
+    for pid in $(children "$1"); do
+        total=$((total + $(cpu_ticks "$pid") + $(tree_ticks "$pid")))
+    done
+    echo "$total"
+}
+
+start_program() {
+    (cd "$work/prog" && exec ./mirelo >>"$work/program.log" 2>&1) &
+    pid=$!
+}
+stop_program() {
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+# One run to write the settings and the progress (no start help from then on).
+cp -r "$program_dir" "$work/prog"
+rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
+start_program
+sleep 8
+stop_program
+[ -f "$work/prog/tamocf.cfg" ] || { echo "the program wrote no settings" >&2; exit 1; }
+
+# Switches at their places in the settings record: hint 12, stroke by stroke 16, demo 20,
+# music 24 (32-bit little-endian).
+set_switches() {
+    python3 - "$work/prog/tamocf.cfg" "$1" "$2" <<'EOF'
+import struct, sys
+path, music, hint = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = bytearray(open(path, "rb").read())
+for offset, value in ((12, hint), (16, 0), (24, music)):
+    struct.pack_into("<i", data, offset, value)
+open(path, "wb").write(data)
+EOF
+}
+
+measure() {
+    local label=$1 music=$2 hint=$3
+    set_switches "$music" "$hint"
+    start_program
+    sleep 10 # start-up and the first page settle
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "$label: the program ended during start-up; its output:" >&2
+        tail -20 "$work/program.log" >&2
+        return
+    fi
+    local t0 c0 w0 t1 c1 w1
+    t0=$(date +%s%N); c0=$(cpu_ticks "$pid"); w0=$(tree_ticks "$pid")
+    sleep "$seconds"
+    t1=$(date +%s%N); c1=$(cpu_ticks "$pid"); w1=$(tree_ticks "$pid")
+    local wall main web
+    wall=$(echo "($t1 - $t0) / 1000000000" | bc -l)
+    main=$(echo "100 * ($c1 - $c0) / $ticks / $wall" | bc -l)
+    web=$(echo "100 * ($w1 - $w0) / $ticks / $wall" | bc -l)
+    local calls="-"
+    if command -v strace >/dev/null 2>&1; then
+        local args=() tid
+        for tid in $(ls /proc/"$pid"/task); do args+=(-p "$tid"); done
+        timeout -s INT 10 strace -c -f "${args[@]}" -o "$work/strace.txt" >/dev/null 2>&1
+        # The calls column of every system call's line (the fourth), summed.
+        calls=$(awk '/^-+/ {n++; next} n == 1 && NF >= 5 {sum += $4} END {print sum + 0}' "$work/strace.txt")
+        calls=$(echo "$calls / 10" | bc)
+    fi
+    stop_program
+    printf '%-22s program %5.2f %% of a core, web engine processes %5.2f %%, %s system calls/s\n' \
+        "$label:" "$main" "$web" "$calls"
+}
+
+echo "idle at the main screen, ${seconds} s each (goals: music on + hint on <= 1 %, music off + hint off <= 0.2 %)"
+measure "music on, hint on" 1 1
+measure "music on, hint off" 1 0
+measure "music off, hint off" 0 0

@@ -1,0 +1,240 @@
+#include "MediaPipeline.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gst/gst.h>
+
+namespace {
+
+// playbin's "flags": audio only, no video and no subtitles.
+constexpr guint kPlayFlagAudio = 0x2;
+
+// The output's buffer and its period, in microseconds. An effect's first samples reach the
+// sound server within one short period; the music is written in long periods, so the
+// program wakes a few times a second while it plays, not a hundred.
+//
+// An effect's output is not synchronised to the clock: a sink that sat prerolled for a while
+// before its first play, synchronised, held the sound back about as long as it had sat
+// (seconds, measured at the null sink's monitor). Unsynchronised, the output's own pace
+// still times the sound; only its end is reported up to one buffer early.
+struct Buffering {
+    gint64 bufferUs;
+    gint64 periodUs;
+    bool sync;
+};
+constexpr Buffering kEffectBuffering{40000, 10000, false};
+constexpr Buffering kMusicBuffering{1000000, 200000, true};
+
+// Sets the periods of the decoder and the buffering of the audio sink as they are added
+// (autoaudiosink makes its sink only when the pipeline starts).
+void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data)
+{
+    const Buffering& b = *static_cast<const Buffering*>(data);
+    GObjectClass* klass = G_OBJECT_GET_CLASS(element);
+    // (Looked up each time: the type exists only once the first decoder has been made.)
+    const GType decoder = g_type_from_name("GstAudioDecoder");
+    if (decoder && g_type_is_a(G_OBJECT_TYPE(element), decoder)
+        && g_object_class_find_property(klass, "min-latency")) {
+        // The decoder hands on whole periods, not each of its small frames: one write to
+        // the sound server per period.
+        g_object_set(element, "min-latency", static_cast<gint64>(b.periodUs * 1000), nullptr);
+        return;
+    }
+    if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK))
+        return;
+    if (!g_object_class_find_property(klass, "buffer-time")
+        || !g_object_class_find_property(klass, "latency-time"))
+        return;
+    g_object_set(element, "buffer-time", b.bufferUs, "latency-time", b.periodUs, "sync",
+                 b.sync ? TRUE : FALSE, nullptr);
+}
+
+QString ErrorText(GstMessage* message)
+{
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = QString::fromUtf8(error ? error->message : "Unknown engine error.");
+    g_clear_error(&error);
+    return text;
+}
+
+} // namespace
+
+bool MediaPipeline::EngineReady(QByteArray* errorText)
+{
+    static QByteArray failure; // empty: started
+    static const bool ready = [] {
+        GError* error = nullptr;
+        const bool ok = gst_init_check(nullptr, nullptr, &error);
+        if (!ok)
+            failure = error ? QByteArray(error->message) : QByteArray("GStreamer failed.");
+        g_clear_error(&error);
+        return ok;
+    }();
+    if (!ready && errorText)
+        *errorText = failure;
+    return ready;
+}
+
+MediaPipeline* MediaPipeline::Create(const QString& localFile, Output output, QByteArray* errorText)
+{
+    if (!EngineReady(errorText))
+        return nullptr;
+    GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
+    if (!pipeline) {
+        *errorText = "The GStreamer element playbin is missing.";
+        return nullptr;
+    }
+    gst_object_ref_sink(pipeline);
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(localFile).absoluteFilePath()).toEncoded();
+    g_object_set(pipeline, "uri", uri.constData(), "flags", kPlayFlagAudio, nullptr);
+    // autoaudiosink finds the sound server or device, or else a clock-bound fakesink. Where
+    // it is missing, such a fakesink stands in: the sound still takes its real time and
+    // comes to its end, so the music still loops.
+    GstPluginFeature* autoSink = gst_registry_lookup_feature(gst_registry_get(), "autoaudiosink");
+    if (autoSink) {
+        gst_object_unref(autoSink);
+    } else if (GstElement* fake = gst_element_factory_make("fakesink", nullptr)) {
+        g_object_set(fake, "sync", TRUE, nullptr);
+        g_object_set(pipeline, "audio-sink", fake, nullptr);
+    }
+    static const Buffering effect = kEffectBuffering, music = kMusicBuffering;
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(OnElementAdded),
+                     const_cast<Buffering*>(output == Output::Effect ? &effect : &music));
+    auto* self = new MediaPipeline(pipeline);
+    // Paused: decoding begins, so that a file the engine cannot play is found before any
+    // sound. A failure found here at once fails the creation.
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        {
+            std::lock_guard<std::mutex> guard(self->m_errorLock);
+            *errorText = self->m_lastError.isEmpty() ? QByteArray("The engine cannot open the file.")
+                                                     : self->m_lastError.toUtf8();
+        }
+        delete self;
+        return nullptr;
+    }
+    return self;
+}
+
+MediaPipeline::MediaPipeline(GstElement* pipeline)
+    : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline))
+{
+    gst_bus_set_sync_handler(
+        m_bus,
+        [](GstBus* bus, GstMessage* message, gpointer self) {
+            return static_cast<GstBusSyncReply>(OnSyncMessage(bus, message, self));
+        },
+        this, nullptr);
+}
+
+MediaPipeline::~MediaPipeline()
+{
+    Stop();
+}
+
+void MediaPipeline::SetHandler(Handler handler)
+{
+    ++m_generation;
+    m_handler = std::move(handler);
+}
+
+bool MediaPipeline::IsPrerolled() const
+{
+    if (!m_pipeline)
+        return false;
+    GstState current = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
+    const GstStateChangeReturn r = gst_element_get_state(m_pipeline, &current, &pending, 0);
+    return r == GST_STATE_CHANGE_SUCCESS && current >= GST_STATE_PAUSED
+        && pending == GST_STATE_VOID_PENDING;
+}
+
+bool MediaPipeline::HasFailed(QString* errorText) const
+{
+    if (!m_failed)
+        return false;
+    if (errorText) {
+        std::lock_guard<std::mutex> guard(m_errorLock);
+        *errorText = m_lastError;
+    }
+    return true;
+}
+
+void MediaPipeline::Rewind()
+{
+    if (!m_pipeline)
+        return;
+    // Through ready rather than by a seek: the output starts afresh, so the next play's
+    // first samples go out as soon as it starts.
+    gst_element_set_state(m_pipeline, GST_STATE_READY);
+    m_failed = false; // what failed before is gone with the restart
+    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+}
+
+void MediaPipeline::Discard()
+{
+    Stop();
+    SetHandler(nullptr);
+    deleteLater();
+}
+
+void MediaPipeline::Stop()
+{
+    if (m_pipeline) {
+        // Joins the streaming threads; none of them waits for this thread.
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    }
+    if (m_bus) {
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(m_bus);
+        m_bus = nullptr;
+    }
+    if (m_pipeline) {
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+    }
+}
+
+int MediaPipeline::OnSyncMessage(GstBus*, GstMessage* message, void* data)
+{
+    // On the thread that posted the message: hand it over, keep nothing.
+    auto* self = static_cast<MediaPipeline*>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        const QString text = ErrorText(message);
+        {
+            std::lock_guard<std::mutex> guard(self->m_errorLock);
+            self->m_lastError = text;
+        }
+        self->m_failed = true; // before the post reads the owner's generation
+        self->Post(Event::Error, text);
+        break;
+    }
+    case GST_MESSAGE_EOS:
+        self->Post(Event::EndOfStream, QString());
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(self->m_pipeline))
+            self->Post(Event::Prerolled, QString());
+        break;
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+void MediaPipeline::Post(Event event, const QString& text)
+{
+    const unsigned generation = m_generation.load();
+    QMetaObject::invokeMethod(
+        this, [this, generation, event, text] { Deliver(generation, event, text); },
+        Qt::QueuedConnection);
+}
+
+void MediaPipeline::Deliver(unsigned generation, Event event, const QString& text)
+{
+    if (generation != m_generation.load() || !m_handler)
+        return; // meant for an earlier owner
+    const Handler handler = m_handler; // it may hand the pipeline on
+    handler(event, text);
+}
