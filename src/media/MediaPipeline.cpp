@@ -3,6 +3,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+// GIO names a struct member after Qt's "signals" keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
 #include <gst/gst.h>
 
 namespace {
@@ -59,6 +64,34 @@ QString ErrorText(GstMessage* message)
     return text;
 }
 
+// autoaudiosink finds the sound server or device, or else a clock-bound fakesink. Where it
+// is missing, such a fakesink stands in: the sound still takes its real time and comes to
+// its end, so the music still loops.
+bool HasAutoAudioSink()
+{
+    GstPluginFeature* autoSink = gst_registry_lookup_feature(gst_registry_get(), "autoaudiosink");
+    if (!autoSink)
+        return false;
+    gst_object_unref(autoSink);
+    return true;
+}
+
+GstElement* MakeStandInSink()
+{
+    GstElement* fake = gst_element_factory_make("fakesink", nullptr);
+    if (fake)
+        g_object_set(fake, "sync", TRUE, nullptr);
+    return fake;
+}
+
+void WatchBuffering(GstElement* pipeline, MediaPipeline::Output output)
+{
+    static const Buffering effect = kEffectBuffering, music = kMusicBuffering;
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(OnElementAdded),
+                     const_cast<Buffering*>(output == MediaPipeline::Output::Effect ? &effect
+                                                                                     : &music));
+}
+
 } // namespace
 
 bool MediaPipeline::EngineReady(QByteArray* errorText)
@@ -89,19 +122,55 @@ MediaPipeline* MediaPipeline::Create(const QString& localFile, Output output, QB
     gst_object_ref_sink(pipeline);
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(localFile).absoluteFilePath()).toEncoded();
     g_object_set(pipeline, "uri", uri.constData(), "flags", kPlayFlagAudio, nullptr);
-    // autoaudiosink finds the sound server or device, or else a clock-bound fakesink. Where
-    // it is missing, such a fakesink stands in: the sound still takes its real time and
-    // comes to its end, so the music still loops.
-    GstPluginFeature* autoSink = gst_registry_lookup_feature(gst_registry_get(), "autoaudiosink");
-    if (autoSink) {
-        gst_object_unref(autoSink);
-    } else if (GstElement* fake = gst_element_factory_make("fakesink", nullptr)) {
-        g_object_set(fake, "sync", TRUE, nullptr);
-        g_object_set(pipeline, "audio-sink", fake, nullptr);
+    if (!HasAutoAudioSink()) {
+        if (GstElement* fake = MakeStandInSink())
+            g_object_set(pipeline, "audio-sink", fake, nullptr);
     }
-    static const Buffering effect = kEffectBuffering, music = kMusicBuffering;
-    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(OnElementAdded),
-                     const_cast<Buffering*>(output == Output::Effect ? &effect : &music));
+    WatchBuffering(pipeline, output);
+    return Start(pipeline, errorText);
+}
+
+MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sampleRate,
+                                               Output output, QByteArray* errorText)
+{
+    if (!EngineReady(errorText))
+        return nullptr;
+    GstElement* source = gst_element_factory_make("giostreamsrc", nullptr);
+    GstElement* parse = gst_element_factory_make("rawaudioparse", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* sink = HasAutoAudioSink() ? gst_element_factory_make("autoaudiosink", nullptr)
+                                          : MakeStandInSink();
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    if (!source || !parse || !convert || !resample || !sink || !pipeline) {
+        for (GstElement* e : {source, parse, convert, resample, sink, pipeline}) {
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        }
+        *errorText = "The GStreamer elements for playing samples are missing.";
+        return nullptr;
+    }
+    gst_object_ref_sink(pipeline);
+    gst_bin_add_many(GST_BIN(pipeline), source, parse, convert, resample, sink, nullptr);
+    if (!gst_element_link_many(source, parse, convert, resample, sink, nullptr)) {
+        gst_object_unref(pipeline);
+        *errorText = "The GStreamer elements for playing samples do not link.";
+        return nullptr;
+    }
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        g_memdup2(pcm.constData(), static_cast<gsize>(pcm.size())), pcm.size(), g_free);
+    g_object_set(source, "stream", stream, nullptr);
+    g_object_unref(stream);
+    g_object_set(parse, "use-sink-caps", FALSE, "sample-rate", sampleRate, "num-channels", 1,
+                 nullptr);
+    gst_util_set_object_arg(G_OBJECT(parse), "format", "pcm");
+    gst_util_set_object_arg(G_OBJECT(parse), "pcm-format", "s16le");
+    WatchBuffering(pipeline, output);
+    return Start(pipeline, errorText);
+}
+
+MediaPipeline* MediaPipeline::Start(GstElement* pipeline, QByteArray* errorText)
+{
     auto* self = new MediaPipeline(pipeline);
     // Paused: decoding begins, so that a file the engine cannot play is found before any
     // sound. A failure found here at once fails the creation.

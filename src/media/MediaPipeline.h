@@ -1,5 +1,6 @@
 #pragma once
-// One GStreamer playbin on one sound file, and its bus.
+// One GStreamer pipeline on one sound (a file through playbin, or samples held in memory),
+// and its bus.
 //
 // The bus is read where its messages are posted: a sync handler hands the three messages the
 // devices react to (error, end of stream, prerolled) to this object's thread as posted
@@ -33,6 +34,9 @@ public:
     // A pipeline for a local file, set to paused so that decoding begins. Null if the engine
     // cannot make one or fails at once; errorText then says why.
     static MediaPipeline* Create(const QString& localFile, Output output, QByteArray* errorText);
+    // A pipeline for mono signed 16-bit samples (a copy is kept), set to paused; as Create.
+    static MediaPipeline* CreateForSamples(const QByteArray& pcm, int sampleRate, Output output,
+                                           QByteArray* errorText);
     ~MediaPipeline() override;
 
     GstElement* element() const { return m_pipeline; }
@@ -53,6 +57,7 @@ public:
 
 private:
     explicit MediaPipeline(GstElement* pipeline);
+    static MediaPipeline* Start(GstElement* pipeline, QByteArray* errorText);
     static int OnSyncMessage(GstBus* bus, GstMessage* message, void* self);
     void Post(Event event, const QString& text);
     void Deliver(unsigned generation, Event event, const QString& text);

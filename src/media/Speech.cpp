@@ -1,12 +1,11 @@
 #include "Speech.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include "MediaPipeline.h"
+
 #include <QMetaObject>
 #include <QPointer>
+
+#include <gst/gst.h>
 
 #include <espeak-ng/speak_lib.h>
 
@@ -38,49 +37,33 @@ bool EnsureEngine()
     return g_sampleRate > 0;
 }
 
-// Plays on the default sound output; finishes at once when there is none.
-class SinkOutput final : public Speech::Output {
+// Plays on the sound output GStreamer finds; finishes at once when it cannot play.
+class PipelineOutput final : public Speech::Output {
 public:
-    ~SinkOutput() override { Reset(); }
+    ~PipelineOutput() override { Reset(); }
 
     void Play(const QByteArray& pcm, std::function<void()> done) override
     {
         Reset();
-        ++m_nGeneration;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        QAudioFormat format;
-        format.setSampleRate(Speech::SampleRate());
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (device.isNull() || !device.isFormatSupported(format)) {
+        // A little silence after the voice, so that stopping at the end cuts nothing off.
+        const QByteArray samples = pcm + QByteArray(Speech::SampleRate() / 10 * 2, '\0');
+        QByteArray ignored;
+        m_pipeline = MediaPipeline::CreateForSamples(samples, Speech::SampleRate(),
+                                                     MediaPipeline::Output::Music, &ignored);
+        if (!m_pipeline) {
             done();
             return;
         }
         m_done = std::move(done);
-        // A little silence after the voice, so that stopping at the end cuts nothing off.
-        m_buffer.setData(pcm + QByteArray(Speech::SampleRate() / 10 * 2, '\0'));
-        m_buffer.open(QIODevice::ReadOnly);
-        m_sink = new QAudioSink(device, format);
-        QObject::connect(m_sink, &QAudioSink::stateChanged, &m_context, [this](QAudio::State s) {
-            if (s == QAudio::IdleState
-                || (s == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError))
-                FinishLater();
+        // Events arrive posted, never from inside this call.
+        m_pipeline->SetHandler([this](MediaPipeline::Event event, const QString&) {
+            if (event != MediaPipeline::Event::Prerolled)
+                Finish();
         });
-        m_sink->start(&m_buffer);
-        if (m_sink->error() != QAudio::NoError)
-            FinishLater();
+        gst_element_set_state(m_pipeline->element(), GST_STATE_PLAYING);
     }
 
 private:
-    // Queued on a context of this object's own, so nothing runs after it has gone.
-    void FinishLater()
-    {
-        const int generation = m_nGeneration;
-        QMetaObject::invokeMethod(&m_context, [this, generation] {
-            if (generation == m_nGeneration)
-                Finish();
-        }, Qt::QueuedConnection);
-    }
     void Finish()
     {
         std::function<void()> done = std::move(m_done);
@@ -91,19 +74,13 @@ private:
     }
     void Reset()
     {
-        if (m_sink) {
-            m_sink->disconnect();
-            m_sink->stop();
-            m_sink->deleteLater();
-            m_sink = nullptr;
+        if (m_pipeline) {
+            m_pipeline->Discard(); // safe from inside its own event
+            m_pipeline = nullptr;
         }
-        m_buffer.close();
     }
 
-    QObject m_context;
-    int m_nGeneration = 0; // one per play: a late end of an older play is ignored
-    QAudioSink* m_sink = nullptr;
-    QBuffer m_buffer;
+    MediaPipeline* m_pipeline = nullptr;
     std::function<void()> m_done;
 };
 
@@ -145,7 +122,7 @@ Speech* Speech::Create(const QByteArray& voice)
 }
 
 Speech::Speech(QByteArray voice)
-    : m_voice(std::move(voice)), m_output(std::make_unique<SinkOutput>())
+    : m_voice(std::move(voice)), m_output(std::make_unique<PipelineOutput>())
 {
     m_worker = std::thread([this] { Worker(); });
 }

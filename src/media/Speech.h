@@ -1,7 +1,9 @@
 #pragma once
-// The speech voice: espeak-ng synthesising to memory, the sound played through Qt
-// Multimedia. Requests are queued: each is spoken after the one before it has been heard.
-// Synthesis runs on a worker thread, so Speak returns at once.
+// The speech voice: espeak-ng synthesising to memory, the sound played through GStreamer.
+// (Qt 6.4's own sound output aborted the process at exit now and then: it tears down its
+// sound-server connection unlocked while that connection's thread still runs.)
+// Requests are queued: each is spoken after the one before it has been heard. Synthesis runs
+// on a worker thread, so Speak returns at once.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
