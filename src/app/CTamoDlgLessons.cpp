@@ -238,12 +238,10 @@ int CTamoDlg::WriteSettings()
         record.*row.recordField = box && box->isChecked() ? 1 : 0;
     }
     // A path the field cannot hold is replaced by that field's default, never cut.
-    const SettingsPaths d = SettingsFile::Defaults(appDir);
-    SettingsFile::SetPath(record.szThemePath, m_strThemePath, d.theme);
-    SettingsFile::SetPath(record.szMusicPath, m_strMusicPath, d.music);
-    SettingsFile::SetPath(record.szRightSound, m_strRightSound, d.rightSound);
-    SettingsFile::SetPath(record.szErrorSound, m_strErrorSound, d.errorSound);
-    SettingsFile::SetPath(record.szBookPath, m_strBookPath, d.book);
+    SettingsFile::SetPaths(record,
+                           {m_strThemePath, m_strMusicPath, m_strRightSound, m_strErrorSound,
+                            m_strBookPath},
+                           SettingsFile::Defaults(appDir));
 
     const QString file = StateFile("tamocf.cfg");
     if (!SettingsFile::Write(file, record)) {

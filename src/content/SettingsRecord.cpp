@@ -75,6 +75,15 @@ SettingsPaths Paths(const SettingsRecord& record)
     return p;
 }
 
+void SetPaths(SettingsRecord& record, const SettingsPaths& paths, const SettingsPaths& fallback)
+{
+    SetPath(record.szThemePath, paths.theme, fallback.theme);
+    SetPath(record.szMusicPath, paths.music, fallback.music);
+    SetPath(record.szRightSound, paths.rightSound, fallback.rightSound);
+    SetPath(record.szErrorSound, paths.errorSound, fallback.errorSound);
+    SetPath(record.szBookPath, paths.book, fallback.book);
+}
+
 QByteArray ToBytes(const SettingsRecord& record)
 {
     // Field by field, each at its place: the switches first, then the paths.

@@ -64,6 +64,8 @@ void SetPath(char (&field)[kPathField], const QByteArray& path, const QByteArray
 
 // The record's five paths.
 SettingsPaths Paths(const SettingsRecord& record);
+// Sets the record's five paths, each as SetPath does with the fallback's.
+void SetPaths(SettingsRecord& record, const SettingsPaths& paths, const SettingsPaths& fallback);
 
 // The record as stored (672 bytes, little-endian) and back; missing bytes read as zero.
 QByteArray ToBytes(const SettingsRecord& record);

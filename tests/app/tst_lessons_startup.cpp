@@ -32,11 +32,7 @@ void WriteSettingsFile(const ProgramDir& dir, const SettingsPaths& p)
 {
     SettingsRecord r = SettingsFile::Empty();
     r.nShowUnderlay = r.nShowSample = r.nShowGrid = r.nHint = r.nDemoFirst = r.nMusicOn = r.nShowPinyin = 1;
-    SettingsFile::SetPath(r.szThemePath, p.theme, {});
-    SettingsFile::SetPath(r.szMusicPath, p.music, {});
-    SettingsFile::SetPath(r.szRightSound, p.rightSound, {});
-    SettingsFile::SetPath(r.szErrorSound, p.errorSound, {});
-    SettingsFile::SetPath(r.szBookPath, p.book, {});
+    SettingsFile::SetPaths(r, p, {});
     QVERIFY(SettingsFile::Write(dir.file(QStringLiteral("tamocf.cfg")), r));
 }
 

@@ -56,11 +56,7 @@ private slots:
     void pathOffsets()
     {
         SettingsRecord r = SettingsFile::Empty();
-        SettingsFile::SetPath(r.szThemePath, "T", {});
-        SettingsFile::SetPath(r.szMusicPath, "M", {});
-        SettingsFile::SetPath(r.szRightSound, "R", {});
-        SettingsFile::SetPath(r.szErrorSound, "E", {});
-        SettingsFile::SetPath(r.szBookPath, "B", {});
+        SettingsFile::SetPaths(r, {"T", "M", "R", "E", "B"}, {});
         const QByteArray bytes = SettingsFile::ToBytes(r);
         QCOMPARE(bytes.at(32), 'T');
         QCOMPARE(bytes.at(160), 'M');
