@@ -9,28 +9,11 @@
 set -u
 build=${1:-build}
 seconds=${2:-60}
-program_dir=$(cd "$build/program" 2>/dev/null && pwd) || { echo "no program directory in $build" >&2; exit 1; }
-[ -x "$program_dir/mirelo" ] || { echo "build the mirelo target first" >&2; exit 1; }
-
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$seconds"
-fi
-
-work=$(mktemp -d)
-pulse_pid=""
-cleanup() {
-    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --system=false \
-    --load=module-native-protocol-unix --load="module-null-sink sink_name=nullsink" \
-    >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench_program_dir "$build"
+bench_need_display "$build" "$seconds"
+bench_private_home
+bench_start_pulse
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
@@ -55,8 +38,7 @@ stop_program() {
 }
 
 # One run to write the settings and the progress (no start help from then on).
-cp -r "$program_dir" "$work/prog"
-rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
+bench_fresh_program
 start_program
 sleep 8
 stop_program

@@ -6,19 +6,11 @@
 set -u
 build=${1:-build}
 runs=${2:-3}
-program_dir=$(cd "$build/program" 2>/dev/null && pwd) || { echo "no program directory in $build" >&2; exit 1; }
-[ -x "$program_dir/mirelo" ] || { echo "build the mirelo target first" >&2; exit 1; }
-
-# Without a display, run under a private X server of the program's screen size.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$runs"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run MIRELO_STARTUP_PROBE=1
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench_program_dir "$build"
+bench_need_display "$build" "$runs"
+bench_private_home
+export MIRELO_STARTUP_PROBE=1
 
 descendants() {
     local pid=$1 child
@@ -38,9 +30,7 @@ pss_kb() {
 }
 
 run_once() {
-    rm -rf "$work/prog"
-    cp -r "$program_dir" "$work/prog"
-    rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
+    bench_fresh_program
     local fifo=$work/out
     rm -f "$fifo"
     mkfifo "$fifo"

@@ -8,20 +8,14 @@
 set -u
 build=${1:-build}
 pairs=${2:-7}
-program_dir=$(cd "$build/program" 2>/dev/null && pwd) || { echo "no program directory in $build" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench_program_dir "$build"
 floor=$build/bench/startup_floor
-[ -x "$program_dir/mirelo" ] && [ -x "$floor" ] || { echo "build the mirelo and startup_floor targets first" >&2; exit 1; }
+[ -x "$floor" ] || { echo "build the startup_floor target first" >&2; exit 1; }
 floor=$(cd "$(dirname "$floor")" && pwd)/startup_floor
-
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$pairs"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run MIRELO_STARTUP_PROBE=1
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_need_display "$build" "$pairs"
+bench_private_home
+export MIRELO_STARTUP_PROBE=1
 cat >"$work/page.html" <<'HTML'
 <!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>start</title>
 <style>body{font-family:serif;background:#fff8dc;color:#333;font-size:20px;text-align:center}</style>
@@ -54,9 +48,7 @@ time_to_frame() {
 }
 
 run_program() {
-    rm -rf "$work/prog"
-    cp -r "$program_dir" "$work/prog"
-    rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
+    bench_fresh_program
     (cd "$work/prog" && time_to_frame ./mirelo)
 }
 run_floor() { time_to_frame "$floor" "$work/page.html"; }

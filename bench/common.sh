@@ -1,0 +1,46 @@
+# What the benchmark scripts share; sourced after they have read their arguments.
+
+# Sets program_dir to the absolute program directory of build (or ends the script).
+bench_program_dir() {
+    program_dir=$(cd "$1/program" 2>/dev/null && pwd) || { echo "no program directory in $1" >&2; exit 1; }
+    [ -x "$program_dir/mirelo" ] || { echo "build the mirelo target first" >&2; exit 1; }
+}
+
+# Without a display, runs the calling script again under a private X server of the
+# program's screen size, with the same arguments.
+bench_need_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+    fi
+}
+
+# A private work folder ($work), home and runtime folder, removed at exit along with the
+# sound server bench_start_pulse may start.
+bench_private_home() {
+    work=$(mktemp -d)
+    pulse_pid=""
+    trap bench_cleanup EXIT
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+bench_cleanup() {
+    if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+
+# A sound server with a null sink, for the program's sounds.
+bench_start_pulse() {
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --system=false \
+        --load=module-native-protocol-unix --load="module-null-sink sink_name=nullsink" \
+        >"$work/pulse.log" 2>&1 &
+    pulse_pid=$!
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# A fresh copy of the program directory at $work/prog, as on a first run.
+bench_fresh_program() {
+    rm -rf "$work/prog"
+    cp -r "$program_dir" "$work/prog"
+    rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
+}
