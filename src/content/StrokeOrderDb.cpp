@@ -194,12 +194,17 @@ QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount)
     return order.left(comma);
 }
 
+namespace {
+// At namespace scope, not static in RawKey: they must outlive the background open, which
+// is joined at exit by a static made later than these (on the first OpenInBackground).
+std::mutex g_keyLock;
+std::map<std::pair<QByteArray, QByteArray>, QByteArray> g_derivedKeys;
+} // namespace
+
 QByteArray RawKey(const QByteArray& password, const QByteArray& salt)
 {
-    static std::mutex lock;
-    static std::map<std::pair<QByteArray, QByteArray>, QByteArray> derived;
-    const std::lock_guard<std::mutex> guard(lock);
-    auto& key = derived[{password, salt}];
+    const std::lock_guard<std::mutex> guard(g_keyLock);
+    auto& key = g_derivedKeys[{password, salt}];
     if (key.isEmpty()) {
         unsigned char out[kKeyBytes];
         if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),

@@ -176,7 +176,9 @@ void TestStartup::badInput()
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(10000));
     qInfo("ended %lld ms after SIGTERM", clock.elapsed());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    err += program.readAllStandardError();
+    // What the program said is the only trace of a crash.
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, err.right(6000).constData());
     QCOMPARE(program.exitCode(), exitCode);
     if (after)
         QVERIFY(after(dir));
