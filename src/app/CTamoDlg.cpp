@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -164,8 +165,9 @@ bool CTamoDlg::Start()
     ApplySettings(ReadSettings());
     m_bSettingsApplied = true;
 
-    // Theme bitmap.
-    LoadThemeBitmap(m_strThemePath);
+    // Theme bitmap. Its decoding takes milliseconds that the web panel's creation below,
+    // which holds this thread much longer, can hide; nothing paints before it is set.
+    std::future<QImage> theme = std::async(std::launch::async, &CTamoDlg::ReadThemeBitmap, m_strThemePath);
     m_bReady = 1;
 
     // Display mode.
@@ -200,6 +202,7 @@ bool CTamoDlg::Start()
 
     // Web panel on its start page.
     CreateWebPanel();
+    SetThemeBitmap(theme.get());
 
     // Music. The feedback sounds are made ready once the window is up.
     m_effectPlayer.m_bOpen = 0;

@@ -138,6 +138,9 @@ public:
     int DrawBookTitle(QPainter& dc);
     // Fills m_bmpBackground from a BMP file (a GBK path); false leaves it without a bitmap.
     bool LoadThemeBitmap(const QByteArray& path);
+    // The same in two halves: the decoding, which any thread may run, and the filling.
+    static QImage ReadThemeBitmap(const QByteArray& path);
+    bool SetThemeBitmap(const QImage& image);
 
     // ---- Stroke-order database, pinyin (CTamoDlgCharData.cpp) ---------------------------
     void ReadStrokeOrder();

@@ -367,8 +367,17 @@ int CTamoDlg::DrawBookTitle(QPainter& dc)
 
 bool CTamoDlg::LoadThemeBitmap(const QByteArray& path)
 {
+    return SetThemeBitmap(ReadThemeBitmap(path));
+}
+
+QImage CTamoDlg::ReadThemeBitmap(const QByteArray& path)
+{
+    return BmpReader::Load(QString::fromUtf8(Gbk::ToLocalPath(path)));
+}
+
+bool CTamoDlg::SetThemeBitmap(const QImage& image)
+{
     m_bmpBackground = QPixmap();
-    const QImage image = BmpReader::Load(QString::fromUtf8(Gbk::ToLocalPath(path)));
     if (image.isNull())
         return false;
     // Converted once, so that each erase is a single block copy.
