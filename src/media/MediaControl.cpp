@@ -391,6 +391,7 @@ QByteArray ErrorText(uint32_t code)
 void StartEngine()
 {
     MediaPipeline::EngineReady(nullptr);
+    MediaPipeline::LoadPlugins();
 }
 
 void Prepare(const QByteArray& path)

@@ -59,8 +59,8 @@ uint32_t SendString(const QByteArray& command);
 // The text of an error code; for kEngineError the engine's text of the last such error.
 QByteArray ErrorText(uint32_t code);
 
-// Starts the sound engine (it takes milliseconds), so that the first open finds it ready;
-// from any thread, once or more.
+// Starts the sound engine and loads its players' plugins (it takes milliseconds), so that
+// the first open finds them ready; from any thread, once or more.
 void StartEngine();
 
 // The aliases of the devices open now (tests).

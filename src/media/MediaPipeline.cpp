@@ -110,6 +110,19 @@ bool MediaPipeline::EngineReady(QByteArray* errorText)
     return ready;
 }
 
+void MediaPipeline::LoadPlugins()
+{
+    if (!EngineReady(nullptr))
+        return;
+    for (const char* name : {"playbin", "autoaudiosink", "fakesink"}) {
+        if (GstPluginFeature* feature = gst_registry_lookup_feature(gst_registry_get(), name)) {
+            if (GstPluginFeature* loaded = gst_plugin_feature_load(feature))
+                gst_object_unref(loaded);
+            gst_object_unref(feature);
+        }
+    }
+}
+
 MediaPipeline* MediaPipeline::Create(const QString& localFile, Output output, QByteArray* errorText)
 {
     if (!EngineReady(errorText))

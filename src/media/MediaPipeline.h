@@ -54,6 +54,9 @@ public:
 
     // Whether GStreamer could be started (false: the reason in errorText).
     static bool EngineReady(QByteArray* errorText);
+    // Loads the plugins of the elements that Create makes itself, so that the thread that
+    // creates a pipeline later does not wait for their loading; from any thread.
+    static void LoadPlugins();
 
 private:
     explicit MediaPipeline(GstElement* pipeline);
