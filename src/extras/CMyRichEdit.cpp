@@ -51,6 +51,8 @@ void CMyRichEdit::SetHelpText(const QByteArray& gbkText)
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);
+    // One edit: the document is laid out once at its end rather than after every insertion.
+    cursor.beginEditBlock();
     const QTextCharFormat plain = cursor.charFormat();
     QTextCharFormat link = plain;
     link.setAnchor(true);
@@ -71,6 +73,7 @@ void CMyRichEdit::SetHelpText(const QByteArray& gbkText)
             }
         }
     }
+    cursor.endEditBlock();
     moveCursor(QTextCursor::Start);
 }
 
