@@ -403,11 +403,13 @@ void CTamoDlg::mouseReleaseEvent(QMouseEvent* event)
     QDialog::mouseReleaseEvent(event);
 }
 
-void CTamoDlg::paintEvent(QPaintEvent*)
+void CTamoDlg::paintEvent(QPaintEvent* event)
 {
     QPainter dc(this);
     OnEraseBkgnd(dc);
-    OnPaint(dc);
+    // The painter's clip leaves out what the window system clips: the event says what is
+    // being painted.
+    OnPaint(dc, event->region());
 }
 
 bool CTamoDlg::IsDroppedWhileBusy(QObject* target, QEvent* event) const

@@ -130,7 +130,10 @@ public:
     void OnTogglePinyin();
     void RefreshButtonBackgrounds();
     bool OnEraseBkgnd(QPainter& dc);
+    // Paints the window's own parts that reach into `dirty` (without it: the painter's clip,
+    // or all of the window).
     void OnPaint(QPainter& dc);
+    void OnPaint(QPainter& dc, const QRegion& dirty);
     void DrawSampleGlyph(QPainter& dc);
     void DrawPracticeGrid(QPainter& dc);
     void DrawUnderlayGlyph(QPainter& dc);

@@ -260,6 +260,11 @@ bool CTamoDlg::OnEraseBkgnd(QPainter& dc)
 
 void CTamoDlg::OnPaint(QPainter& dc)
 {
+    OnPaint(dc, dc.hasClipping() ? dc.clipRegion() : QRegion(rect()));
+}
+
+void CTamoDlg::OnPaint(QPainter& dc, const QRegion& dirty)
+{
     if (isMinimized()) {
         const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
         dc.fillRect(rect(), palette().window());
@@ -268,7 +273,6 @@ void CTamoDlg::OnPaint(QPainter& dc)
     }
     // A part that lies wholly outside what is being repainted is skipped: it would draw
     // nothing there. A piece's paint then costs the background and the piece alone.
-    const QRect dirty = dc.hasClipping() ? dc.clipBoundingRect().toAlignedRect() : rect();
     const QRect pinyinArea(QPoint(m_rcPinyin.left, m_rcPinyin.top), QPoint(m_rcPinyin.right, m_rcPinyin.bottom));
     if (m_bShowSample
         && dirty.intersects(DrawnBounds(m_smallOutline, m_nStrokeCount, m_rcSample.left + 30, m_rcSample.top + 10)))
