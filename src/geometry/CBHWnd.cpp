@@ -52,7 +52,7 @@ bool CBHWnd::Create(int controlId, QWidget* parent)
     setParent(parent);
     setWindowTitle(QStringLiteral("bh"));
     setObjectName(QStringLiteral("control%1").arg(controlId));
-    setProperty("controlId", controlId);
+    m_nControlId = controlId;
     setGeometry(m_rcHome.left, m_rcHome.top, m_rcHome.right - m_rcHome.left,
                 m_rcHome.bottom - m_rcHome.top);
     SetContourRegion();

@@ -13,6 +13,9 @@ class AnimatedCursor;
 
 class CBHWnd : public QWidget {
     Q_OBJECT
+    // Declared rather than dynamic: a dynamic property costs each new piece a map entry and
+    // an event.
+    Q_PROPERTY(int controlId READ ControlId CONSTANT)
 public:
     CBHWnd();
     ~CBHWnd() override;
@@ -35,6 +38,7 @@ public:
     QImage ShownImage() const;
     // The piece's window rectangle in its parent's client pixels.
     RECT WindowRect() const;
+    int ControlId() const { return m_nControlId; }
 
     GlyphContour* m_pContour = nullptr;
     COLORREF m_crColor = 0;
@@ -57,6 +61,7 @@ protected:
 private:
     void PaintContent(QPainter& dc) const;
 
+    int m_nControlId = 0;
     COLORREF m_crFill = 0;
     bool m_bFillSet = false; // false: the fill is m_crColor
 };
