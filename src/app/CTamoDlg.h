@@ -227,6 +227,10 @@ public:
     ContourList m_smallOutline;
     ContourList m_largeOutline;
     uint32_t m_nStrokeCount = 0;
+    // Where the points of the first m_nStrokeCount contours of each outline lie, found with
+    // the outlines: a paint decides from them what it can skip without walking the contours.
+    QRect m_smallBounds;
+    QRect m_largeBounds;
     CBHWnd* m_pPieces = nullptr;
     Speech* m_pVoice = nullptr;
     char16_t* m_pwszSpeech = nullptr;

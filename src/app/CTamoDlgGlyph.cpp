@@ -77,9 +77,19 @@ int CTamoDlg::LoadCharacter(const char* text)
     m_pPieceColors = new COLORREF[n];
 
     // Colours, bounds, tray places, creation.
-    std::vector<RECT> bounds(n);
-    for (uint32_t i = 0; i < n; ++i)
-        bounds[i] = GetContourBounds(ContourAt(m_smallOutline, i + 1));
+    std::vector<RECT> bounds(n), boardBounds(n);
+    m_smallBounds = m_largeBounds = QRect();
+    for (uint32_t i = 0; i < n; ++i) {
+        const GlyphContour* small = ContourAt(m_smallOutline, i + 1);
+        const GlyphContour* large = ContourAt(m_largeOutline, i + 1);
+        bounds[i] = GetContourBounds(small);
+        boardBounds[i] = GetContourBounds(large);
+        if (small)
+            m_smallBounds |= QRect(QPoint(bounds[i].left, bounds[i].top), QPoint(bounds[i].right, bounds[i].bottom));
+        if (large)
+            m_largeBounds |= QRect(QPoint(boardBounds[i].left, boardBounds[i].top),
+                                   QPoint(boardBounds[i].right, boardBounds[i].bottom));
+    }
     const std::vector<RECT> homes = Play::LayOutTray(m_rcTray, bounds, m_nPieceGap, m_nRowGap);
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
     QRegion created;
@@ -112,7 +122,7 @@ int CTamoDlg::LoadCharacter(const char* text)
     std::vector<Play::PieceGeometry> geometry(n);
     for (uint32_t i = 0; i < n; ++i) {
         geometry[i].trayBounds = bounds[i];
-        geometry[i].boardBounds = GetContourBounds(ContourAt(m_largeOutline, i + 1));
+        geometry[i].boardBounds = boardBounds[i];
         geometry[i].home = homes[i];
         geometry[i].colour = m_pPieceColors[i];
         geometry[i].median = medians.value(static_cast<qsizetype>(i));

@@ -57,6 +57,7 @@ void CTamoDlg::FreeCharacter()
     FreeContourList(m_largeOutline.m_pHead);
     m_smallOutline = {};
     m_largeOutline = {};
+    m_smallBounds = m_largeBounds = QRect();
     m_nHintContour = 0;
 }
 

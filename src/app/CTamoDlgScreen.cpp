@@ -36,15 +36,11 @@ void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
             fn(i, head->m_pNext);
 }
 
-// Where the contours of a list are drawn with the given offset, with room for the pen.
-QRect DrawnBounds(const ContourList& list, uint32_t count, int dx, int dy)
+// Where contours whose points lie within `bounds` are drawn with the given offset, with
+// room for the pen.
+QRect DrawnBounds(const QRect& bounds, int dx, int dy)
 {
-    QRect all;
-    ForEachContour(list, count, [&](uint32_t, GlyphContour* contour) {
-        const RECT b = GetContourBounds(contour);
-        all |= QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
-    });
-    return all.translated(dx, dy).adjusted(-2, -2, 2, 2);
+    return bounds.translated(dx, dy).adjusted(-2, -2, 2, 2);
 }
 
 } // namespace
@@ -275,14 +271,14 @@ void CTamoDlg::OnPaint(QPainter& dc, const QRegion& dirty)
     // nothing there. A piece's paint then costs the background and the piece alone.
     const QRect pinyinArea(QPoint(m_rcPinyin.left, m_rcPinyin.top), QPoint(m_rcPinyin.right, m_rcPinyin.bottom));
     if (m_bShowSample
-        && dirty.intersects(DrawnBounds(m_smallOutline, m_nStrokeCount, m_rcSample.left + 30, m_rcSample.top + 10)))
+        && dirty.intersects(DrawnBounds(m_smallBounds, m_rcSample.left + 30, m_rcSample.top + 10)))
         DrawSampleGlyph(dc);
     const int S = m_tmOutline[1].tmMaxCharWidth;
     if (m_bShowGrid
         && dirty.intersects(QRect(m_rcBoard.left + 8, m_rcBoard.top + 8, S + 16, S + 16)))
         DrawPracticeGrid(dc);
     if ((m_bShowUnderlay || m_engine.IsOn(Play::Switch::Writing))
-        && dirty.intersects(DrawnBounds(m_largeOutline, m_nStrokeCount, m_rcBoard.left + 10, m_rcBoard.top + 10)))
+        && dirty.intersects(DrawnBounds(m_largeBounds, m_rcBoard.left + 10, m_rcBoard.top + 10)))
         DrawUnderlayGlyph(dc);
     // The hint over the underlay glyph, where it shows.
     const QRect hint = HintBounds();
