@@ -108,6 +108,14 @@ using Clock = std::chrono::steady_clock;
 
 double g_changeMedianMs = 0; // set by BM_CharacterChange
 
+// Untimed, as the program's event loop runs between two clicks: without it the spent
+// entries that each synchronous repaint leaves in Qt's posted-event list pile up, and every
+// later piece's destruction scans them (the same cost on both sides, hiding the ratio).
+void BetweenChanges()
+{
+    QApplication::processEvents();
+}
+
 void BM_CharacterChange(benchmark::State& state)
 {
     Fixture& f = Shared();
@@ -125,8 +133,8 @@ void BM_CharacterChange(benchmark::State& state)
             f.Change(c);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             pieces += f.dlg->m_nStrokeCount;
+            BetweenChanges();
         }
-        QApplication::processEvents();
     }
     state.counters["characters"] = static_cast<double>(ms.size());
     state.counters["pieces"] = pieces;
@@ -215,8 +223,8 @@ void BM_CharacterChangeFloor(benchmark::State& state)
             const auto t0 = Clock::now();
             floor.Change(*f.dlg, c);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            BetweenChanges();
         }
-        QApplication::processEvents();
     }
     floor.Clear();
     const double median = Percentile(ms, 0.5);
