@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
 {
     // A profile without a storage name is off the record: no cache or cookies on disk.
@@ -73,6 +75,14 @@ void CMyHtmlView::OnLoadFinished(bool ok)
 {
     // Nothing goes back to an earlier page: the history keeps only the page shown.
     history()->clear();
+    // Nothing on the pages marks a visited link; the engine would keep every address ever
+    // shown in a table that grows and is rebuilt as it fills.
+    m_profile->clearAllVisitedLinks();
+    if (++m_nLoads % kLoadsPerCleanup == 0) {
+        // The engine frees most of what a load allocated, but the allocator keeps the freed
+        // pages: over thousands of loads the program's resident size crept up by megabytes.
+        malloc_trim(0);
+    }
     if (!ok || m_bFramePainted)
         return;
     m_bWaitingForFrame = true;

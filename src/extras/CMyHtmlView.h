@@ -25,6 +25,8 @@ public:
     // kKeptNavigations of them, so that a long run keeps the list small.
     static constexpr int kKeptNavigations = 32;
     const QList<QUrl>& Navigations() const { return m_navigations; }
+    // Every kLoadsPerCleanup finished loads the panel lets go of what loading leaves behind.
+    static constexpr int kLoadsPerCleanup = 100;
 
 signals:
     // The first frame painted after a page finished loading.
@@ -39,6 +41,7 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     int m_nId = 0;
+    int m_nLoads = 0;
     bool m_bWaitingForFrame = false;
     bool m_bFramePainted = false;
     QList<QUrl> m_navigations;
