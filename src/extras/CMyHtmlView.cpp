@@ -18,6 +18,8 @@ CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
 {
     // A profile without a storage name is off the record: no cache or cookies on disk.
     m_profile = new QWebEngineProfile();
+    // Every page is asked for afresh anyway; a cache in memory would only fill up.
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     m_page = new QuietWebPage(m_profile, this);
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
