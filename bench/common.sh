@@ -44,3 +44,36 @@ bench_fresh_program() {
     cp -r "$program_dir" "$work/prog"
     rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
 }
+
+# Starts a command with its standard output on a pipe that fd 3 reads; sets bench_pid and
+# bench_start (the launch time in nanoseconds).
+bench_launch() {
+    local fifo=$work/out
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    bench_start=$(date +%s%N)
+    "$@" >"$fifo" 2>/dev/null &
+    bench_pid=$!
+    exec 3<"$fifo"
+}
+
+# Milliseconds from bench_launch to the program's first-frame line (MIRELO_STARTUP_PROBE=1);
+# -1 if it does not come within 30 s.
+bench_first_frame_ms() {
+    local line
+    while IFS= read -r -t 30 line <&3; do
+        if [ "$line" = "mirelo: first frame" ]; then
+            echo $(( ($(date +%s%N) - bench_start) / 1000000 ))
+            return
+        fi
+    done
+    echo -1
+}
+
+# Ends a started program: SIGTERM, SIGKILL after 5 s.
+bench_stop() {
+    kill -TERM "$1" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}

@@ -30,12 +30,7 @@ start_program() {
     (cd "$work/prog" && exec ./mirelo >>"$work/program.log" 2>&1) &
     pid=$!
 }
-stop_program() {
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
+stop_program() { bench_stop "$pid"; }
 
 # One run to write the settings and the progress (no start help from then on).
 bench_fresh_program

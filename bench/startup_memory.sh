@@ -31,30 +31,15 @@ pss_kb() {
 
 run_once() {
     bench_fresh_program
-    local fifo=$work/out
-    rm -f "$fifo"
-    mkfifo "$fifo"
-    local start end pid line ms
-    start=$(date +%s%N)
-    (cd "$work/prog" && exec ./mirelo >"$fifo" 2>/dev/null) &
-    pid=$!
-    exec 3<"$fifo"
-    ms=-1
-    while IFS= read -r -t 30 line <&3; do
-        if [ "$line" = "mirelo: first frame" ]; then
-            end=$(date +%s%N)
-            ms=$(( (end - start) / 1000000 ))
-            break
-        fi
-    done
+    local ms kb
+    cd "$work/prog" || return
+    bench_launch ./mirelo
+    cd - >/dev/null || return
+    ms=$(bench_first_frame_ms)
     # Memory once the page and the start help have settled.
     sleep 3
-    local kb
-    kb=$(pss_kb "$pid")
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kb=$(pss_kb "$bench_pid")
+    bench_stop "$bench_pid"
     exec 3<&-
     echo "$ms $kb"
 }

@@ -25,24 +25,10 @@ HTML
 
 # Milliseconds from launch to the first-frame line; -1 if it never came.
 time_to_frame() {
-    local fifo=$work/out pid line ms=-1 start end
-    rm -f "$fifo"
-    mkfifo "$fifo"
-    start=$(date +%s%N)
-    "$@" >"$fifo" 2>/dev/null &
-    pid=$!
-    exec 3<"$fifo"
-    while IFS= read -r -t 30 line <&3; do
-        if [ "$line" = "mirelo: first frame" ]; then
-            end=$(date +%s%N)
-            ms=$(( (end - start) / 1000000 ))
-            break
-        fi
-    done
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    local ms
+    bench_launch "$@"
+    ms=$(bench_first_frame_ms)
+    bench_stop "$bench_pid"
     exec 3<&-
     echo "$ms"
 }
