@@ -50,6 +50,28 @@ struct Lookup {
         SetDir(*dlg, dir);
         std::strncpy(dlg->m_szHanzi, hanzi.constData(), 3);
     }
+
+    // Reads the stroke order from the database of dir and checks what the child and the
+    // log see: the order, the ending, the one message box ("database": the notice about the
+    // file) and the engine's words on standard error.
+    void ReadAndCheck(const QString& dir, const QByteArray& order, const QString& box,
+                      const QString& logged, bool exited)
+    {
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir + "/hz.mdb: " + logged) + '$'));
+        dlg->ReadStrokeOrder();
+        QCOMPARE(dlg->m_strStrokeOrder, order);
+        QCOMPARE(dlg->HasExited(), exited);
+        const QList<std::pair<QByteArray, QByteArray>>& shown = fs.messages.shown;
+        if (box.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].first, box == "database" ? Notices::DatabaseUnusable(Gbk::FromUnicode(dir) + "/hz.mdb")
+                                                       : box.toLatin1());
+            QCOMPARE(shown[0].second, QByteArray("Mirelo3.2"));
+        }
+    }
 };
 
 } // namespace
@@ -110,20 +132,9 @@ private slots:
         QFETCH(bool, exited);
         Lookup l(dir, password, hanzi);
         l.dlg->m_strStrokeOrder = "7,7";
-        const QByteArray path = Gbk::FromUnicode(dir) + "/hz.mdb";
-        if (!logged.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir + "/hz.mdb: " + logged) + '$'));
-        l.dlg->ReadStrokeOrder();
-        QCOMPARE(l.dlg->m_strStrokeOrder, order);
-        QCOMPARE(l.dlg->HasExited(), exited);
-        const QList<std::pair<QByteArray, QByteArray>>& shown = l.fs.messages.shown;
-        if (box.isEmpty()) {
-            QVERIFY(shown.isEmpty());
-        } else {
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].first, box == "database" ? Notices::DatabaseUnusable(path) : box.toLatin1());
-            QCOMPARE(shown[0].second, QByteArray("Mirelo3.2"));
-        }
+        l.ReadAndCheck(dir, order, box, logged, exited);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QFile::exists(QDir(m_empty.path()).filePath("hz.mdb")));
     }
 
@@ -195,20 +206,7 @@ private slots:
         QVERIFY(QFile::remove(db));
         if (!sql.isEmpty())
             QVERIFY(MakeDb(db, sql));
-        if (!logged.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir.path() + "/hz.mdb: " + logged) + '$'));
-        l.dlg->ReadStrokeOrder();
-        QCOMPARE(l.dlg->m_strStrokeOrder, order);
-        QCOMPARE(l.dlg->HasExited(), exited);
-        const QList<std::pair<QByteArray, QByteArray>>& shown = l.fs.messages.shown;
-        if (box.isEmpty()) {
-            QVERIFY(shown.isEmpty());
-        } else {
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].first, box == "database" ? Notices::DatabaseUnusable(Gbk::FromUnicode(dir.path()) + "/hz.mdb")
-                                                       : box.toLatin1());
-            QCOMPARE(shown[0].second, QByteArray("Mirelo3.2"));
-        }
+        l.ReadAndCheck(dir.path(), order, box, logged, exited);
     }
 
     // The program directory the build assembles: its database opens with its settings.
