@@ -39,46 +39,49 @@ void BM_ReadStrokeOrder(benchmark::State& state)
 BENCHMARK(BM_ReadStrokeOrder)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void BM_LookUpPinyin(benchmark::State& state)
+// The pinyin of every GB2312 character in turn, one per iteration, through lookUp.
+template <typename LookUp>
+void LookUpEachPinyin(benchmark::State& state, LookUp lookUp)
 {
     const QList<QByteArray> chars = Gb2312Hanzi();
-    const PinyinIndex* index = PinyinIndex::Resource();
-    if (!index) {
-        state.SkipWithError("no dictionary");
-        return;
-    }
     qsizetype i = 0;
     char pinyin[20];
     char tone[10];
     for (auto _ : state) {
         pinyin[0] = tone[0] = 0;
-        index->LookUp(chars[i].constData(), pinyin, sizeof pinyin, tone, sizeof tone);
+        lookUp(chars[i].constData(), pinyin, sizeof pinyin, tone, sizeof tone);
         benchmark::DoNotOptimize(pinyin);
         i = (i + 1) % chars.size();
     }
+}
+
+void BM_LookUpPinyin(benchmark::State& state)
+{
+    const PinyinIndex* index = PinyinIndex::Resource();
+    if (!index) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    LookUpEachPinyin(state, [index](const char* hanzi, char* pinyin, size_t pinyinSize,
+                                    char* tone, size_t toneSize) {
+        index->LookUp(hanzi, pinyin, pinyinSize, tone, toneSize);
+    });
 }
 BENCHMARK(BM_LookUpPinyin)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_LookUpPinyinByScan(benchmark::State& state)
 {
-    const QList<QByteArray> chars = Gb2312Hanzi();
     const char* data = nullptr;
     size_t size = 0;
     if (!PinyinDictionary::Resource(data, size)) {
         state.SkipWithError("no dictionary");
         return;
     }
-    qsizetype i = 0;
-    char pinyin[20];
-    char tone[10];
-    for (auto _ : state) {
-        pinyin[0] = tone[0] = 0;
-        PinyinDictionary::LookUp(data, size, chars[i].constData(), pinyin, sizeof pinyin, tone,
-                                 sizeof tone);
-        benchmark::DoNotOptimize(pinyin);
-        i = (i + 1) % chars.size();
-    }
+    LookUpEachPinyin(state, [data, size](const char* hanzi, char* pinyin, size_t pinyinSize,
+                                         char* tone, size_t toneSize) {
+        PinyinDictionary::LookUp(data, size, hanzi, pinyin, pinyinSize, tone, toneSize);
+    });
 }
 BENCHMARK(BM_LookUpPinyinByScan)->Unit(benchmark::kMicrosecond)->Iterations(6763)->Repetitions(5)
     ->ReportAggregatesOnly(true);
