@@ -21,8 +21,6 @@
 #include <cstring>
 #include <future>
 
-#include <malloc.h>
-
 namespace {
 
 // Dialog units of the template's 9-point font: 4 horizontal units per average character
@@ -317,9 +315,6 @@ void CTamoDlg::OnMciNotify(unsigned code, unsigned deviceId)
         // The music loop: close the device, then start the file again from its beginning.
         m_musicPlayer.Stop();
         m_musicPlayer.Close();
-        // Real-time playing leaves freed memory in the allocator (hundreds of kB a minute of
-        // music, measured); it goes back to the system once a loop, even while no page loads.
-        malloc_trim(0);
         StartBackgroundMusic();
     }
 }

@@ -26,8 +26,9 @@ int main(int argc, char* argv[])
     // Where the data is read and the state written, decided once; the data directory
     // becomes the current directory.
     AppPaths::Install(AppPaths::Detect());
+    const AppPaths paths = AppPaths::Current();
     // The program's fonts must be known before Qt reads the font configuration.
-    FontSetup::RegisterProgramFonts(AppPaths::Current().DataFile(QStringLiteral("fonts")));
+    FontSetup::RegisterProgramFonts(paths.DataFile(QStringLiteral("fonts")));
 
     // "--report FILE": the learning report as one HTML file, without a window.
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
@@ -36,13 +37,11 @@ int main(int argc, char* argv[])
             return 2;
         }
         QCoreApplication app(argc, argv);
-        const AppPaths here = AppPaths::Current();
-        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), here.StateDir(),
-                                       here.DataDir(), QDate::currentDate());
+        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), paths.StateDir(),
+                                       paths.DataDir(), QDate::currentDate());
     }
     // The stroke-order database's key takes tens of milliseconds to derive: that work runs
     // beside the start-up, and the first character's lookup finds the connection open.
-    const AppPaths paths = AppPaths::Current();
     StrokeOrderDb::OpenInBackground(Gbk::FromUnicode(paths.DataFile(QStringLiteral("hz.mdb"))),
                                     InstallConfig::Load(paths.ConfigFiles()).dbPassword);
     // So do the sound engine's and the voice's loading and the pinyin dictionary's index,
