@@ -61,6 +61,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
     CTamoApp theApp;
     const int result = theApp.InitInstance();
+    // Start-up may end before the threads beside it have: they go before the statics do.
     engines.join();
+    StrokeOrderDb::FinishBackground();
     return result;
 }

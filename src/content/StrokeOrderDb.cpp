@@ -195,8 +195,8 @@ QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount)
 }
 
 namespace {
-// At namespace scope, not static in RawKey: they must outlive the background open, which
-// is joined at exit by a static made later than these (on the first OpenInBackground).
+// At namespace scope, not static in RawKey: they outlive the background open even where no
+// one calls FinishBackground (its static, which joins at exit, is made later than these).
 std::mutex g_keyLock;
 std::map<std::pair<QByteArray, QByteArray>, QByteArray> g_derivedKeys;
 } // namespace
@@ -219,10 +219,7 @@ QByteArray RawKey(const QByteArray& password, const QByteArray& salt)
 
 Result Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi)
 {
-    {
-        const std::lock_guard<std::mutex> guard(g_backgroundLock);
-        BackgroundOpen().Join(); // a background open still at work: its result is wanted
-    }
+    FinishBackground(); // a background open still at work: its result is wanted
     const std::lock_guard<std::mutex> guard(g_lock);
     Result result;
     const QByteArray local = Gbk::ToLocalPath(path);
@@ -255,6 +252,12 @@ void OpenInBackground(const QByteArray& path, const QByteArray& password)
         Result ignored; // a failure is Read's to report
         EnsureOpen(local, password, ignored);
     });
+}
+
+void FinishBackground()
+{
+    const std::lock_guard<std::mutex> guard(g_backgroundLock);
+    BackgroundOpen().Join();
 }
 
 void CloseConnection()

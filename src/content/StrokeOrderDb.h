@@ -37,6 +37,9 @@ QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount);
 // milliseconds), so that the first Read finds it ready, or waits only for the rest of it.
 // A file that cannot be opened is left for Read to report.
 void OpenInBackground(const QByteArray& path, const QByteArray& password);
+// Waits for a background open still at work (before the program's exit, so that no static
+// it uses is gone under it).
+void FinishBackground();
 
 // Closes the kept connection (tests: nothing is left open).
 void CloseConnection();
