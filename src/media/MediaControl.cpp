@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QTimer>
 
 #include <gst/gst.h>
 
@@ -86,15 +87,74 @@ bool MakeReady(const QString& file)
     return true;
 }
 
+// The pipeline of the device closed last, kept until the event loop runs again: the music
+// loop closes its device at the end and at once opens the same file again, and a new
+// pipeline for each round left a few hundred kilobytes behind. Only an open of the same,
+// unchanged file takes it.
+struct ClosedPipeline {
+    QString file;
+    FileStamp stamp;
+    MediaPipeline* pipeline = nullptr;
+};
+ClosedPipeline g_closed;
+
+void DropClosed()
+{
+    if (g_closed.pipeline)
+        g_closed.pipeline->Discard();
+    g_closed = ClosedPipeline();
+}
+
+void KeepClosed(const QString& file, MediaPipeline* pipeline)
+{
+    static const bool cleanUp = [] {
+        // Not left for the engine's own ending when the event loop ends first.
+        qAddPostRoutine([] {
+            delete g_closed.pipeline; // stops it at once; nothing of it is being handled now
+            g_closed = ClosedPipeline();
+        });
+        return true;
+    }();
+    (void)cleanUp;
+    DropClosed();
+    FileStamp stamp;
+    if (!FileStamp::Of(QFile::encodeName(file), stamp)) {
+        pipeline->Discard();
+        return;
+    }
+    pipeline->SetHandler(nullptr);
+    pipeline->Restart();
+    g_closed = ClosedPipeline{file, stamp, pipeline};
+    QTimer::singleShot(0, pipeline, [pipeline] {
+        if (g_closed.pipeline == pipeline)
+            DropClosed();
+    });
+}
+
+// The kept pipeline if it is file's as it is now; otherwise null (and it is let go).
+MediaPipeline* TakeClosed(const QString& file)
+{
+    if (!g_closed.pipeline || g_closed.file != file)
+        return nullptr;
+    FileStamp stamp;
+    if (!FileStamp::Of(QFile::encodeName(file), stamp) || stamp != g_closed.stamp) {
+        DropClosed();
+        return nullptr;
+    }
+    MediaPipeline* pipeline = g_closed.pipeline;
+    g_closed = ClosedPipeline();
+    return pipeline;
+}
+
 // One open file under an alias: one pipeline for its whole life (or for the time it holds
-// a prepared file's). Every reaction to the engine happens on this thread, as the
-// pipeline's posted events arrive.
+// a prepared file's, or the one a device of the same file closed just before). Every
+// reaction to the engine happens on this thread, as the pipeline's posted events arrive.
 class Device : public QObject {
 public:
     Device(uint32_t id, QByteArray alias, OpenFailedFn failed, MediaPipeline* pipeline,
-           QString preparedFile, bool loaded)
+           QString file, bool prepared, bool loaded)
         : m_id(id), m_alias(std::move(alias)), m_failed(std::move(failed)),
-          m_pipeline(pipeline), m_preparedFile(std::move(preparedFile)), m_loaded(loaded)
+          m_pipeline(pipeline), m_file(std::move(file)), m_prepared(prepared), m_loaded(loaded)
     {
         m_pipeline->SetHandler([this](MediaPipeline::Event event, const QString& text) {
             OnEvent(event, text);
@@ -109,6 +169,7 @@ public:
 
     uint32_t id() const { return m_id; }
     const QByteArray& alias() const { return m_alias; }
+    const MediaPipeline* pipeline() const { return m_pipeline; }
 
     // Starts a play whose normal end is reported to callback (null: not reported).
     void Play(NotifyFn callback)
@@ -209,16 +270,19 @@ private:
         m_pipeline = nullptr;
         if (!pipeline)
             return;
-        auto it = m_preparedFile.isEmpty() ? Prepared().end() : Prepared().find(m_preparedFile);
+        auto it = m_prepared ? Prepared().find(m_file) : Prepared().end();
         if (it != Prepared().end() && it->second.pipeline == pipeline) {
             if (!m_unplayable) {
                 it->second.inUse = false;
                 it->second.loaded = it->second.loaded || m_loaded;
                 pipeline->Rewind();
-                ListenWhileIdle(m_preparedFile, pipeline);
+                ListenWhileIdle(m_file, pipeline);
                 return;
             }
             Prepared().erase(it); // the engine cannot play it: no use keeping it ready
+        } else if (!m_prepared && m_loaded && !pipeline->HasFailed(nullptr)) {
+            KeepClosed(m_file, pipeline);
+            return;
         }
         pipeline->Discard();
     }
@@ -228,7 +292,8 @@ private:
     OpenFailedFn m_failed;
     NotifyFn m_notify;
     MediaPipeline* m_pipeline;
-    QString m_preparedFile; // empty: the pipeline is this device's own
+    QString m_file; // absolute local path
+    bool m_prepared; // the pipeline is a prepared file's, not this device's own
     bool m_prerolled = false; // the first frames are there: seeks can be made
     bool m_loaded = false;    // prerolled at least once: the file is playable
     bool m_unplayable = false; // failed before it ever prerolled
@@ -294,22 +359,24 @@ uint32_t Open(OpenParms* parms)
     // A prepared file comes with its pipeline ready, unless another device has it.
     const QString absolute = info.absoluteFilePath();
     MediaPipeline* pipeline = nullptr;
-    QString prepared;
+    bool prepared = false;
     bool loaded = false;
     auto it = Prepared().find(absolute);
     if (it != Prepared().end() && MakeReady(absolute)) {
         PreparedFile& entry = Prepared()[absolute];
         entry.inUse = true;
         pipeline = entry.pipeline;
-        prepared = absolute;
+        prepared = true;
         loaded = entry.loaded;
+    } else if ((pipeline = TakeClosed(absolute))) {
+        loaded = true; // it played before
     } else {
         pipeline = MediaPipeline::Create(absolute, MediaPipeline::Output::Music, &g_engineText);
         if (!pipeline)
             return kEngineError;
     }
     auto* device = new Device(g_lastDeviceId + 1, parms->alias, parms->failed, pipeline,
-                              prepared, loaded);
+                              absolute, prepared, loaded);
     ++g_lastDeviceId;
     Devices()[parms->alias.toLower()] = device;
     parms->deviceId = device->id();
@@ -407,6 +474,12 @@ void Prepare(const QByteArray& path)
     if (file.isEmpty() || !info.isFile() || !info.isReadable())
         return;
     MakeReady(info.absoluteFilePath());
+}
+
+unsigned long long PipelineSerial(const QByteArray& alias)
+{
+    const Device* device = ByAlias(alias);
+    return device && device->pipeline() ? device->pipeline()->serial() : 0;
 }
 
 void ReleasePrepared()

@@ -65,6 +65,8 @@ void StartEngine();
 
 // The aliases of the devices open now (tests).
 QList<QByteArray> OpenAliases();
+// The serial number of the pipeline under alias, 0 if none (tests; see MediaPipeline).
+unsigned long long PipelineSerial(const QByteArray& alias);
 
 // Keeps the sound file path (GBK) ready to start at once: decoded up to its first samples
 // on a short-latency output, for the life of the process. An open of that file then takes

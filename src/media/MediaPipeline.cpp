@@ -140,7 +140,7 @@ MediaPipeline* MediaPipeline::Create(const QString& localFile, Output output, QB
             g_object_set(pipeline, "audio-sink", fake, nullptr);
     }
     WatchBuffering(pipeline, output);
-    return Start(pipeline, errorText);
+    return Start(pipeline, output, errorText);
 }
 
 MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sampleRate,
@@ -179,12 +179,12 @@ MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sample
     gst_util_set_object_arg(G_OBJECT(parse), "format", "pcm");
     gst_util_set_object_arg(G_OBJECT(parse), "pcm-format", "s16le");
     WatchBuffering(pipeline, output);
-    return Start(pipeline, errorText);
+    return Start(pipeline, output, errorText);
 }
 
-MediaPipeline* MediaPipeline::Start(GstElement* pipeline, QByteArray* errorText)
+MediaPipeline* MediaPipeline::Start(GstElement* pipeline, Output output, QByteArray* errorText)
 {
-    auto* self = new MediaPipeline(pipeline);
+    auto* self = new MediaPipeline(pipeline, output);
     // Paused: decoding begins, so that a file the engine cannot play is found before any
     // sound. A failure found here at once fails the creation.
     if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -199,9 +199,11 @@ MediaPipeline* MediaPipeline::Start(GstElement* pipeline, QByteArray* errorText)
     return self;
 }
 
-MediaPipeline::MediaPipeline(GstElement* pipeline)
-    : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline))
+MediaPipeline::MediaPipeline(GstElement* pipeline, Output output)
+    : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline)), m_output(output)
 {
+    static std::atomic<unsigned long long> lastSerial{0};
+    m_serial = ++lastSerial;
     gst_bus_set_sync_handler(
         m_bus,
         [](GstBus* bus, GstMessage* message, gpointer self) {
@@ -251,6 +253,24 @@ void MediaPipeline::Rewind()
     gst_element_set_state(m_pipeline, GST_STATE_READY);
     m_failed = false; // what failed before is gone with the restart
     gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+}
+
+void MediaPipeline::Restart()
+{
+    if (!m_pipeline)
+        return;
+    // A sound shorter than about twice the output's buffer did not come to its end, or
+    // came late, when played after a flushing seek on the sound server's output.
+    const Buffering& b = m_output == Output::Effect ? kEffectBuffering : kMusicBuffering;
+    gint64 duration = 0;
+    if (!m_failed && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)
+        && duration > 2 * b.bufferUs * GST_USECOND) {
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        if (gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0))
+            return;
+    }
+    Rewind();
 }
 
 void MediaPipeline::Discard()

@@ -48,6 +48,12 @@ public:
     bool HasFailed(QString* errorText) const;
     // Paused at the start again, prerolling there.
     void Rewind();
+    // As Rewind, for a new owner that plays the same sound again (the music's loop). A long
+    // sound is rewound by a seek: its decoding elements stay, where a rewind through ready
+    // makes them anew and leaves some hundred kilobytes behind each time.
+    void Restart();
+    // Tells pipelines apart (tests): a number no other pipeline of the process has had.
+    unsigned long long serial() const { return m_serial; }
     // Stops the pipeline for good (joins its streaming threads) and deletes it once the
     // event loop runs again; safe while one of its events is being handled.
     void Discard();
@@ -59,8 +65,8 @@ public:
     static void LoadPlugins();
 
 private:
-    explicit MediaPipeline(GstElement* pipeline);
-    static MediaPipeline* Start(GstElement* pipeline, QByteArray* errorText);
+    MediaPipeline(GstElement* pipeline, Output output);
+    static MediaPipeline* Start(GstElement* pipeline, Output output, QByteArray* errorText);
     static int OnSyncMessage(GstBus* bus, GstMessage* message, void* self);
     void Post(Event event, const QString& text);
     void Deliver(unsigned generation, Event event, const QString& text);
@@ -68,6 +74,8 @@ private:
 
     GstElement* m_pipeline;
     GstBus* m_bus;
+    Output m_output;
+    unsigned long long m_serial;
     Handler m_handler;
     std::atomic<unsigned> m_generation{0};
     std::atomic<bool> m_failed{false};

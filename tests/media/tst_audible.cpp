@@ -31,18 +31,31 @@ private slots:
             QSKIP("parec (pulseaudio-utils) is missing");
     }
 
+    // The main window's music loop: at the end, close and start again. After the first
+    // round each round plays on the pipeline of the round before (a long sound rewound by a
+    // seek, a short one through ready), and each comes to its end.
+    void musicLoopIsHeard_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("short sound") << 0.3 << 3;
+        QTest::newRow("long sound") << 2.5 << 2;
+    }
     void musicLoopIsHeard()
     {
+        QFETCH(double, seconds);
+        QFETCH(int, rounds);
         QTemporaryDir dir;
-        const QString tone = MediaTest::MakeTone(dir.filePath(QStringLiteral("t.mp3")), 0.3, 440);
+        const QString tone = MediaTest::MakeTone(dir.filePath(QStringLiteral("t.mp3")), seconds, 440);
         QVERIFY(!tone.isEmpty());
         AudioPlayer player;
         QObject window;
         int loops = 0;
-        // The main window's music loop: at the end, close and start again.
+        QList<unsigned long long> pipelines;
         auto start = [&] {
             player.Init(1, &window);
             player.Load(tone.toUtf8());
+            pipelines.append(MediaControl::PipelineSerial(player.m_strAlias));
             player.PlayNotify(&window);
             player.Play(-1);
         };
@@ -58,15 +71,17 @@ private slots:
                 Qt::QueuedConnection);
         QVERIFY(g_pulse->StartRecording());
         start();
-        QTRY_VERIFY_WITH_TIMEOUT(loops >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(loops >= rounds, int(rounds * (seconds + 2) * 1000) + 5000);
         const QByteArray pcm = g_pulse->StopRecording();
         player.Stop();
         player.Close();
         const double db = MediaTest::RmsDb(pcm);
         qInfo("music loop: %d loops, %.2f s recorded, RMS %.1f dBFS", loops,
               pcm.size() / 2 / 22050.0, db);
-        QVERIFY(pcm.size() > 22050); // more than half a second
+        QVERIFY(pcm.size() > 2 * 22050 * seconds * (rounds - 1)); // every round but the last at least
         QVERIFY2(db > -40.0, qPrintable(QString::number(db)));
+        QVERIFY(pipelines.first() != 0);
+        QCOMPARE(pipelines.count(pipelines.first()), pipelines.size());
     }
 
     void feedbackSoundIsHeard()

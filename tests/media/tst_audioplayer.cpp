@@ -202,6 +202,58 @@ private slots:
         QCOMPARE(player.m_bOpen, 1);
     }
 
+    // The music loop closes its device at the end and opens the file again at once: the new
+    // device plays on the pipeline of the old one, from the start to its end again. Later,
+    // or once the file has changed, the open makes a pipeline of its own.
+    void fileOpenedAgainAtOnceKeepsItsPipeline_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("samePipeline");
+        QTest::newRow("at once") << QString() << true;
+        QTest::newRow("after the event loop ran") << QStringLiteral("events") << false;
+        QTest::newRow("file replaced") << QStringLiteral("replace") << false;
+    }
+    void fileOpenedAgainAtOnceKeepsItsPipeline()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, samePipeline);
+        const QString file = m_dir.filePath(QStringLiteral("loop.mp3"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_tone, file));
+        AudioPlayer player;
+        QObject window;
+        QSignalSpy end(&player, &AudioPlayer::notify);
+        unsigned long long first = 0;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                if (between == QLatin1String("events")) {
+                    QCoreApplication::processEvents();
+                } else if (between == QLatin1String("replace")) {
+                    QVERIFY(QFile::remove(file));
+                    QVERIFY(QFile::copy(m_tone2, file));
+                }
+            }
+            player.Init(1, &window);
+            player.Load(Path(file));
+            QCOMPARE(player.m_bOpen, 1);
+            const unsigned long long serial = MediaControl::PipelineSerial(player.m_strAlias);
+            QVERIFY(serial != 0);
+            if (round == 0)
+                first = serial;
+            else
+                QCOMPARE(serial == first, samePipeline);
+            QElapsedTimer played;
+            played.start();
+            player.PlayNotify(&window);
+            QVERIFY(end.wait(10000));
+            QCOMPARE(end.takeFirst().at(0).toUInt(), 1u);
+            // The whole tone, not an end left over from the round before.
+            QVERIFY2(played.elapsed() >= 200, qPrintable(QString::number(played.elapsed())));
+            player.Stop();
+            player.Close();
+        }
+    }
+
     void stopDuringANotifiedPlayAbortsIt()
     {
         AudioPlayer player;
