@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(view->Navigations().size(), 1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 10000);
-        QVERIFY(loaded.wait(10000) || !loaded.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
         QCOMPARE(server.requests, QList<QByteArray>{Get("soft.asp?e=")});
         QCOMPARE(view->Navigations().size(), 1);
     }
@@ -181,7 +181,7 @@ private slots:
         Window w(server.host());
         QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
-        QVERIFY(loaded.wait(10000) || !loaded.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
         const QUrl shown = w.view()->url();
         QTest::mouseClick(&w.dlg->m_btnHelp, Qt::LeftButton);
         QCOMPARE(w.fs.browser.opened.size(), 1);
@@ -262,8 +262,13 @@ private slots:
         // would have asked for its page.
         QWidget* surface = w.view()->focusProxy();
         QVERIFY(surface);
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains(Get("after.asp")), 10000);
+        // (Clicked again until the page has it: a loaded page may take its first input late.)
+        auto followed = [&] {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::qWait(50);
+            return server.requests.contains(Get("after.asp"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(followed(), 10000);
         QVERIFY2(!server.requests.contains(Get("window.asp")), server.requests.join(' ').constData());
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY2(before.contains(top) || top == w.dlg.get() || !top->isVisible(),
