@@ -229,7 +229,7 @@ bool CTamoDlg::Start()
     CreateVoice();
 
     // Start help, once the window is up.
-    QMetaObject::invokeMethod(this, [this] { ShowStartHelp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CTamoDlg::ShowStartHelpAfterPanel, Qt::QueuedConnection);
 
     // Hints.
     if (m_engine.IsOn(Play::Switch::Hint))

@@ -93,6 +93,8 @@ public:
     // The hint timer's id and period.
     static constexpr int kHintTimerId = 1;
     static constexpr int kHintPeriodMs = 100;
+    // The longest the start help waits for the web panel's first page.
+    static constexpr int kStartHelpLatestMs = 2000;
 
     // ---- Glyph outlines, character load, contour drawing (CTamoDlgGlyph.cpp) ------------
     void ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
@@ -168,6 +170,8 @@ public:
     // 0, or -1 when the settings file could not be written (nothing is saved then).
     int WriteSettings();
     void ShowStartHelp();
+    // ShowStartHelp once the web panel's first page is up (see kStartHelpLatestMs).
+    void ShowStartHelpAfterPanel();
     // The settings file's 672 bytes as read at start-up (zeros where the file was short).
     QByteArray m_settingsRecord;
 

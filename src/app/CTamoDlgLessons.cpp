@@ -1,6 +1,7 @@
 #include "CTamoDlg.h"
 
 #include "CChoiceBook.h"
+#include "CMyHtmlView.h"
 #include "CStartHelp.h"
 #include "Gbk.h"
 #include "LessonText.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 
 #include <cstring>
 
@@ -253,6 +255,28 @@ int CTamoDlg::WriteSettings()
 }
 
 // ---- Start help ------------------------------------------------------------------------
+
+void CTamoDlg::ShowStartHelpAfterPanel()
+{
+    // The panel's first page needs this thread for a few steps; the help's making and
+    // drawing held them up by tens of milliseconds, so the help comes right after instead.
+    // A window not shown (a test) paints no page.
+    if (m_nSavedIndex != -1 || HasExited())
+        return;
+    if (!isVisible() || !m_pWebView || m_pWebView->FirstPageSettled()) {
+        ShowStartHelp();
+        return;
+    }
+    auto shown = std::make_shared<bool>(false);
+    const auto show = [this, shown] {
+        if (*shown || HasExited())
+            return;
+        *shown = true;
+        ShowStartHelp();
+    };
+    connect(m_pWebView, &CMyHtmlView::firstPageSettled, this, show);
+    QTimer::singleShot(kStartHelpLatestMs, this, show);
+}
 
 void CTamoDlg::ShowStartHelp()
 {

@@ -85,7 +85,14 @@ void CMyHtmlView::OnLoadFinished(bool ok)
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);
     }
-    if (!ok || m_bFramePainted)
+    if (FirstPageSettled())
+        return;
+    if (!ok) {
+        m_bFirstLoadFailed = true;
+        emit firstPageSettled();
+        return;
+    }
+    if (m_bWaitingForFrame)
         return;
     m_bWaitingForFrame = true;
     // The page is drawn by the engine's render widget, a child of the view.
@@ -101,7 +108,10 @@ bool CMyHtmlView::eventFilter(QObject* watched, QEvent* event)
         m_bFramePainted = true;
         for (QWidget* w : findChildren<QWidget*>())
             w->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &CMyHtmlView::firstFramePainted, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            emit firstFramePainted();
+            emit firstPageSettled();
+        }, Qt::QueuedConnection);
     }
     return QWebEngineView::eventFilter(watched, event);
 }

@@ -27,10 +27,14 @@ public:
     const QList<QUrl>& Navigations() const { return m_navigations; }
     // Every kLoadsPerCleanup finished loads the panel lets go of what loading leaves behind.
     static constexpr int kLoadsPerCleanup = 100;
+    // The first page is up: painted after its load, or its load failed.
+    bool FirstPageSettled() const { return m_bFramePainted || m_bFirstLoadFailed; }
 
 signals:
     // The first frame painted after a page finished loading.
     void firstFramePainted();
+    // Once, when FirstPageSettled becomes true.
+    void firstPageSettled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,5 +48,6 @@ private:
     int m_nLoads = 0;
     bool m_bWaitingForFrame = false;
     bool m_bFramePainted = false;
+    bool m_bFirstLoadFailed = false;
     QList<QUrl> m_navigations;
 };

@@ -194,6 +194,21 @@ private slots:
         QCOMPARE(w.view()->url(), shown);
     }
 
+    // On a first run the start help comes once the panel's first page is up: made and
+    // drawn before it, the help held that page up.
+    void startHelpFollowsThePanelsFirstPage()
+    {
+        Window w{QString()};
+        QList<bool> pageUp; // at each dialog
+        w.fs.dialogs.run = [&](QDialog& d) {
+            w.modals << QString::fromLatin1(d.metaObject()->className());
+            pageUp << w.view()->FirstPageSettled();
+            return 1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(w.modals, QStringList{QStringLiteral("CStartHelp")}, 10000);
+        QCOMPARE(pageUp, QList<bool>{true});
+    }
+
     void builtInSiteWithoutWebHost()
     {
         Window w{QString()};
