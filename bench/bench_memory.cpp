@@ -62,14 +62,21 @@ private:
     QTcpServer m_server;
 };
 
-double ResidentMb(pid_t pid)
+// A field of /proc/PID/status in MB ("VmRSS", "RssAnon", "RssFile"...).
+double StatusMb(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
+    const std::string key = field + ":";
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
     return 0;
+}
+
+double ResidentMb(pid_t pid)
+{
+    return StatusMb(pid, "VmRSS");
 }
 
 // CPU seconds of a process (user and system).
@@ -167,7 +174,7 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     wall.start();
     int timeouts = 0;
-    double rssAt100 = 0;
+    double rssAt100 = 0, anonAt100 = 0;
     for (int i = 1; i <= changes; ++i) {
         const int before = loads;
         dlg.OnGoToCharacter(all[i % all.size()].constData());
@@ -194,20 +201,29 @@ int main(int argc, char** argv)
             const double cpu = CpuSeconds(getpid()), web = WebEngineCpuSeconds();
             const int n = i == 100 ? 100 : 1000;
             const double rss = ResidentMb(getpid());
-            if (i == 100)
+            const double anon = StatusMb(getpid(), "RssAnon");
+            if (i == 100) {
                 rssAt100 = rss;
-            std::printf("after %5d changes: program RSS %6.1f MB, web engine RSS %6.1f MB; last %d: "
-                        "%.1f ms CPU per change here, %.1f ms in the web engine, %.1f ms wall\n",
-                        i, rss, WebEngineResidentMb(), n, 1000 * (cpu - cpu0) / n,
-                        1000 * (web - web0) / n, double(wall.restart()) / n);
+                anonAt100 = anon;
+            }
+            // Anonymous memory is what a leak would grow; file pages (fonts, libraries) are
+            // the first use of what is mapped, given back under memory pressure.
+            std::printf("after %5d changes: program RSS %6.1f MB (anonymous %.1f, files %.1f), web "
+                        "engine RSS %6.1f MB; last %d: %.1f ms CPU per change here, %.1f ms in the "
+                        "web engine, %.1f ms wall\n",
+                        i, rss, anon, StatusMb(getpid(), "RssFile"),
+                        WebEngineResidentMb(), n, 1000 * (cpu - cpu0) / n, 1000 * (web - web0) / n,
+                        double(wall.restart()) / n);
             std::fflush(stdout);
             cpu0 = cpu;
             web0 = web;
         }
     }
     const double rssEnd = ResidentMb(getpid());
-    std::printf("program RSS after 100: %.1f MB, after %d: %.1f MB, growth %.1f MB (goal: within 2 MB)%s\n",
-                rssAt100, changes, rssEnd, rssEnd - rssAt100,
+    const double anonEnd = StatusMb(getpid(), "RssAnon");
+    std::printf("program RSS after 100: %.1f MB, after %d: %.1f MB, growth %.1f MB (goal: within 2 MB), "
+                "of it anonymous %.1f MB%s\n",
+                rssAt100, changes, rssEnd, rssEnd - rssAt100, anonEnd - anonAt100,
                 timeouts ? qPrintable(QStringLiteral("; %1 pages did not finish").arg(timeouts)) : "");
     dlg.OnExit();
     return 0;
