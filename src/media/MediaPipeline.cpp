@@ -17,7 +17,9 @@ constexpr guint kPlayFlagAudio = 0x2;
 
 // The output's buffer and its period, in microseconds. An effect's first samples reach the
 // sound server within one short period; the music is written in long periods, so the
-// program wakes a few times a second while it plays, not a hundred.
+// program wakes twice a second while it plays, not a hundred (with 200-ms periods the music
+// alone cost 0.4 % of a core and 100 system calls a second). The voice keeps the buffering
+// it has been measured with.
 //
 // An effect's output is not synchronised to the clock: a sink that sat prerolled for a while
 // before its first play, synchronised, held the sound back about as long as it had sat
@@ -29,7 +31,18 @@ struct Buffering {
     bool sync;
 };
 constexpr Buffering kEffectBuffering{40000, 10000, false};
-constexpr Buffering kMusicBuffering{1000000, 200000, true};
+constexpr Buffering kMusicBuffering{2000000, 500000, true};
+constexpr Buffering kVoiceBuffering{1000000, 200000, true};
+
+const Buffering& BufferingOf(MediaPipeline::Output output)
+{
+    switch (output) {
+    case MediaPipeline::Output::Effect: return kEffectBuffering;
+    case MediaPipeline::Output::Voice: return kVoiceBuffering;
+    case MediaPipeline::Output::Music: break;
+    }
+    return kMusicBuffering;
+}
 
 // Sets the periods of the decoder and the buffering of the audio sink as they are added
 // (autoaudiosink makes its sink only when the pipeline starts).
@@ -86,10 +99,8 @@ GstElement* MakeStandInSink()
 
 void WatchBuffering(GstElement* pipeline, MediaPipeline::Output output)
 {
-    static const Buffering effect = kEffectBuffering, music = kMusicBuffering;
     g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(OnElementAdded),
-                     const_cast<Buffering*>(output == MediaPipeline::Output::Effect ? &effect
-                                                                                     : &music));
+                     const_cast<Buffering*>(&BufferingOf(output)));
 }
 
 } // namespace
@@ -261,7 +272,7 @@ void MediaPipeline::Restart()
         return;
     // A sound shorter than about twice the output's buffer did not come to its end, or
     // came late, when played after a flushing seek on the sound server's output.
-    const Buffering& b = m_output == Output::Effect ? kEffectBuffering : kMusicBuffering;
+    const Buffering& b = BufferingOf(m_output);
     gint64 duration = 0;
     if (!m_failed && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)
         && duration > 2 * b.bufferUs * GST_USECOND) {

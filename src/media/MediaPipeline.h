@@ -28,8 +28,8 @@ public:
     using Handler = std::function<void(Event event, const QString& errorText)>;
 
     // How the output is buffered: short effects start at once, music wakes the program
-    // seldom.
-    enum class Output { Effect, Music };
+    // seldom, the voice is in between.
+    enum class Output { Effect, Voice, Music };
 
     // A pipeline for a local file, set to paused so that decoding begins. Null if the engine
     // cannot make one or fails at once; errorText then says why.

@@ -49,7 +49,7 @@ public:
         const QByteArray samples = pcm + QByteArray(Speech::SampleRate() / 10 * 2, '\0');
         QByteArray ignored;
         m_pipeline = MediaPipeline::CreateForSamples(samples, Speech::SampleRate(),
-                                                     MediaPipeline::Output::Music, &ignored);
+                                                     MediaPipeline::Output::Voice, &ignored);
         if (!m_pipeline) {
             done();
             return;

@@ -39,7 +39,7 @@ private slots:
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("rounds");
         QTest::newRow("short sound") << 0.3 << 3;
-        QTest::newRow("long sound") << 2.5 << 2;
+        QTest::newRow("long sound") << 4.5 << 2;
     }
     void musicLoopIsHeard()
     {
