@@ -85,14 +85,14 @@ void CMyHtmlView::OnLoadFinished(bool ok)
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);
     }
-    if (FirstPageSettled())
-        return;
     if (!ok) {
-        m_bFirstLoadFailed = true;
-        emit firstPageSettled();
+        if (!FirstPageSettled()) {
+            m_bFirstLoadFailed = true;
+            emit firstPageSettled();
+        }
         return;
     }
-    if (m_bWaitingForFrame)
+    if (m_bFramePainted || m_bWaitingForFrame)
         return;
     m_bWaitingForFrame = true;
     // The page is drawn by the engine's render widget, a child of the view.
@@ -105,12 +105,14 @@ bool CMyHtmlView::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_bWaitingForFrame && event->type() == QEvent::Paint) {
         m_bWaitingForFrame = false;
+        const bool settles = !FirstPageSettled();
         m_bFramePainted = true;
         for (QWidget* w : findChildren<QWidget*>())
             w->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, [this] {
+        QMetaObject::invokeMethod(this, [this, settles] {
             emit firstFramePainted();
-            emit firstPageSettled();
+            if (settles)
+                emit firstPageSettled();
         }, Qt::QueuedConnection);
     }
     return QWebEngineView::eventFilter(watched, event);
