@@ -98,6 +98,21 @@ struct ClosedPipeline {
 };
 ClosedPipeline g_closed;
 
+// The pipelines held between devices (prepared files, the one closed last) go with the
+// application object, before the engine's own ending; registered once, on first use.
+void CleanUpAtExit()
+{
+    static const bool registered = [] {
+        qAddPostRoutine([] {
+            ReleasePrepared();
+            delete g_closed.pipeline; // stops it at once; nothing of it is being handled now
+            g_closed = ClosedPipeline();
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
 void DropClosed()
 {
     if (g_closed.pipeline)
@@ -107,15 +122,7 @@ void DropClosed()
 
 void KeepClosed(const QString& file, MediaPipeline* pipeline)
 {
-    static const bool cleanUp = [] {
-        // Not left for the engine's own ending when the event loop ends first.
-        qAddPostRoutine([] {
-            delete g_closed.pipeline; // stops it at once; nothing of it is being handled now
-            g_closed = ClosedPipeline();
-        });
-        return true;
-    }();
-    (void)cleanUp;
+    CleanUpAtExit();
     DropClosed();
     FileStamp stamp;
     if (!FileStamp::Of(QFile::encodeName(file), stamp)) {
@@ -463,12 +470,7 @@ void StartEngine()
 
 void Prepare(const QByteArray& path)
 {
-    static const bool cleanUp = [] {
-        // The pipelines go with the application object, before the engine's own ending.
-        qAddPostRoutine(ReleasePrepared);
-        return true;
-    }();
-    (void)cleanUp;
+    CleanUpAtExit();
     const QString file = QString::fromUtf8(Gbk::ToLocalPath(path));
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile() || !info.isReadable())
