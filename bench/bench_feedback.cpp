@@ -10,8 +10,8 @@
 //   bench_feedback [ROUNDS [player|prepared|window]]   (default 20, all three) prints every
 //   round, then the median and the worst of each sound.
 #include "AudioPlayer.h"
-#include "CBHWnd.h"
-#include "CTamoDlg.h"
+#include "StrokePiece.h"
+#include "MainWindow.h"
 #include "MediaTestSupport.h"
 #include "SinkRecorder.h"
 #include "TestSupport.h"
@@ -112,7 +112,7 @@ void BenchWindow(MediaTest::SinkRecorder& recorder, int rounds)
     ProgramDir dir;
     InstallConfig config = InstallConfig::Load(QStringLiteral("mirelo.conf"));
     config.displaySwitch = false;
-    CTamoDlg dlg(fs.services(), config);
+    MainWindow dlg(fs.services(), config);
     dlg.show();
     (void)QTest::qWaitForWindowExposed(&dlg);
     Run(2000); // start-up settles: the web panel's page, the start help
@@ -125,12 +125,12 @@ void BenchWindow(MediaTest::SinkRecorder& recorder, int rounds)
     const int first = dlg.m_strStrokeOrder.split(',').first().toInt();
     const int wrong = first == 1 ? 2 : 1;
     auto click = [&](int n) {
-        const CBHWnd* piece = dlg.Piece(static_cast<uint32_t>(n));
+        const StrokePiece* piece = dlg.Piece(static_cast<uint32_t>(n));
         const QPoint at = piece->pos() + QPoint(piece->width() / 2, piece->height() / 2);
         dlg.OnPieceClicked(static_cast<uint32_t>(n),
                            static_cast<uint32_t>(at.x()) | (static_cast<uint32_t>(at.y()) << 16));
         if (dlg.Engine().Carrying())
-            dlg.OnChar(27); // the carry ends in the tray: the same piece is right again
+            dlg.keyTyped(27); // the carry ends in the tray: the same piece is right again
     };
     std::vector<double> r, e;
     for (int i = 0; i < rounds; ++i) {

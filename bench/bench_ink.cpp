@@ -5,7 +5,7 @@
 // beneath included). A refused line then fades: one fade frame is the ink board's update of
 // the whole line at its next opacity, painted at once. Each prints its median and 99th
 // percentile in milliseconds as counters.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "InkBoard.h"
 #include "InkStroke.h"
@@ -34,16 +34,16 @@ using Clock = std::chrono::steady_clock;
 struct Fixture {
     FakeServices fs;
     ProgramDir dir;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     InkBoard* board = nullptr;
     QList<QPolygonF> medians; // in the main window's pixels, in writing order
     Fixture()
     {
-        dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
-        dlg->OnInitDialog();
+        dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::FromCurrentDirectory());
+        dlg->setUp();
         dlg->show();
         (void)QTest::qWaitForWindowExposed(dlg.get());
-        dlg->KillTimer(CTamoDlg::kHintTimerId);
+        dlg->stopProgramTimer(MainWindow::kHintTimerId);
         if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
             dlg->OnDemoFirstToggle();
         if (!dlg->CheckBox(IDC_WRITING)->isChecked())

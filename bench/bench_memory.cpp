@@ -8,8 +8,8 @@
 //   host: a web host on 127.0.0.1 inside this process answers every page;
 //   all: the changes go through every GB2312 hanzi in turn (so caches of what each character
 //   needs fill up over the first 6,763), lesson: through the five characters of one lesson.
-#include "CMyHtmlView.h"
-#include "CTamoDlg.h"
+#include "WebPanel.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "TestSupport.h"
 #include "WebSetup.h"
@@ -148,13 +148,13 @@ int main(int argc, char** argv)
         server = std::make_unique<PageServer>();
         config.webHost = server->host();
     }
-    CTamoDlg dlg(fs.services(), config);
+    MainWindow dlg(fs.services(), config);
     dlg.show();
     (void)QTest::qWaitForWindowExposed(&dlg);
     dlg.ReleaseVoice();
     if (dlg.Engine().IsOn(Play::Switch::DemoFirst))
         dlg.OnDemoFirstToggle();
-    CMyHtmlView* view = dlg.m_pWebView;
+    WebPanel* view = dlg.m_pWebView;
     if (!view || dlg.HasExited()) {
         std::fprintf(stderr, "the window did not start\n");
         return 1;

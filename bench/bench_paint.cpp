@@ -1,7 +1,7 @@
 // A full repaint of the main window at 1024 x 768 with a 10-stroke character (高) on it:
 // the background erase and the window's own painting, then the whole window with its
 // children. The drag repaints on every mouse move, so this is the budget of a move.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "TestSupport.h"
 #include "WebSetup.h"
@@ -17,15 +17,15 @@
 
 namespace {
 
-CTamoDlg* g_dlg = nullptr;
+MainWindow* g_dlg = nullptr;
 
 void BM_EraseAndPaint(benchmark::State& state)
 {
     QImage target(1024, 768, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&target);
-        g_dlg->OnEraseBkgnd(p);
-        g_dlg->OnPaint(p);
+        g_dlg->paintBackground(p);
+        g_dlg->paintScene(p);
         p.end();
         benchmark::DoNotOptimize(target.constBits());
     }
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     FakeServices fs;
     ProgramDir dir;
-    auto dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
-    dlg->OnInitDialog();
+    auto dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::FromCurrentDirectory());
+    dlg->setUp();
     dlg->show();
     QApplication::processEvents();
     // A character of 10 strokes in the program's font.

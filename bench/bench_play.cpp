@@ -11,8 +11,8 @@
 //   hint:   one tick of the hint timer with the paint it asks for, early (ticks 1-100) and
 //           after 10,000 ticks (ticks 9,901-10,000): a tick must not cost more over time.
 // Each prints its median and 99th percentile in milliseconds as counters.
-#include "CBHWnd.h"
-#include "CTamoDlg.h"
+#include "StrokePiece.h"
+#include "MainWindow.h"
 #include "ContourList.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
@@ -55,13 +55,13 @@ struct Fixture {
     PaintCounter counter{&paints};
     FakeServices fs;
     std::unique_ptr<ProgramDir> dir = std::make_unique<ProgramDir>();
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     Fixture()
     {
-        dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
+        dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
         dlg->show();
         (void)QTest::qWaitForWindowExposed(dlg.get());
-        dlg->KillTimer(CTamoDlg::kHintTimerId);
+        dlg->stopProgramTimer(MainWindow::kHintTimerId);
         if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
             dlg->OnDemoFirstToggle();
         dlg->installEventFilter(&counter);
@@ -182,7 +182,7 @@ struct Floor {
             return 0;
         return NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
     }
-    void Change(CTamoDlg& window, const QByteArray& hanzi)
+    void Change(MainWindow& window, const QByteArray& hanzi)
     {
         Clear();
         const uint32_t n = std::min(Load(hanzi, 180, small), Load(hanzi, 500, large));
@@ -205,7 +205,7 @@ struct Floor {
             created |= piece->geometry();
             pieces.push_back(std::move(piece));
         }
-        CBHWnd::RepaintNow(&window, created);
+        StrokePiece::RepaintNow(&window, created);
     }
 };
 
@@ -250,15 +250,15 @@ void BM_DragStep(benchmark::State& state)
         state.SkipWithError("no character of 12 pieces");
         return;
     }
-    CTamoDlg& dlg = *f.dlg;
-    const CBHWnd* piece = dlg.Piece(1);
+    MainWindow& dlg = *f.dlg;
+    const StrokePiece* piece = dlg.Piece(1);
     const QPoint start = piece->pos() + QPoint(piece->width() / 2, piece->height() / 2);
     dlg.OnPieceClicked(1, static_cast<uint32_t>(start.x()) | (static_cast<uint32_t>(start.y()) << 16));
     // Back and forth across the board's left edge: every step switches the shape.
     const int y = std::min(start.y(), dlg.m_rcBoard.bottom - 20);
     const QPoint tray(dlg.m_rcBoard.left - 4, y);
     const QPoint board(dlg.m_rcBoard.left + 4, y);
-    dlg.OnMouseMove(tray.x(), tray.y());
+    dlg.pointerMoved(tray.x(), tray.y());
     std::vector<double> ms;
     double switches = 0;
     bool onBoard = false;
@@ -270,7 +270,7 @@ void BM_DragStep(benchmark::State& state)
         onBoard = !onBoard;
         const QPoint p = onBoard ? board : tray;
         const auto t0 = Clock::now();
-        dlg.OnMouseMove(p.x(), p.y());
+        dlg.pointerMoved(p.x(), p.y());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         switches += dlg.Engine().PieceInBoardShape(1) == onBoard ? 1 : 0;
     }
@@ -279,7 +279,7 @@ void BM_DragStep(benchmark::State& state)
     state.counters["visible"] = piece->isVisible() && dlg.isVisible();
     state.counters["exposed"] = dlg.windowHandle() && dlg.windowHandle()->isExposed();
     state.counters["paints"] = f.paints;
-    dlg.OnLButtonUp(tray.x(), tray.y());
+    dlg.pointerReleased(tray.x(), tray.y());
     state.counters["pieces"] = dlg.m_nStrokeCount;
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
@@ -289,15 +289,15 @@ void BM_HintTick(benchmark::State& state)
 {
     Fixture& f = Shared();
     f.Change(Gbk::FromUtf8("高"));
-    CTamoDlg& dlg = *f.dlg;
+    MainWindow& dlg = *f.dlg;
     if (!dlg.CheckBox(IDC_HINT)->isChecked())
         dlg.OnHintToggle();
-    dlg.KillTimer(CTamoDlg::kHintTimerId); // the bench ticks itself
+    dlg.stopProgramTimer(MainWindow::kHintTimerId); // the bench ticks itself
     std::vector<double> early, late;
     for (auto _ : state) {
         for (int tick = 1; tick <= 10000; ++tick) {
             const auto t0 = Clock::now();
-            dlg.OnTimer(CTamoDlg::kHintTimerId);
+            dlg.timerTick(MainWindow::kHintTimerId);
             QApplication::processEvents(); // the paint the tick asked for
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             if (tick <= 100)

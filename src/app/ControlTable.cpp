@@ -1,12 +1,12 @@
 #include "ControlTable.h"
 
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include <iterator>
 
 namespace {
 
-using D = CTamoDlg;
+using D = MainWindow;
 using R = SettingsRecord;
 
 const ControlRow kRows[] = {

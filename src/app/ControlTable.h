@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class CTamoDlg;
+class MainWindow;
 
 // The switch a check box shows.
 enum class SwitchId {
@@ -29,7 +29,7 @@ struct ControlRow {
     const char* text; // UTF-8
     bool checkBox;
     int widthDu, heightDu; // size in dialog units of the template's font
-    void (CTamoDlg::*onClick)();
+    void (MainWindow::*onClick)();
     SwitchId switchId;                    // check boxes only
     int32_t SettingsRecord::*recordField; // the switch's word in the settings record (null: kept elsewhere)
     bool defaultOn;                       // the switch without a settings file

@@ -1,6 +1,6 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "AppPaths.h"
-#include "CTamoApp.h"
+#include "MireloApplication.h"
 #include "FontSetup.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
         Speech::LoadEngine();
         PinyinIndex::Resource();
     });
-    CTamoApp::InstallSignalHandlers();
+    MireloApplication::InstallSignalHandlers();
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
     WebSetup::BeforeApplication();
@@ -59,8 +59,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
-    CTamoApp theApp;
-    const int result = theApp.InitInstance();
+    MireloApplication theApp;
+    const int result = theApp.run();
     // Start-up may end before the threads beside it have: they go before the statics do.
     engines.join();
     StrokeOrderDb::FinishBackground();

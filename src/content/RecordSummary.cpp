@@ -1,6 +1,6 @@
 #include "RecordSummary.h"
 
-#include "CChoiceBook.h"
+#include "TextbookChooser.h"
 #include "LocalDays.h"
 
 #include <QHash>
@@ -17,7 +17,7 @@ QByteArray TitleOf(const QByteArray& path)
 {
     // '/' is never the second byte of a GBK character.
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    const QByteArray title = CChoiceBook::BookTitle(name);
+    const QByteArray title = TextbookChooser::BookTitle(name);
     return title.isEmpty() ? name : title;
 }
 

@@ -1,6 +1,6 @@
 #include "InkBoard.h"
 
-#include "CBHWnd.h"
+#include "StrokePiece.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +20,7 @@ void InkBoard::Press(QPointF p)
         return;
     m_inkNowMs = 0;
     m_drawing = true;
-    CBHWnd::RepaintNow(this, m_ink.Begin(p));
+    StrokePiece::RepaintNow(this, m_ink.Begin(p));
 }
 
 void InkBoard::Extend(QPointF p)
@@ -29,7 +29,7 @@ void InkBoard::Extend(QPointF p)
         return;
     const QRect changed = m_ink.Extend(p);
     if (!changed.isEmpty())
-        CBHWnd::RepaintNow(this, changed);
+        StrokePiece::RepaintNow(this, changed);
 }
 
 void InkBoard::Release(QPointF p)

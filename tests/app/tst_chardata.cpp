@@ -1,5 +1,5 @@
 // The main window's stroke-order read (its failure table), pinyin lookup and pinyin block.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "Notices.h"
 #include "TestSupport.h"
@@ -31,7 +31,7 @@ bool MakeDb(const QString& path, const QByteArray& sql)
     return p.exitCode() == 0 && p.readAllStandardError().isEmpty();
 }
 
-void SetDir(CTamoDlg& dlg, const QString& dir)
+void SetDir(MainWindow& dlg, const QString& dir)
 {
     const QByteArray gbk = Gbk::FromUnicode(dir);
     std::memset(dlg.m_szAppDir, 0, sizeof dlg.m_szAppDir);
@@ -42,11 +42,11 @@ void SetDir(CTamoDlg& dlg, const QString& dir)
 struct Lookup {
     FakeServices fs;
     InstallConfig config;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     Lookup(const QString& dir, const QByteArray& password, const QByteArray& hanzi)
     {
         config.dbPassword = password;
-        dlg = std::make_unique<CTamoDlg>(fs.services(), config);
+        dlg = std::make_unique<MainWindow>(fs.services(), config);
         SetDir(*dlg, dir);
         std::strncpy(dlg->m_szHanzi, hanzi.constData(), 3);
     }
@@ -213,7 +213,7 @@ private slots:
     void builtDatabase()
     {
         FakeServices fs;
-        CTamoDlg dlg(fs.services(), InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")));
+        MainWindow dlg(fs.services(), InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")));
         SetDir(dlg, QStringLiteral(MIRELO_PROGRAM_DIR));
         std::strcpy(dlg.m_szHanzi, Gbk::FromUtf8("高").constData());
         dlg.ReadStrokeOrder();
@@ -224,7 +224,7 @@ private slots:
     void lookUpPinyin()
     {
         FakeServices fs;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
         std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
         QCOMPARE(dlg.LookUpPinyin(Gbk::FromUtf8("中").constData(), dlg.m_szPinyin, dlg.m_szTone), 1);
@@ -240,7 +240,7 @@ private slots:
     void pinyinBlock()
     {
         FakeServices fs;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
         std::strcpy(dlg.m_szPinyin, "de");
         std::strcpy(dlg.m_szTone, "0");
@@ -292,7 +292,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QStringList, lines);
         FakeServices fs;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
         std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
         std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);

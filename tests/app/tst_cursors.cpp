@@ -1,7 +1,7 @@
 // The main window's cursors at start-up: the program's animated pointer, or the hand when a
 // cursor file is missing or damaged.
 #include "AnimatedCursor.h"
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -16,8 +16,8 @@ private slots:
     {
         FakeServices fs;
         ProgramDir dir;
-        CTamoDlg dlg(fs.services());
-        dlg.OnInitDialog();
+        MainWindow dlg(fs.services());
+        dlg.setUp();
         QVERIFY(dlg.m_hCurNormal && dlg.m_hCurMove && dlg.m_hCurOn);
         QCOMPARE(dlg.m_hCurCurrent, dlg.m_hCurNormal);
         QCOMPARE(AnimatedCursor::AttachedTo(&dlg), dlg.m_hCurNormal);
@@ -58,8 +58,8 @@ private slots:
             f.seek(40);
             f.write(QByteArray(64, '\x7f'));
         }
-        CTamoDlg dlg(fs.services());
-        dlg.OnInitDialog();
+        MainWindow dlg(fs.services());
+        dlg.setUp();
         QCOMPARE(dlg.m_hCurNormal != nullptr, normal);
         QCOMPARE(dlg.m_hCurMove != nullptr, move);
         QCOMPARE(dlg.m_hCurOn != nullptr, on);

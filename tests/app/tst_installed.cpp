@@ -2,7 +2,7 @@
 // settings and progress in that account's own data directory, the installation settings
 // from the system and then from the user; and a program directory that cannot be written.
 #include "AppPaths.h"
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "SettingsRecord.h"
@@ -86,19 +86,19 @@ struct Installation {
 struct Run {
     QString previousDir = QDir::currentPath();
     FakeServices fs;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     QStringList modals;
 
     explicit Run(const AppPaths::Environment& env, const DisplayMode& screen = {})
     {
         AppPaths::Install(AppPaths::Decide(env));
         fs.display.current = screen;
-        dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::Load(AppPaths::Current().ConfigFiles()));
+        dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::Load(AppPaths::Current().ConfigFiles()));
         fs.dialogs.run = [this](QDialog& d) {
             modals << QString::fromLatin1(d.metaObject()->className());
             return 1;
         };
-        dlg->OnInitDialog();
+        dlg->setUp();
         QCoreApplication::processEvents();
     }
     ~Run()
@@ -128,7 +128,7 @@ private slots:
             Run a(inst.Env("anna"));
             QVERIFY(a.dlg->m_paths.IsInstalled());
             QCOMPARE(a.dlg->m_szAppDir, Gbk::FromUnicode(inst.data()).constData());
-            QCOMPARE(a.modals, QStringList{"CStartHelp"});
+            QCOMPARE(a.modals, QStringList{"StartHelp"});
             QVERIFY(a.fs.messages.shown.isEmpty()); // the database opened with the system's key
             QVERIFY(!a.dlg->m_strStrokeOrder.isEmpty());
             QVERIFY(a.dlg->m_hCurNormal); // the cursors and the theme from the data directory
@@ -142,7 +142,7 @@ private slots:
         {
             Run b(inst.Env("ben"));
             QCOMPARE(b.dlg->m_nSavedIndex, -1); // anna's progress is not ben's
-            QCOMPARE(b.modals, QStringList{"CStartHelp"});
+            QCOMPARE(b.modals, QStringList{"StartHelp"});
             b.dlg->OnNextLesson();
             b.dlg->OnExit();
         }
@@ -202,9 +202,9 @@ private slots:
         const QByteArray portableDir = Gbk::FromUnicode(portable.path());
         {
             FakeServices fs;
-            CTamoDlg dlg(fs.services());
+            MainWindow dlg(fs.services());
             fs.dialogs.run = [](QDialog&) { return 1; };
-            dlg.OnInitDialog();
+            dlg.setUp();
             dlg.OnNextLesson();
             dlg.OnNextLesson();
             dlg.OnNextLesson();

@@ -1,7 +1,7 @@
 // The lesson buttons, previous / next, the textbook change, and the settings and progress
 // files as the main window reads and writes them.
-#include "CChoiceBook.h"
-#include "CTamoDlg.h"
+#include "TextbookChooser.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "ProgressFile.h"
@@ -42,14 +42,14 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 struct Window {
     FakeServices fs;
     QTemporaryDir dir;
-    CTamoDlg dlg{fs.services()};
+    MainWindow dlg{fs.services()};
 
     Window()
     {
         const QByteArray d = Gbk::FromUnicode(dir.path());
         std::memcpy(dlg.m_szAppDir, d.constData(), static_cast<size_t>(d.size()));
         dlg.m_nLessonCount = 5;
-        dlg.m_pLessonButtons = new CMyButton[5];
+        dlg.m_pLessonButtons = new LessonButton[5];
         for (int i = 0; i < 5; ++i)
             dlg.m_pLessonButtons[i].m_nIndex = i;
     }
@@ -79,15 +79,15 @@ struct Window {
     void chooseOnOpen(const QString& title)
     {
         fs.dialogs.run = [title](QDialog& d) {
-            auto& chooser = dynamic_cast<CChoiceBook&>(d);
-            chooser.OnInitDialog();
+            auto& chooser = dynamic_cast<TextbookChooser&>(d);
+            chooser.setUp();
             for (int i = 0; i < chooser.m_list->topLevelItemCount(); ++i)
                 if (chooser.m_list->topLevelItem(i)->text(0) == title)
                     chooser.m_list->topLevelItem(i)->setSelected(true);
             if (title.isEmpty())
-                chooser.OnCancel();
+                chooser.cancel();
             else
-                chooser.OnOK();
+                chooser.choose();
             return chooser.result();
         };
     }
@@ -469,7 +469,7 @@ private slots:
 
         // The next start, from that directory.
         FakeServices fs;
-        CTamoDlg next(fs.services());
+        MainWindow next(fs.services());
         const QString previous = QDir::currentPath();
         QDir::setCurrent(w.dir.path());
         QVERIFY(next.ReadSettings());
@@ -576,7 +576,7 @@ private slots:
         int runs = 0;
         w.fs.dialogs.run = [&](QDialog& d) {
             ++runs;
-            return d.metaObject()->className() == QByteArray("CStartHelp") ? 1 : -1;
+            return d.metaObject()->className() == QByteArray("StartHelp") ? 1 : -1;
         };
         w.dlg.m_nSavedIndex = saved;
         w.dlg.ShowStartHelp();

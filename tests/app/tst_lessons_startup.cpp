@@ -1,8 +1,8 @@
 // Start-up and exit as the lessons see them: the first run, the run after it, a run without
 // settings, a run started from another directory, starts from bad or moved records and
 // unusable files, and the review book.
-#include "CChoiceBook.h"
-#include "CTamoDlg.h"
+#include "TextbookChooser.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "LearningRecord.h"
@@ -47,18 +47,18 @@ QByteArray FileBytes(const QString& path)
 // One run of the program: start-up, the posted start help, and (on request) the exit.
 struct Run {
     FakeServices fs;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     QStringList modals;
 
     Run()
     {
-        dlg = std::make_unique<CTamoDlg>(
+        dlg = std::make_unique<MainWindow>(
             fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
         fs.dialogs.run = [this](QDialog& d) {
             modals << QString::fromLatin1(d.metaObject()->className());
             return 1;
         };
-        dlg->OnInitDialog();
+        dlg->setUp();
         QCoreApplication::processEvents(); // the posted start help
     }
     QString firstCharacter() const { return Gbk::ToUnicode(QByteArray(dlg->m_szHanzi)); }
@@ -77,7 +77,7 @@ private slots:
             Run first;
             QCOMPARE(first.dlg->m_nSavedIndex, -1);
             QCOMPARE(first.dlg->m_nLessonIndex, 0);
-            QCOMPARE(first.modals, QStringList{"CStartHelp"});
+            QCOMPARE(first.modals, QStringList{"StartHelp"});
             QCOMPARE(first.firstCharacter(), QStringLiteral("高"));
             QVERIFY(first.dlg->m_pLessonButtons);
             QCOMPARE(first.dlg->m_pLessonButtons[0].text(), QStringLiteral("一"));
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(run.dlg->m_nSavedIndex, -1);
         QCOMPARE(run.dlg->m_nLessonIndex, 0);
         QCOMPARE(run.firstCharacter(), QStringLiteral("高"));
-        QCOMPARE(run.modals, QStringList{"CStartHelp"});
+        QCOMPARE(run.modals, QStringList{"StartHelp"});
     }
 
     void filesStayInTheStartDirectory()
@@ -257,7 +257,7 @@ private slots:
         Run run;
         QCOMPARE(run.dlg->m_nSavedIndex, -1);
         QCOMPARE(run.firstCharacter(), QStringLiteral("高"));
-        QCOMPARE(run.modals, QStringList{"CStartHelp"});
+        QCOMPARE(run.modals, QStringList{"StartHelp"});
         QCOMPARE(run.dlg->m_strBookPath, SettingsFile::Defaults(AppDir(dir)).book);
         QCOMPARE(run.dlg->m_pLessonButtons[0].text(), QStringLiteral("一"));
         QVERIFY(!run.dlg->m_bmpBackground.isNull());
@@ -355,10 +355,10 @@ private slots:
         {
             Run first;
             first.fs.dialogs.run = [](QDialog& d) {
-                auto& chooser = dynamic_cast<CChoiceBook&>(d);
-                chooser.OnInitDialog();
+                auto& chooser = dynamic_cast<TextbookChooser&>(d);
+                chooser.setUp();
                 chooser.m_list->topLevelItem(0)->setSelected(true); // the review book
-                chooser.OnOK();
+                chooser.choose();
                 return chooser.result();
             };
             first.dlg->OnChooseBook();

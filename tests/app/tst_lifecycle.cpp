@@ -1,6 +1,6 @@
 // The main window's life: it covers the screen, ignores Escape and Enter, and ends through
 // "X", "退出", a close request or a termination signal with the display mode restored.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "ProgressFile.h"
 #include "RealProgram.h"
@@ -38,7 +38,7 @@ DisplayMode Mode(int w, int h)
 
 // Shows the window, which runs start-up; the start help answers at once instead of
 // waiting for a click.
-bool Start(CTamoDlg& dlg)
+bool Start(MainWindow& dlg)
 {
     dlg.show();
     return QTest::qWaitForWindowExposed(&dlg);
@@ -76,7 +76,7 @@ private slots:
     void constructionValues()
     {
         FakeServices fs;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         QVERIFY(dlg.m_pVoice == nullptr);
         QVERIFY(dlg.m_pWebView == nullptr);
         QCOMPARE(dlg.m_bReady, 0);
@@ -99,7 +99,7 @@ private slots:
     {
         FakeServices fs;
         ProgramDir dir;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
         QCOMPARE(dlg.geometry(), QGuiApplication::primaryScreen()->geometry());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Mirelo3.2"));
@@ -129,7 +129,7 @@ private slots:
             if (entry != QLatin1String("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"))
                 QVERIFY(QFile::rename(dir.file(entry), deep + QStringLiteral("/") + entry));
         QDir::setCurrent(deep);
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
         QCOMPARE(QByteArray(dlg.m_szAppDir), QByteArray("."));
         QVERIFY(dlg.m_strBookPath.startsWith("./book/"));
@@ -143,7 +143,7 @@ private slots:
     {
         FakeServices fs;
         ProgramDir dir;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
         QWidget* targets[] = {&dlg, &dlg.m_btnExit, dlg.CheckBox(IDC_HINT)};
         for (QWidget* target : targets) {
@@ -172,7 +172,7 @@ private slots:
         FakeServices fs;
         fs.display.current = Mode(1280, 1024);
         ProgramDir dir;
-        CTamoDlg dlg(fs.services());
+        MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
         QCOMPARE(fs.display.applied.size(), 1);
         QCOMPARE(fs.display.applied[0].width, 1024);
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(dlg.m_pPieces == nullptr);
         QVERIFY(dlg.m_pLessonButtons == nullptr);
         QVERIFY(dlg.m_smallOutline.m_pHead == nullptr);
-        QVERIFY(!dlg.IsTimerRunning(1));
+        QVERIFY(!dlg.isProgramTimerRunning(1));
     }
 
     void modesThatStay_data()
@@ -215,7 +215,7 @@ private slots:
         ProgramDir dir;
         InstallConfig cfg = InstallConfig::FromCurrentDirectory();
         cfg.displaySwitch = switchAllowed;
-        CTamoDlg dlg(fs.services(), cfg);
+        MainWindow dlg(fs.services(), cfg);
         QVERIFY(Start(dlg));
         dlg.OnExit();
         QVERIFY(fs.display.applied.isEmpty());

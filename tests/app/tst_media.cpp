@@ -1,5 +1,5 @@
 // The main window's music, feedback sounds, speech and its theme and music menus.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "MediaControl.h"
 #include "Speech.h"
@@ -23,11 +23,11 @@ QByteArray Utf8Gbk(const QString& s) { return Gbk::FromUnicode(s); }
 struct Window {
     FakeServices fakes;
     ProgramDir dir;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     QString tone, tone2;
     Window()
     {
-        dlg = std::make_unique<CTamoDlg>(fakes.services());
+        dlg = std::make_unique<MainWindow>(fakes.services());
         const QByteArray appDir = Gbk::FromUnicode(dir.path());
         std::strncpy(dlg->m_szAppDir, appDir.constData(), sizeof dlg->m_szAppDir - 1);
         tone = MediaTest::MakeTone(dir.file(QStringLiteral("tone.mp3")), 0.3, 440);
@@ -232,11 +232,11 @@ private slots:
         QVERIFY(current != old);
         const uint32_t ids[] = {current, old, w.dlg->m_effectPlayer.m_wDeviceID};
         CommandLog log;
-        w.dlg->OnMciNotify(static_cast<unsigned>(code), ids[which]);
+        w.dlg->mediaNotified(static_cast<unsigned>(code), ids[which]);
         QCOMPARE(log.commands, QList<QByteArray>());
         QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, current);
         // The same notification from the music device restarts it.
-        w.dlg->OnMciNotify(1, current);
+        w.dlg->mediaNotified(1, current);
         QCOMPARE(log.Starting("open").size(), 1);
     }
 
@@ -386,7 +386,7 @@ private slots:
     void feedbackSoundsReadyWhileAModeNeedsThem()
     {
         Window w;
-        w.dlg->OnInitDialog(); // without a settings file stroke-by-stroke mode is off
+        w.dlg->setUp(); // without a settings file stroke-by-stroke mode is off
         QVERIFY(!w.dlg->m_strRightSound.isEmpty() && !w.dlg->m_strErrorSound.isEmpty());
         QCoreApplication::processEvents();
         QVERIFY(!MediaControl::IsReady(w.dlg->m_strRightSound));
@@ -403,7 +403,7 @@ private slots:
     void startUpCharacterIsNotSpoken()
     {
         Window w;
-        w.dlg->OnInitDialog();
+        w.dlg->setUp();
         QVERIFY(w.dlg->m_pVoice);
         // Nothing was handed to the voice (the queue counts requests as they are made).
         QVERIFY(!w.dlg->m_pVoice->IsSpeaking());

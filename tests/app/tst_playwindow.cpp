@@ -4,9 +4,9 @@
 // the players are told to play and the address the web panel is sent to.
 #include "AnimatedCursor.h"
 #include "AudioPlayer.h"
-#include "CBHWnd.h"
-#include "CMyHtmlView.h"
-#include "CTamoDlg.h"
+#include "StrokePiece.h"
+#include "WebPanel.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "PlayRules.h"
@@ -25,7 +25,7 @@ namespace {
 
 // A point well inside the piece's shape, in main-window pixels: the middle of a mask strip
 // whose neighbourhood lies inside the shape too.
-QPoint Inside(const CBHWnd& piece)
+QPoint Inside(const StrokePiece& piece)
 {
     const QRegion mask = piece.mask();
     QPoint best;
@@ -46,15 +46,15 @@ QPoint Inside(const CBHWnd& piece)
 QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // Where piece n's window lies when it stands at its board place.
-QPoint BoardPlace(const CTamoDlg& dlg, uint32_t n)
+QPoint BoardPlace(const MainWindow& dlg, uint32_t n)
 {
     const RECT place = Play::BoardPlace(dlg.m_rcBoard, GetContourBounds(ContourAt(dlg.m_largeOutline, n)));
     return QPoint(place.left, place.top);
 }
 
-bool AtHome(const CTamoDlg& dlg, uint32_t n)
+bool AtHome(const MainWindow& dlg, uint32_t n)
 {
-    const CBHWnd* p = dlg.Piece(n);
+    const StrokePiece* p = dlg.Piece(n);
     return p && p->pos() == QPoint(p->m_rcHome.left, p->m_rcHome.top)
         && p->m_pContour == ContourAt(dlg.m_smallOutline, n);
 }
@@ -121,14 +121,14 @@ private:
 
     std::unique_ptr<FakeServices> m_fs;
     std::unique_ptr<ProgramDir> m_dir;
-    std::unique_ptr<CTamoDlg> m_dlg;
+    std::unique_ptr<MainWindow> m_dlg;
 };
 
 void TestPlayWindow::init()
 {
     m_fs = std::make_unique<FakeServices>();
     m_dir = std::make_unique<ProgramDir>();
-    m_dlg = std::make_unique<CTamoDlg>(m_fs->services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
+    m_dlg = std::make_unique<MainWindow>(m_fs->services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
     m_dlg->show(); // runs the start-up
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
     QVERIFY(!m_dlg->HasExited());
@@ -139,7 +139,7 @@ void TestPlayWindow::init()
         Click(m_dlg->CheckBox(id));
         QVERIFY(!m_dlg->CheckBox(id)->isChecked());
     }
-    QVERIFY(!m_dlg->IsTimerRunning(CTamoDlg::kHintTimerId));
+    QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
 }
 
 void TestPlayWindow::cleanup()
@@ -185,7 +185,7 @@ void TestPlayWindow::Click(QWidget* control)
 void TestPlayWindow::PlaceOnBoard(uint32_t n)
 {
     QWindow* win = m_dlg->windowHandle();
-    CBHWnd* p = m_dlg->Piece(n);
+    StrokePiece* p = m_dlg->Piece(n);
     QVERIFY(p);
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
@@ -214,8 +214,8 @@ void TestPlayWindow::startUpCharacterIsNeitherDemonstratedNorSpoken()
     // A fresh window without a settings file: demonstrate-first is on, yet start-up starts
     // no show and hands no text to the voice.
     FakeServices fs;
-    CTamoDlg dlg(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-    dlg.OnInitDialog();
+    MainWindow dlg(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
+    dlg.setUp();
     QVERIFY(dlg.CheckBox(IDC_DEMO_FIRST)->isChecked());
     QVERIFY(dlg.m_nStrokeCount > 0);
     QVERIFY(!fs.scheduler.Pending());
@@ -234,9 +234,9 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
     for (uint32_t i = 1; i <= n; ++i)
         bounds.push_back(GetContourBounds(ContourAt(m_dlg->m_smallOutline, i)));
     const std::vector<RECT> homes = Play::LayOutTray(m_dlg->m_rcTray, bounds, 10, 10);
-    QCOMPARE(m_dlg->findChildren<CBHWnd*>().size(), static_cast<int>(n));
+    QCOMPARE(m_dlg->findChildren<StrokePiece*>().size(), static_cast<int>(n));
     for (uint32_t i = 1; i <= n; ++i) {
-        const CBHWnd* p = m_dlg->Piece(i);
+        const StrokePiece* p = m_dlg->Piece(i);
         QVERIFY(p);
         QCOMPARE(p->property("controlId").toInt(), static_cast<int>(2000 + i));
         QVERIFY(p->isVisible());
@@ -262,7 +262,7 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
         m_fs->scheduler.RunAll();
         const QImage screen = Screen();
         for (uint32_t n = 1; n <= 3; ++n) {
-            const CBHWnd* p = m_dlg->Piece(n);
+            const StrokePiece* p = m_dlg->Piece(n);
             int other = 0;
             for (const QRect& r : p->mask())
                 for (int y = r.top(); y <= r.bottom(); ++y)
@@ -382,7 +382,7 @@ void TestPlayWindow::escapeAndChangeEndACarry()
 {
     QVERIFY(LoadWithPieces(2, true));
     QWindow* win = m_dlg->windowHandle();
-    CBHWnd* p = m_dlg->Piece(2);
+    StrokePiece* p = m_dlg->Piece(2);
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
     QTest::mouseMove(win, grab + QPoint(150, -20));
@@ -483,7 +483,7 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     Click(m_dlg->CheckBox(IDC_DEMO_FIRST));
     QVERIFY(m_dlg->CheckBox(IDC_DEMO_FIRST)->isChecked());
     Click(m_dlg->CheckBox(IDC_HINT));
-    m_dlg->KillTimer(CTamoDlg::kHintTimerId);
+    m_dlg->stopProgramTimer(MainWindow::kHintTimerId);
     m_fs->clock.now += 7; // colours of their own
     delete[] m_dlg->m_pwszSpeech; // the text last spoken
     m_dlg->m_pwszSpeech = nullptr;
@@ -497,7 +497,7 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
         QCOMPARE(screen.pixelColor(Inside(*m_dlg->Piece(n))), Colour(m_dlg->Piece(n)->m_crColor));
     QVERIFY(m_dlg->m_pwszSpeech == nullptr);
-    QVERIFY(!m_dlg->IsTimerRunning(CTamoDlg::kHintTimerId));
+    QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     m_fs->scheduler.Advance(1000);
     QCOMPARE(m_dlg->Piece(order[0])->pos(), BoardPlace(*m_dlg, order[0]));
     // The hints and the voice come once every piece is home again, 1 s after the last lands.
@@ -506,7 +506,7 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     m_fs->scheduler.Advance(1);
     for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
         QVERIFY(AtHome(*m_dlg, n));
-    QVERIFY(m_dlg->IsTimerRunning(CTamoDlg::kHintTimerId));
+    QVERIFY(m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     if (m_dlg->m_pVoice)
         QVERIFY(m_dlg->m_pwszSpeech != nullptr);
 }
@@ -519,7 +519,7 @@ void TestPlayWindow::hintTicksCostTheSame()
     // nothing of earlier ticks is kept and replayed.
     QVERIFY(LoadWithPieces(3, true));
     Click(m_dlg->CheckBox(IDC_HINT));
-    QVERIFY(m_dlg->IsTimerRunning(CTamoDlg::kHintTimerId));
+    QVERIFY(m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     auto paintWork = [&] {
         QPicture picture;
         m_dlg->render(&picture);
@@ -527,7 +527,7 @@ void TestPlayWindow::hintTicksCostTheSame()
     };
     auto tick = [&](int n) {
         for (int i = 0; i < n; ++i)
-            m_dlg->OnTimer(CTamoDlg::kHintTimerId);
+            m_dlg->timerTick(MainWindow::kHintTimerId);
     };
     tick(10);
     const uint after10 = paintWork();
@@ -546,7 +546,7 @@ void TestPlayWindow::characterChangeReplacesThePieces()
     QVERIFY(LoadWithPieces(5));
     PlaceOnBoard(2);
     QVERIFY(LoadWithPieces(3));
-    const QList<CBHWnd*> pieces = m_dlg->findChildren<CBHWnd*>();
+    const QList<StrokePiece*> pieces = m_dlg->findChildren<StrokePiece*>();
     QCOMPARE(pieces.size(), 3);
     for (uint32_t n = 1; n <= 3; ++n) {
         QVERIFY(pieces.contains(m_dlg->Piece(n)));
@@ -569,7 +569,7 @@ void TestPlayWindow::characterWithoutOutline()
     Click(m_dlg->CheckBox(IDC_DEMO_FIRST));
     m_dlg->ChangeCharacter("\xAA\xA1");
     QCOMPARE(m_dlg->m_nStrokeCount, 0u);
-    QVERIFY(m_dlg->findChildren<CBHWnd*>().isEmpty());
+    QVERIFY(m_dlg->findChildren<StrokePiece*>().isEmpty());
     QVERIFY(m_dlg->Piece(1) == nullptr);
     QCOMPARE(m_fs->messages.shown.size(), 2);
     QCOMPARE(m_fs->messages.shown[0].first, QByteArray("error"));
@@ -578,7 +578,7 @@ void TestPlayWindow::characterWithoutOutline()
     QCOMPARE(m_dlg->m_szPinyin[0], '\0');      // cleared and looked up
     QCOMPARE(m_fs->scheduler.waits, QList<int>{1000});
     QVERIFY(m_fs->scheduler.RunAll());
-    m_dlg->OnTimer(CTamoDlg::kHintTimerId);
+    m_dlg->timerTick(MainWindow::kHintTimerId);
     Click(m_dlg->Control(IDC_DEMO));
     QVERIFY(!m_fs->scheduler.Pending());
     QCOMPARE(m_dlg->OnPieceClicked(1, 0), -1);

@@ -1,5 +1,5 @@
 // The main window's layout, display switches and painting, checked on the real window.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "ScreenLayout.h"
 #include "TestSupport.h"
@@ -20,12 +20,12 @@ QRect Q(const RECT& rc) { return ScreenLayout::ToQRect(rc); }
 struct Started {
     FakeServices fs;
     ProgramDir dir;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     Started()
     {
         // The installation settings of the program directory hold the database key.
-        dlg = std::make_unique<CTamoDlg>(fs.services(), InstallConfig::FromCurrentDirectory());
-        dlg->OnInitDialog();
+        dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::FromCurrentDirectory());
+        dlg->setUp();
     }
     ~Started()
     {
@@ -98,7 +98,7 @@ private slots:
     void areasAt1024x768()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         QCOMPARE(Q(d.m_rcSample), QRect(QPoint(0, 0), QPoint(265, 191)));
         QCOMPARE(Q(d.m_rcTray), QRect(QPoint(0, 192), QPoint(265, 767)));
         QCOMPARE(Q(d.m_rcBoard), QRect(QPoint(266, 0), QPoint(809, 575)));
@@ -111,7 +111,7 @@ private slots:
     void controlsAt1024x768()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         QCOMPARE(d.Control(IDC_EXIT)->pos(), QPoint(811, 193));
         QCOMPARE(d.Control(IDC_DEMO)->pos(), QPoint(917, 193));
         QCOMPARE(d.Control(IDC_PREV)->geometry(), QRect(1, 596, 100, 100));
@@ -134,11 +134,11 @@ private slots:
     void characterButtons()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         QVERIFY(d.m_pLessonButtons);
         const int x0 = ScreenLayout::PrevTemplateLeft();
         for (int i = 0; i < 5; ++i) {
-            const CMyButton& b = d.m_pLessonButtons[i];
+            const LessonButton& b = d.m_pLessonButtons[i];
             QCOMPARE(b.m_nIndex, i);
             QCOMPARE(b.parentWidget(), &d);
             QCOMPARE(b.objectName(), QStringLiteral("control%1").arg(3000 + i));
@@ -156,20 +156,20 @@ private slots:
     void buttonLooks()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
-        for (CButtonST* b : {&d.m_btnExit, &d.m_btnDemo, &d.m_btnHelp, &d.m_btnChooseBook}) {
+        MainWindow& d = *s.dlg;
+        for (FlatButton* b : {&d.m_btnExit, &d.m_btnDemo, &d.m_btnHelp, &d.m_btnChooseBook}) {
             QCOMPARE(b->CaptionHeight(), 20);
             QCOMPARE(b->NormalColor(), RGB(0, 0, 250));
             QCOMPARE(b->HighlightColor(), RGB(255, 0, 0));
             QVERIFY(b->ShowsText());
         }
-        for (CButtonST* b : {&d.m_btnTheme, &d.m_btnMusic}) {
+        for (FlatButton* b : {&d.m_btnTheme, &d.m_btnMusic}) {
             QCOMPARE(b->CaptionHeight(), 20);
             QCOMPARE(b->NormalColor(), RGB(0, 255, 120));
             QCOMPARE(b->HighlightColor(), RGB(255, 0, 100));
         }
         // Start-up ends with every icon button showing its icon alone.
-        for (CButtonST* b : {&d.m_btnClose, &d.m_btnMinimize, &d.m_btnPrev, &d.m_btnNext}) {
+        for (FlatButton* b : {&d.m_btnClose, &d.m_btnMinimize, &d.m_btnPrev, &d.m_btnNext}) {
             QVERIFY(!b->ShowsText());
             QVERIFY(b->HasButtonIcon());
         }
@@ -198,7 +198,7 @@ private slots:
         QFETCH(int, afterSecond);
         QFETCH(int, area);
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         int32_t* flags[] = {&d.m_bShowSample, &d.m_bShowGrid, &d.m_bShowUnderlay, &d.m_bShowPinyin};
         int32_t* flag = flags[id == IDC_SHOW_SAMPLE ? 0 : id == IDC_SHOW_GRID ? 1 : id == IDC_SHOW_UNDERLAY ? 2 : 3];
         const QRect areas[] = {Q(d.m_rcSample), Q(d.m_rcBoard), Q(d.m_rcPinyin)};
@@ -227,7 +227,7 @@ private slots:
     void practiceGridFor500()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         s.showFlags(0, 1, 0, 0);
         d.m_tmOutline[1].tmMaxCharWidth = 500;
         const QImage img = d.grab().toImage();
@@ -261,7 +261,7 @@ private slots:
     void allSwitchesOffLeavesTheBackground()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         QVERIFY(!d.m_bmpBackground.isNull());
         const QImage theme = d.m_bmpBackground.toImage().convertToFormat(QImage::Format_RGB32);
         s.showFlags(0, 0, 0, 0);
@@ -281,7 +281,7 @@ private slots:
     void underlayIsDottedMagentaOnTheBoard()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         QVERIFY(d.m_nStrokeCount > 0);
         s.showFlags(0, 0, 1, 0);
         const QImage img = d.grab().toImage();
@@ -306,7 +306,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, drawn);
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         s.showFlags(0, 0, 0, 0);
         QPixmap plain(1024, 768);
         plain.fill(QColor(40, 60, 120));
@@ -342,14 +342,14 @@ private slots:
     {
         QFETCH(QSize, size);
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         QPixmap pm(size);
         pm.fill(QColor(10, 200, 30));
         d.m_bmpBackground = pm;
         QImage img(1300, 900, QImage::Format_RGB32);
         img.fill(Qt::black);
         QPainter p(&img);
-        QVERIFY(d.OnEraseBkgnd(p));
+        QVERIFY(d.paintBackground(p));
         p.end();
         const QRgb green = Rgb(10, 200, 30);
         QCOMPARE(BoundsOf(img, img.rect(), green),
@@ -359,13 +359,13 @@ private slots:
             QCOMPARE(img.pixel(size.width() + 5, 5), d.palette().color(QPalette::Window).rgb());
         d.m_bmpBackground = QPixmap();
         QPainter q(&img);
-        QVERIFY(!d.OnEraseBkgnd(q));
+        QVERIFY(!d.paintBackground(q));
     }
 
     void loadThemeBitmap()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         // An 8-bit and a 24-bit theme of the program, and a refused file.
         QVERIFY(d.LoadThemeBitmap(Gbk::FromUnicode(s.dir.file(QStringLiteral("theme/charming2.bmp")))));
         QCOMPARE(d.m_bmpBackground.size(), QSize(1024, 768));
@@ -386,7 +386,7 @@ private slots:
     void characterButtonsPaintOnlyWhileReady()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         d.grab();
         const int before = d.m_pLessonButtons[0].PaintCount();
         const int themeBefore = d.m_btnTheme.PaintCount();
@@ -402,12 +402,12 @@ private slots:
     void refreshDropsEveryCapturedBackground()
     {
         Started s;
-        CTamoDlg& d = *s.dlg;
+        MainWindow& d = *s.dlg;
         d.grab();
         QVERIFY(d.m_btnTheme.HasCapturedBackground());
         QVERIFY(d.m_pLessonButtons[2].HasCapturedBackground());
         d.RefreshButtonBackgrounds();
-        for (CButtonST* b : {&d.m_btnMusic, &d.m_btnTheme, &d.m_btnPrev, &d.m_btnNext, &d.m_btnExit,
+        for (FlatButton* b : {&d.m_btnMusic, &d.m_btnTheme, &d.m_btnPrev, &d.m_btnNext, &d.m_btnExit,
                              &d.m_btnDemo, &d.m_btnChooseBook, &d.m_btnHelp, &d.m_btnMinimize, &d.m_btnClose})
             QVERIFY(!b->HasCapturedBackground());
         for (int i = 0; i < 5; ++i)

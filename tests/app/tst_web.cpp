@@ -1,9 +1,9 @@
 // The web panel in the main window: the exact addresses that reach a web host (a small
 // recording HTTP server on 127.0.0.1), the help button, the built-in site when no host is
 // set, and the panel's end at exit.
-#include "CDisplay.h"
-#include "CMyHtmlView.h"
-#include "CTamoDlg.h"
+#include "CreditsScreen.h"
+#include "WebPanel.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "RecordingServer.h"
 #include "TestSupport.h"
@@ -34,7 +34,7 @@ QByteArray Hanzi(const char* text)
 struct Window {
     FakeServices fs;
     ProgramDir dir;
-    std::unique_ptr<CTamoDlg> dlg;
+    std::unique_ptr<MainWindow> dlg;
     QStringList modals;
 
     explicit Window(const QString& webHost)
@@ -43,7 +43,7 @@ struct Window {
         InstallConfig cfg = InstallConfig::Load(dir.file(QStringLiteral("mirelo.conf")));
         cfg.webHost = webHost;
         cfg.displaySwitch = false;
-        dlg = std::make_unique<CTamoDlg>(fs.services(), cfg);
+        dlg = std::make_unique<MainWindow>(fs.services(), cfg);
         fs.dialogs.run = [this](QDialog& d) {
             modals << QString::fromLatin1(d.metaObject()->className());
             return 1;
@@ -51,22 +51,22 @@ struct Window {
         dlg->show();
         QCoreApplication::processEvents(); // start-up and the posted start help
     }
-    CMyHtmlView* view() const { return dlg->m_pWebView; }
+    WebPanel* view() const { return dlg->m_pWebView; }
 };
 
 // Places every piece of the current character on the board in the given order (1-based
 // piece numbers), as the child's drops do.
-void DropInOrder(CTamoDlg& dlg, const QList<int>& pieces)
+void DropInOrder(MainWindow& dlg, const QList<int>& pieces)
 {
     const RECT& b = dlg.m_rcBoard;
     const POINT middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
     for (int n : pieces) {
-        const CBHWnd* piece = dlg.Piece(static_cast<uint32_t>(n));
+        const StrokePiece* piece = dlg.Piece(static_cast<uint32_t>(n));
         QVERIFY(piece);
         const QPoint at = piece->pos() + piece->rect().center();
         dlg.OnPieceClicked(static_cast<uint32_t>(n), static_cast<uint32_t>(at.x()) | static_cast<uint32_t>(at.y()) << 16);
-        dlg.OnMouseMove(middle.x, middle.y);
-        dlg.OnLButtonUp(middle.x, middle.y);
+        dlg.pointerMoved(middle.x, middle.y);
+        dlg.pointerReleased(middle.x, middle.y);
     }
 }
 
@@ -79,7 +79,7 @@ QList<int> Entries(const QByteArray& order)
     return out;
 }
 
-void SetLesson(CTamoDlg& dlg, const QList<QByteArray>& chars)
+void SetLesson(MainWindow& dlg, const QList<QByteArray>& chars)
 {
     for (int i = 0; i < dlg.m_nLessonCount; ++i) {
         std::memset(dlg.m_pLessonButtons[i].m_szHanzi, 0, 4);
@@ -97,7 +97,7 @@ private slots:
     {
         RecordingServer server;
         Window w(server.host());
-        CMyHtmlView* view = w.view();
+        WebPanel* view = w.view();
         QVERIFY(view);
         // The panel: a visible child in the web area less 4 pixels at the right and bottom.
         const RECT& r = w.dlg->m_rcWeb;
@@ -121,7 +121,7 @@ private slots:
         RecordingServer server;
         Window w(server.host());
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
-        CMyButton& button = w.dlg->m_pLessonButtons[1];
+        LessonButton& button = w.dlg->m_pLessonButtons[1];
         const QByteArray hanzi = Hanzi(button.m_szHanzi);
         QVERIFY2(!hanzi.isEmpty(), "the lesson has a second character");
         QTest::mouseClick(&button, Qt::LeftButton);
@@ -205,14 +205,14 @@ private slots:
             pageUp << w.view()->FirstPageSettled();
             return 1;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(w.modals, QStringList{QStringLiteral("CStartHelp")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.modals, QStringList{QStringLiteral("StartHelp")}, 10000);
         QCOMPARE(pageUp, QList<bool>{true});
     }
 
     void builtInSiteWithoutWebHost()
     {
         Window w{QString()};
-        CMyHtmlView* view = w.view();
+        WebPanel* view = w.view();
         QVERIFY(view);
         QCOMPARE(view->Navigations().first().scheme(), QStringLiteral("mirelo"));
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
@@ -321,17 +321,17 @@ private slots:
     void longRunKeepsTheLatestAddressesOnly()
     {
         Window w{QString()};
-        CMyHtmlView* view = w.view();
+        WebPanel* view = w.view();
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QVERIFY(loaded.wait(10000));
         const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
-        const int changes = CMyHtmlView::kKeptNavigations + 8;
+        const int changes = WebPanel::kKeptNavigations + 8;
         for (int i = 0; i < changes; ++i) {
             loaded.clear();
             w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
             QVERIFY(loaded.wait(10000));
         }
-        QCOMPARE(view->Navigations().size(), CMyHtmlView::kKeptNavigations);
+        QCOMPARE(view->Navigations().size(), WebPanel::kKeptNavigations);
         QCOMPARE(view->Navigations().last(), view->url());
         QVERIFY(view->Navigations().first() != view->Navigations().last());
         QCOMPARE(view->history()->count(), 1);
@@ -342,13 +342,13 @@ private slots:
     {
         Window w{QString()};
         QVERIFY(w.view());
-        QPointer<CMyHtmlView> view = w.view();
+        QPointer<WebPanel> view = w.view();
         w.dlg->m_services.skipCredits = false;
         w.modals.clear();
         w.dlg->OnExit();
         QVERIFY(w.dlg->m_pWebView == nullptr);
         QVERIFY(view.isNull());
-        QCOMPARE(w.modals, QStringList{QStringLiteral("CDisplay")});
+        QCOMPARE(w.modals, QStringList{QStringLiteral("CreditsScreen")});
         w.dlg->DestroyWebPanel(); // again: nothing left to do
         QVERIFY(w.dlg->m_pWebView == nullptr);
     }

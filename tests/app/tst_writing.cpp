@@ -2,9 +2,9 @@
 // and touch events along the centre lines, in virtual time, and the test looks at what the
 // child sees (pieces, ink, the hint, the faint glyph) and at the result address that reaches
 // the web host. The switch's state survives a restart in its own file.
-#include "CBHWnd.h"
-#include "CMyHtmlView.h"
-#include "CTamoDlg.h"
+#include "StrokePiece.h"
+#include "WebPanel.h"
+#include "MainWindow.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "InkBoard.h"
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<RecordingServer> m_server;
     std::unique_ptr<FakeServices> m_fs;
     std::unique_ptr<ProgramDir> m_dir;
-    std::unique_ptr<CTamoDlg> m_dlg;
+    std::unique_ptr<MainWindow> m_dlg;
     QList<QPolygonF> m_medians; // of the current character, in main-window pixels
     QList<uint32_t> m_order;
 };
@@ -97,7 +97,7 @@ void TestWriting::Start()
     m_fs = std::make_unique<FakeServices>();
     InstallConfig cfg = InstallConfig::Load(QStringLiteral("mirelo.conf"));
     cfg.webHost = m_server->host();
-    m_dlg = std::make_unique<CTamoDlg>(m_fs->services(), cfg);
+    m_dlg = std::make_unique<MainWindow>(m_fs->services(), cfg);
     m_dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
     QCOMPARE(m_dlg->size(), QSize(1024, 768));
@@ -203,7 +203,7 @@ void TestWriting::writeTen()
 
     for (uint32_t n : {first, second}) {
         Draw(Median(n), touch);
-        CBHWnd* piece = m_dlg->Piece(n);
+        StrokePiece* piece = m_dlg->Piece(n);
         QVERIFY(piece->isVisible());
         QCOMPARE(piece->pos(), BoardPlace(n));
         QCOMPARE(piece->m_pContour, ContourAt(m_dlg->m_largeOutline, n));
@@ -270,7 +270,7 @@ void TestWriting::boardInWritingMode()
     Click(m_dlg->CheckBox(IDC_WRITING));
     QVERIFY(!Board()->isVisible());
     for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
-        CBHWnd* p = m_dlg->Piece(n);
+        StrokePiece* p = m_dlg->Piece(n);
         QVERIFY(p->isVisible());
         QCOMPARE(p->m_pContour, ContourAt(m_dlg->m_smallOutline, n));
     }

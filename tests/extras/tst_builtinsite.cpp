@@ -1,7 +1,7 @@
 // The program's own web site: the four paths with their query keys, offline, through the
 // web panel's engine, and the stroke-order chart drawn from the stroke font.
 #include "BuiltInSite.h"
-#include "CMyHtmlView.h"
+#include "WebPanel.h"
 #include "Gbk.h"
 #include "StrokeChart.h"
 #include "TestSupport.h"
@@ -210,12 +210,12 @@ private slots:
     {
         Fixture fx;
         fx.record.Add(G("童"), false);
-        CMyHtmlView view;
+        WebPanel view;
         view.InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(fx.data()));
         view.resize(210, 380);
         view.show();
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.Navigate2(WebAddress::ToUrl(WebAddress::ResultReport(
+        view.navigate(WebAddress::ToUrl(WebAddress::ResultReport(
             BuiltInSite::Host(), G("童"), "no", "1,2,3,4,5,6,7,8,9,10,11,", {}, 12,
             {G("童"), G("大"), G("小"), G("多"), G("少")})));
         QVERIFY(loaded.wait(20000));
@@ -267,12 +267,12 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(QString, expected);
         Fixture fx;
-        CMyHtmlView view;
+        WebPanel view;
         view.InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(fx.data()));
         view.resize(210, 380);
         view.show();
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.Navigate2(WebAddress::ToUrl(address));
+        view.navigate(WebAddress::ToUrl(address));
         QVERIFY(loaded.wait(20000));
         QCOMPARE(loaded.first().first().toBool(), true);
         QString text;

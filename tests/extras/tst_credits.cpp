@@ -1,6 +1,6 @@
 // The closing credits in virtual time: the ticks are driven by the test, the last look
 // before the window closes runs on a scheduler in virtual time.
-#include "CDisplay.h"
+#include "CreditsScreen.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ const QRgb kBlue = qRgb(0, 0, 255);
 
 // Drives ticks until the last line is taken (or a bound is reached), then the last look;
 // returns the ticks at which each line was taken (1-based tick numbers).
-QList<int> RunToEnd(CDisplay& d, FakeScheduler& scheduler, int bound = 1000)
+QList<int> RunToEnd(CreditsScreen& d, FakeScheduler& scheduler, int bound = 1000)
 {
     QList<int> taken;
     for (int tick = 1; tick <= bound && d.isVisible() && !scheduler.Pending(); ++tick) {
@@ -51,7 +51,7 @@ class TestCredits : public QObject {
 private slots:
     void sixteenLinesWithFormatCodes()
     {
-        const QList<QByteArray> lines = CDisplay::Lines();
+        const QList<QByteArray> lines = CreditsScreen::Lines();
         QCOMPARE(lines.size(), 16);
         const char expected[16] = {'\n', 0, '\f', 0, '\f', 0, '\f', 0, '\r', '\r', '\r', 0, '\f', 0, '\n', 0};
         for (int i = 0; i < 16; ++i) {
@@ -67,8 +67,8 @@ private slots:
     void lineTimingAndSelfClose()
     {
         FakeScheduler scheduler;
-        CDisplay d(&scheduler);
-        d.OnInitDialog(false);
+        CreditsScreen d(&scheduler);
+        d.setUp(false);
         d.show();
         const QList<int> taken = RunToEnd(d, scheduler);
         QVERIFY(!d.isVisible());
@@ -82,14 +82,14 @@ private slots:
         // 308 ticks of 40 ms, then the 2-second look before it closes: about 14 s in all.
         QCOMPARE(taken.last(), 308);
         QCOMPARE(scheduler.waits, QList<int>{2000});
-        QCOMPARE(taken.last() * CDisplay::kTimerPeriodMs + scheduler.now, 14320);
+        QCOMPARE(taken.last() * CreditsScreen::kTimerPeriodMs + scheduler.now, 14320);
     }
 
     void clickBeforeTheFirstLineShowsOnlyBlue()
     {
         FakeScheduler scheduler;
-        CDisplay d(&scheduler);
-        d.OnInitDialog(false);
+        CreditsScreen d(&scheduler);
+        d.setUp(false);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         for (int i = 0; i < 17; ++i) // 680 ms
@@ -112,8 +112,8 @@ private slots:
     {
         QFETCH(int, key);
         FakeScheduler scheduler;
-        CDisplay d(&scheduler);
-        d.OnInitDialog(false);
+        CreditsScreen d(&scheduler);
+        d.setUp(false);
         d.show();
         for (int i = 0; i < 40; ++i)
             d.Tick();
@@ -138,8 +138,8 @@ private slots:
         QFETCH(QRgb, colour);
         QFETCH(int, height);
         FakeScheduler scheduler;
-        CDisplay d(&scheduler);
-        d.OnInitDialog(false);
+        CreditsScreen d(&scheduler);
+        d.setUp(false);
         // Up to the tick before the line after it is taken: the line fills the last rows.
         while (d.m_nLine <= line)
             d.Tick();
@@ -158,8 +158,8 @@ private slots:
     void titleIsUnderlined()
     {
         FakeScheduler scheduler;
-        CDisplay d(&scheduler);
-        d.OnInitDialog(false);
+        CreditsScreen d(&scheduler);
+        d.setUp(false);
         while (d.m_nLine < 1)
             d.Tick();
         for (int i = 1; i < 22; ++i)

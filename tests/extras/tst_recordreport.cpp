@@ -1,7 +1,7 @@
 // The learning report: what the page shows for a small record, that any XML reader takes
 // it, that it tells nothing of the child or the computer, and how it sits in the web panel.
 #include "BuiltInSite.h"
-#include "CMyHtmlView.h"
+#include "WebPanel.h"
 #include "Gbk.h"
 #include "RecordReport.h"
 #include "SitePages.h"
@@ -177,12 +177,12 @@ private slots:
         BuiltInSite direct(data);
         QCOMPARE(direct.Page(QString::fromLatin1(SitePages::kRecordPath), {}), RecordReport::Page(rows, kToday, FullOrder));
 
-        CMyHtmlView view;
+        WebPanel view;
         view.InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(data));
         view.resize(210, 380);
         view.show();
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.Navigate2(QUrl(BuiltInSite::Host() + QStringLiteral("/soft.asp?e=")));
+        view.navigate(QUrl(BuiltInSite::Host() + QStringLiteral("/soft.asp?e=")));
         QVERIFY(loaded.wait(20000));
         QCOMPARE(RunJs(view.page(), QStringLiteral("document.querySelector('.record a').textContent")).toString(),
                  QStringLiteral("学习记录"));

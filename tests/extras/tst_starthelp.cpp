@@ -1,6 +1,6 @@
 // The start help dialog and its text box.
-#include "CMyRichEdit.h"
-#include "CStartHelp.h"
+#include "StartHelpText.h"
+#include "StartHelp.h"
 #include "Gbk.h"
 #include "TestSupport.h"
 
@@ -50,7 +50,7 @@ private slots:
         QFETCH(QStringList, lines);
         ProgramDir dir;
         WriteHelp(file);
-        CMyRichEdit edit;
+        StartHelpText edit;
         QCOMPARE(edit.LoadHelpText(), 1);
         // The box ends with the last word's line break: an empty last block.
         QCOMPARE(Blocks(edit.document()), lines);
@@ -61,7 +61,7 @@ private slots:
     {
         ProgramDir dir;
         QFile::remove(QString::fromUtf8("首页帮助.txt"));
-        CMyRichEdit edit;
+        StartHelpText edit;
         QCOMPARE(edit.LoadHelpText(), 0);
         QVERIFY(edit.document()->isEmpty());
     }
@@ -70,7 +70,7 @@ private slots:
     {
         ProgramDir dir;
         WriteHelp("a");
-        CMyRichEdit edit;
+        StartHelpText edit;
         edit.LoadHelpText();
         QCOMPARE(edit.font().family(), QStringLiteral("楷体_GB2312"));
         QCOMPARE(edit.font().pixelSize(), 20);
@@ -82,7 +82,7 @@ private slots:
         ProgramDir dir;
         WriteHelp(Gbk::FromUtf8("帮助页：https://example.org/mirelo 谢谢"));
         FakeUrlOpener browser;
-        CMyRichEdit edit;
+        StartHelpText edit;
         edit.m_pBrowser = &browser;
         edit.resize(400, 200);
         edit.LoadHelpText();
@@ -111,7 +111,7 @@ private slots:
         // text was read from, whatever is current when it is clicked.
         ProgramDir dir;
         FakeUrlOpener browser;
-        CMyRichEdit edit;
+        StartHelpText edit;
         edit.m_pBrowser = &browser;
         edit.resize(500, 900);
         QCOMPARE(edit.LoadHelpText(), 1);
@@ -137,7 +137,7 @@ private slots:
     {
         ProgramDir dir;
         FakeUrlOpener browser;
-        CStartHelp help(nullptr, &browser);
+        StartHelp help(nullptr, &browser);
         QVERIFY(help.windowFlags() & Qt::FramelessWindowHint);
         QStringList texts;
         for (QLabel* l : help.findChildren<QLabel*>())

@@ -10,8 +10,8 @@
 // settings, and writes nothing: its state directory is a temporary one and it never exits
 // through the exit sequence.
 #include "AppPaths.h"
-#include "CStartHelp.h"
-#include "CTamoDlg.h"
+#include "StartHelp.h"
+#include "MainWindow.h"
 #include "FontSetup.h"
 #include "InstallConfig.h"
 #include "TestSupport.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-QRegion PieceRegion(const CBHWnd& piece)
+QRegion PieceRegion(const StrokePiece& piece)
 {
     return piece.mask().translated(piece.pos());
 }
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     FakeServices fs; // its display reports no mode, so the screen stays as it is
-    CTamoDlg dlg(fs.services(), InstallConfig::Load(paths.ConfigFiles()));
+    MainWindow dlg(fs.services(), InstallConfig::Load(paths.ConfigFiles()));
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg) || !fs.messages.shown.isEmpty() || !dlg.m_pPieces) {
         std::fprintf(stderr, "play_points: the window did not start with its pieces\n");
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     std::printf("exit %d %d\n", exit.x(), exit.y());
 
     // The start help, placed over the main window as the program shows it.
-    CStartHelp help(&dlg, fs.services().browser);
+    StartHelp help(&dlg, fs.services().browser);
     help.show();
     if (!QTest::qWaitForWindowExposed(&help))
         return 1;

@@ -1,6 +1,6 @@
 // The owner-drawn push button and the character button.
-#include "CButtonST.h"
-#include "CMyButton.h"
+#include "FlatButton.h"
+#include "LessonButton.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ private slots:
     {
         Backdrop parent;
         parent.resize(200, 200);
-        CButtonST b(&parent);
+        FlatButton b(&parent);
         b.setText(QStringLiteral("X"));
         b.setGeometry(10, 10, 100, 60);
         b.SetButtonIcon(SolidIcon(Qt::red));
@@ -65,7 +65,7 @@ private slots:
     {
         Backdrop parent;
         parent.resize(100, 100);
-        CButtonST b(&parent);
+        FlatButton b(&parent);
         b.setGeometry(10, 10, 20, 21);
         b.SetButtonIcon(SolidIcon(Qt::red));
         b.SetShowText(false);
@@ -87,7 +87,7 @@ private slots:
         Backdrop parent;
         parent.colour = Qt::white;
         parent.resize(200, 200);
-        CButtonST b(&parent);
+        FlatButton b(&parent);
         b.setText(QStringLiteral("退出"));
         b.setGeometry(0, 0, 120, 40);
         b.SetCaptionHeight(20);
@@ -116,7 +116,7 @@ private slots:
     {
         Backdrop parent;
         parent.resize(200, 200);
-        CButtonST b(&parent);
+        FlatButton b(&parent);
         b.setGeometry(50, 50, 40, 40);
         QCOMPARE(parent.grab().toImage().pixel(70, 70), QColor(Qt::yellow).rgb());
         QVERIFY(b.HasCapturedBackground());
@@ -134,7 +134,7 @@ private slots:
         Backdrop parent;
         parent.colour = Qt::white;
         parent.resize(100, 100);
-        CButtonST b(&parent);
+        FlatButton b(&parent);
         b.setText(QStringLiteral("字"));
         b.SetCaptionHeight(40);
         b.SetNormalColor(RGB(0, 0, 0));
@@ -149,7 +149,7 @@ private slots:
 
     void tooltip()
     {
-        CButtonST b;
+        FlatButton b;
         b.SetTooltipText(QStringLiteral("高"));
         QCOMPARE(b.toolTip(), QStringLiteral("高"));
     }
@@ -167,11 +167,11 @@ private slots:
         QFETCH(int, requests);
         QWidget parent;
         parent.resize(300, 300);
-        CMyButton b(&parent);
+        LessonButton b(&parent);
         b.setGeometry(0, 0, 100, 100);
         qstrncpy(b.m_szHanzi, hanzi.constData(), sizeof b.m_szHanzi);
         QList<const char*> got;
-        connect(&b, &CMyButton::CharacterChosen, &b, [&got](const char* t) { got.append(t); });
+        connect(&b, &LessonButton::CharacterChosen, &b, [&got](const char* t) { got.append(t); });
         b.click();
         QVERIFY(got.isEmpty()); // posted: nothing before the click handling has returned
         QApplication::processEvents();
@@ -184,10 +184,10 @@ private slots:
 
     void deletedButtonsRequestIsDropped()
     {
-        auto* b = new CMyButton;
+        auto* b = new LessonButton;
         qstrncpy(b->m_szHanzi, "\xB8\xDF", sizeof b->m_szHanzi);
         int got = 0;
-        connect(b, &CMyButton::CharacterChosen, qApp, [&got](const char*) { ++got; });
+        connect(b, &LessonButton::CharacterChosen, qApp, [&got](const char*) { ++got; });
         b->click();
         delete b;
         QApplication::processEvents();

@@ -1,10 +1,10 @@
 // The program as a Wayland client (run by with-weston.sh under a headless compositor whose
 // desktop shell has a panel at the top): it starts, covers the whole output, panel
 // included, and ends through its exit sequence on a close request.
-#include "CDisplay.h"
-#include "CStartHelp.h"
-#include "CTamoApp.h"
-#include "CTamoDlg.h"
+#include "CreditsScreen.h"
+#include "StartHelp.h"
+#include "MireloApplication.h"
+#include "MainWindow.h"
 #include "DesktopSession.h"
 #include "TestSupport.h"
 
@@ -67,7 +67,7 @@ private slots:
         QVERIFY(DesktopSession::IsWayland()); // so the display mode is left alone
         ProgramDir dir;
 
-        CTamoDlg* main = nullptr;
+        MainWindow* main = nullptr;
         int helps = 0, credits = 0;
         bool closed = false;
         int settled = 0; // ticks since the window has the output's size
@@ -80,12 +80,12 @@ private slots:
         driver.setInterval(20);
         connect(&driver, &QTimer::timeout, this, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* help = qobject_cast<CStartHelp*>(modal)) {
+            if (auto* help = qobject_cast<StartHelp*>(modal)) {
                 ++helps;
                 help->accept();
                 return;
             }
-            if (auto* c = qobject_cast<CDisplay*>(modal)) {
+            if (auto* c = qobject_cast<CreditsScreen*>(modal)) {
                 ++credits;
                 QTest::mouseClick(c->windowHandle(), Qt::LeftButton); // a click ends them
                 return;
@@ -93,7 +93,7 @@ private slots:
             if (closed)
                 return;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<CTamoDlg*>(w))
+                if (auto* d = qobject_cast<MainWindow*>(w))
                     main = d;
             if (!main || !main->isVisible() || !helps || !main->windowHandle()
                 || main->size() != main->screen()->size()) {
@@ -116,8 +116,8 @@ private slots:
             }, Qt::QueuedConnection);
         });
         driver.start();
-        CTamoApp app;
-        QCOMPARE(app.InitInstance(), 0);
+        MireloApplication app;
+        QCOMPARE(app.run(), 0);
         driver.stop();
 
         QVERIFY(closed);

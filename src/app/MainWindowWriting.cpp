@@ -1,6 +1,6 @@
 // Writing mode on the main window: the ink board over the board, the characters' centre
 // lines for the engine, and the mode's switch with its preferences file.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "Gbk.h"
 #include "InkBoard.h"
@@ -26,12 +26,12 @@ QString ProgramFile(const char (&appDir)[128], const char* name)
 
 } // namespace
 
-QString CTamoDlg::PreferencesFile() const
+QString MainWindow::PreferencesFile() const
 {
     return StateFile("mirelo.ini");
 }
 
-void CTamoDlg::SetUpWriting()
+void MainWindow::SetUpWriting()
 {
     auto medians = std::make_shared<StrokeMedians>();
     medians->Load(ProgramFile(m_szAppDir, "medians.bin"));
@@ -51,14 +51,14 @@ void CTamoDlg::SetUpWriting()
     ShowWritingMode(on);
 }
 
-void CTamoDlg::OnWritingToggle()
+void MainWindow::OnWritingToggle()
 {
     m_engine.Toggle(Play::Switch::Writing);
     // Kept at once: the mode is the child's choice, whatever ends the program.
     PlayPreferences::WriteWritingMode(PreferencesFile(), m_engine.IsOn(Play::Switch::Writing));
 }
 
-void CTamoDlg::ShowWritingMode(bool on)
+void MainWindow::ShowWritingMode(bool on)
 {
     if (m_pInkBoard) {
         m_pInkBoard->Clear();
@@ -74,13 +74,13 @@ void CTamoDlg::ShowWritingMode(bool on)
     update(ScreenLayout::ToQRect(m_rcBoard));
 }
 
-void CTamoDlg::KeepInkOnTop()
+void MainWindow::KeepInkOnTop()
 {
     if (m_pInkBoard)
         m_pInkBoard->raise();
 }
 
-QList<QPolygonF> CTamoDlg::CharacterMedians() const
+QList<QPolygonF> MainWindow::CharacterMedians() const
 {
     if (!m_pMedians || !m_pMedians->IsLoaded())
         return {};
@@ -92,25 +92,25 @@ QList<QPolygonF> CTamoDlg::CharacterMedians() const
 
 // ---- What the engine asks for in writing mode ----------------------------------------------
 
-void CTamoDlg::HidePiece(uint32_t n)
+void MainWindow::HidePiece(uint32_t n)
 {
-    if (CBHWnd* piece = Piece(n))
+    if (StrokePiece* piece = Piece(n))
         piece->hide();
 }
 
-void CTamoDlg::ClearInk()
+void MainWindow::ClearInk()
 {
     if (m_pInkBoard)
         m_pInkBoard->Clear();
 }
 
-void CTamoDlg::FadeInk(int elapsedMs)
+void MainWindow::FadeInk(int elapsedMs)
 {
     if (m_pInkBoard)
         m_pInkBoard->Fade(elapsedMs);
 }
 
-void CTamoDlg::ShowDemoInk(const QPolygonF& line)
+void MainWindow::ShowDemoInk(const QPolygonF& line)
 {
     if (m_pInkBoard)
         m_pInkBoard->ShowLine(line.translated(-m_rcBoard.left, -m_rcBoard.top));

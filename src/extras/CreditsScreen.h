@@ -11,7 +11,7 @@
 
 class Scheduler;
 
-class CDisplay : public QDialog {
+class CreditsScreen : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 100;
@@ -21,17 +21,17 @@ public:
 
     // scheduler: times the last look before the window closes itself (tests pass one in
     // virtual time); without one the window closes at once.
-    explicit CDisplay(Scheduler* scheduler, QWidget* parent = nullptr);
-    ~CDisplay() override;
+    explicit CreditsScreen(Scheduler* scheduler, QWidget* parent = nullptr);
+    ~CreditsScreen() override;
 
     // Initial values, the text area, and timer 100 (not started when startTimer is false,
     // so tests drive the ticks themselves).
-    bool OnInitDialog(bool startTimer = true);
-    void OnTimer(int id);
+    bool setUp(bool startTimer = true);
+    void timerTick(int id);
     // One tick of timer 100: takes the next line when due, scrolls by one pixel and draws
     // the uncovered row.
     void Tick();
-    void OnLButtonUp();
+    void pointerReleased();
 
     // The credit lines, GBK, each ending with its format code.
     static QList<QByteArray> Lines();

@@ -1,4 +1,4 @@
-#include "CMyHtmlView.h"
+#include "WebPanel.h"
 
 #include "QuietWebPage.h"
 #include "WebSetup.h"
@@ -14,7 +14,7 @@
 
 #include <malloc.h>
 
-CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
+WebPanel::WebPanel(QWidget* parent) : QWebEngineView(parent)
 {
     // A profile without a storage name is off the record: no cache or cookies on disk.
     m_profile = new QWebEngineProfile();
@@ -28,17 +28,17 @@ CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
     m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QWebEngineView::loadFinished, this, &CMyHtmlView::OnLoadFinished);
+    connect(this, &QWebEngineView::loadFinished, this, &WebPanel::OnLoadFinished);
     if (qEnvironmentVariableIsSet("MIRELO_STARTUP_PROBE")) {
         // The start-up benchmark waits for this line.
-        connect(this, &CMyHtmlView::firstFramePainted, this, [] {
+        connect(this, &WebPanel::firstFramePainted, this, [] {
             std::fprintf(stdout, "mirelo: first frame\n");
             std::fflush(stdout);
         });
     }
 }
 
-CMyHtmlView::~CMyHtmlView()
+WebPanel::~WebPanel()
 {
     // The page must go before its profile.
     setPage(nullptr);
@@ -48,7 +48,7 @@ CMyHtmlView::~CMyHtmlView()
     m_profile = nullptr;
 }
 
-bool CMyHtmlView::Create(const char* windowName, const QRect& rect, QWidget* parent, int id)
+bool WebPanel::Create(const char* windowName, const QRect& rect, QWidget* parent, int id)
 {
     setParent(parent);
     setObjectName(QString::fromLatin1(windowName));
@@ -59,7 +59,7 @@ bool CMyHtmlView::Create(const char* windowName, const QRect& rect, QWidget* par
     return true;
 }
 
-void CMyHtmlView::Navigate2(const QUrl& url)
+void WebPanel::navigate(const QUrl& url)
 {
     if (m_navigations.size() >= kKeptNavigations)
         m_navigations.remove(0, m_navigations.size() - kKeptNavigations + 1);
@@ -67,13 +67,13 @@ void CMyHtmlView::Navigate2(const QUrl& url)
     m_page->load(url);
 }
 
-void CMyHtmlView::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler)
+void WebPanel::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler)
 {
     handler->setParent(m_profile);
     m_profile->installUrlSchemeHandler(scheme, handler);
 }
 
-void CMyHtmlView::OnLoadFinished(bool ok)
+void WebPanel::OnLoadFinished(bool ok)
 {
     // Nothing goes back to an earlier page: the history keeps only the page shown.
     history()->clear();
@@ -101,7 +101,7 @@ void CMyHtmlView::OnLoadFinished(bool ok)
     update();
 }
 
-bool CMyHtmlView::eventFilter(QObject* watched, QEvent* event)
+bool WebPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_bWaitingForFrame && event->type() == QEvent::Paint) {
         m_bWaitingForFrame = false;

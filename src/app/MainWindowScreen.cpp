@@ -1,4 +1,4 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "BmpReader.h"
 #include "ContourPainter.h"
@@ -45,7 +45,7 @@ QRect DrawnBounds(const QRect& bounds, int dx, int dy)
 
 } // namespace
 
-void CTamoDlg::LayoutControls(int32_t W, int32_t H)
+void MainWindow::LayoutControls(int32_t W, int32_t H)
 {
     using namespace ScreenLayout;
 
@@ -76,10 +76,10 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
 
     // The character buttons. A second layout replaces the first set.
     delete[] m_pLessonButtons;
-    m_pLessonButtons = new CMyButton[m_nLessonCount > 0 ? m_nLessonCount : 0];
+    m_pLessonButtons = new LessonButton[m_nLessonCount > 0 ? m_nLessonCount : 0];
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
     for (int i = 0; i < m_nLessonCount; ++i) {
-        CMyButton& btn = m_pLessonButtons[i];
+        LessonButton& btn = m_pLessonButtons[i];
         btn.m_nIndex = i;
         btn.setParent(this);
         btn.setObjectName(QStringLiteral("control%1").arg(kLessonButtonIdBase + i));
@@ -90,7 +90,7 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
         const ButtonColours colours = LessonButtonColours(now, i);
         btn.SetHighlightColor(colours.highlight);
         btn.SetNormalColor(colours.normal);
-        connect(&btn, &CMyButton::CharacterChosen, this, [this](const char* text) { OnGoToCharacter(text); });
+        connect(&btn, &LessonButton::CharacterChosen, this, [this](const char* text) { OnGoToCharacter(text); });
         btn.show();
         btn.update();
         btn.DropCapturedBackground(false);
@@ -106,12 +106,12 @@ void CTamoDlg::LayoutControls(int32_t W, int32_t H)
     }
 
     // The looks of the ten owner-drawn buttons.
-    for (CButtonST* b : {&m_btnExit, &m_btnDemo, &m_btnHelp, &m_btnChooseBook}) {
+    for (FlatButton* b : {&m_btnExit, &m_btnDemo, &m_btnHelp, &m_btnChooseBook}) {
         b->SetCaptionHeight(20);
         b->SetNormalColor(RGB(0, 0, 250));
         b->SetHighlightColor(RGB(255, 0, 0));
     }
-    for (CButtonST* b : {&m_btnTheme, &m_btnMusic}) {
+    for (FlatButton* b : {&m_btnTheme, &m_btnMusic}) {
         b->SetCaptionHeight(20);
         b->SetNormalColor(RGB(0, 255, 120));
         b->SetHighlightColor(RGB(255, 0, 100));
@@ -137,31 +137,31 @@ void ApplyToggle(int32_t& flag, int32_t next, QCheckBox* box)
 
 } // namespace
 
-void CTamoDlg::OnToggleSample()
+void MainWindow::OnToggleSample()
 {
     ApplyToggle(m_bShowSample, ScreenLayout::ToggleDisplayFlag(m_bShowSample), CheckBox(IDC_SHOW_SAMPLE));
     update(ScreenLayout::ToQRect(m_rcSample));
 }
 
-void CTamoDlg::OnToggleGrid()
+void MainWindow::OnToggleGrid()
 {
     ApplyToggle(m_bShowGrid, ScreenLayout::ToggleDisplayFlag(m_bShowGrid), CheckBox(IDC_SHOW_GRID));
     update(ScreenLayout::ToQRect(m_rcBoard));
 }
 
-void CTamoDlg::OnToggleUnderlay()
+void MainWindow::OnToggleUnderlay()
 {
     ApplyToggle(m_bShowUnderlay, ScreenLayout::ToggleDisplayFlag(m_bShowUnderlay), CheckBox(IDC_SHOW_UNDERLAY));
     update(ScreenLayout::ToQRect(m_rcBoard));
 }
 
-void CTamoDlg::OnTogglePinyin()
+void MainWindow::OnTogglePinyin()
 {
     ApplyToggle(m_bShowPinyin, ScreenLayout::TogglePinyinFlag(m_bShowPinyin), CheckBox(IDC_SHOW_PINYIN));
     update(ScreenLayout::ToQRect(m_rcPinyin));
 }
 
-bool CTamoDlg::SwitchState(SwitchId id) const
+bool MainWindow::SwitchState(SwitchId id) const
 {
     switch (id) {
     case SwitchId::None:
@@ -188,7 +188,7 @@ bool CTamoDlg::SwitchState(SwitchId id) const
     return false;
 }
 
-void CTamoDlg::SetSwitchState(SwitchId id, bool on)
+void MainWindow::SetSwitchState(SwitchId id, bool on)
 {
     switch (id) {
     case SwitchId::None:
@@ -227,9 +227,9 @@ void CTamoDlg::SetSwitchState(SwitchId id, bool on)
                 box->setChecked(on);
 }
 
-void CTamoDlg::RefreshButtonBackgrounds()
+void MainWindow::RefreshButtonBackgrounds()
 {
-    for (CButtonST* b : {&m_btnMusic, &m_btnTheme, &m_btnPrev, &m_btnNext, &m_btnExit, &m_btnDemo,
+    for (FlatButton* b : {&m_btnMusic, &m_btnTheme, &m_btnPrev, &m_btnNext, &m_btnExit, &m_btnDemo,
                          &m_btnChooseBook, &m_btnHelp, &m_btnMinimize, &m_btnClose})
         b->DropCapturedBackground(false);
     if (m_pLessonButtons)
@@ -237,7 +237,7 @@ void CTamoDlg::RefreshButtonBackgrounds()
             m_pLessonButtons[i].DropCapturedBackground(false);
 }
 
-bool CTamoDlg::OnEraseBkgnd(QPainter& dc)
+bool MainWindow::paintBackground(QPainter& dc)
 {
     // The standard dialog background where the theme block does not reach (all of the
     // window without a bitmap); the block itself is one plain copy.
@@ -254,12 +254,12 @@ bool CTamoDlg::OnEraseBkgnd(QPainter& dc)
     return true;
 }
 
-void CTamoDlg::OnPaint(QPainter& dc)
+void MainWindow::paintScene(QPainter& dc)
 {
-    OnPaint(dc, dc.hasClipping() ? dc.clipRegion() : QRegion(rect()));
+    paintScene(dc, dc.hasClipping() ? dc.clipRegion() : QRegion(rect()));
 }
 
-void CTamoDlg::OnPaint(QPainter& dc, const QRegion& dirty)
+void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
 {
     if (isMinimized()) {
         const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -296,7 +296,7 @@ void CTamoDlg::OnPaint(QPainter& dc, const QRegion& dirty)
         DrawBookTitle(dc);
 }
 
-void CTamoDlg::DrawSampleGlyph(QPainter& dc)
+void MainWindow::DrawSampleGlyph(QPainter& dc)
 {
     ForEachContour(m_smallOutline, m_nStrokeCount, [&](uint32_t i, GlyphContour* contour) {
         SetContourOffset(contour, m_rcSample.left + 30, m_rcSample.top + 10);
@@ -307,7 +307,7 @@ void CTamoDlg::DrawSampleGlyph(QPainter& dc)
     });
 }
 
-void CTamoDlg::DrawPracticeGrid(QPainter& dc)
+void MainWindow::DrawPracticeGrid(QPainter& dc)
 {
     const int S = m_tmOutline[1].tmMaxCharWidth;
     const int x0 = m_rcBoard.left + 10, y0 = m_rcBoard.top + 10;
@@ -328,7 +328,7 @@ void CTamoDlg::DrawPracticeGrid(QPainter& dc)
     dc.restore();
 }
 
-void CTamoDlg::DrawUnderlayGlyph(QPainter& dc)
+void MainWindow::DrawUnderlayGlyph(QPainter& dc)
 {
     // Writing mode shows the glyph as a faint shadow to write over, whatever its switch says.
     const bool faint = m_engine.IsOn(Play::Switch::Writing);
@@ -346,7 +346,7 @@ void CTamoDlg::DrawUnderlayGlyph(QPainter& dc)
     dc.restore();
 }
 
-int CTamoDlg::DrawBookTitle(QPainter& dc)
+int MainWindow::DrawBookTitle(QPainter& dc)
 {
     QByteArray title;
     if (!ScreenLayout::BookTitle(m_strBookPath, title))
@@ -365,17 +365,17 @@ int CTamoDlg::DrawBookTitle(QPainter& dc)
     return 0;
 }
 
-bool CTamoDlg::LoadThemeBitmap(const QByteArray& path)
+bool MainWindow::LoadThemeBitmap(const QByteArray& path)
 {
     return SetThemeBitmap(ReadThemeBitmap(path));
 }
 
-QImage CTamoDlg::ReadThemeBitmap(const QByteArray& path)
+QImage MainWindow::ReadThemeBitmap(const QByteArray& path)
 {
     return BmpReader::Load(QString::fromUtf8(Gbk::ToLocalPath(path)));
 }
 
-bool CTamoDlg::SetThemeBitmap(const QImage& image)
+bool MainWindow::SetThemeBitmap(const QImage& image)
 {
     m_bmpBackground = QPixmap();
     if (image.isNull())

@@ -20,11 +20,11 @@ struct BookFileNode {
     QByteArray szFileName; // the file name (GBK)
 };
 
-class CChoiceBook : public QDialog {
+class TextbookChooser : public QDialog {
     Q_OBJECT
 public:
-    explicit CChoiceBook(QWidget* parent = nullptr);
-    ~CChoiceBook() override;
+    explicit TextbookChooser(QWidget* parent = nullptr);
+    ~TextbookChooser() override;
 
     // The results of exec().
     static constexpr int kOK = 1;
@@ -38,9 +38,9 @@ public:
     static QByteArray BookTitle(const QByteArray& fileName);
 
     // Fills the list from m_szBookDir + "/book"; run by exec() and by tests.
-    bool OnInitDialog();
-    void OnOK();
-    void OnCancel();
+    bool setUp();
+    void choose();
+    void cancel();
     void reject() override;
 
     // Where "请选择课本" goes; null: a standard message box.

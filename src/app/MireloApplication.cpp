@@ -1,7 +1,7 @@
-#include "CTamoApp.h"
+#include "MireloApplication.h"
 
 #include "AppPaths.h"
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 #include "DesktopSession.h"
 #include "QtScheduler.h"
 #include "XrandrDisplayModes.h"
@@ -29,7 +29,7 @@ void OnTerminationSignal(int sig)
 
 } // namespace
 
-bool CTamoApp::InstallSignalHandlers()
+bool MireloApplication::InstallSignalHandlers()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return false;
@@ -42,7 +42,7 @@ bool CTamoApp::InstallSignalHandlers()
     return true;
 }
 
-int CTamoApp::InitInstance()
+int MireloApplication::run()
 {
     // On a Wayland desktop the display mode is left alone, as with display_switch=0.
     std::optional<XrandrDisplayModes> display;
@@ -59,18 +59,18 @@ int CTamoApp::InitInstance()
     services.messages = &messages;
     services.browser = &browser;
 
-    CTamoDlg dlg(services, InstallConfig::Load(AppPaths::Current().ConfigFiles()));
+    MainWindow dlg(services, InstallConfig::Load(AppPaths::Current().ConfigFiles()));
     // A Wayland compositor places windows itself: covering the screen takes a request.
     if (DesktopSession::IsWaylandClient(QGuiApplication::platformName()))
         dlg.setWindowState(Qt::WindowFullScreen);
     m_pMainWnd = &dlg;
     if (g_signalPipe[0] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &CTamoApp::OnSignal);
+        connect(m_notifier, &QSocketNotifier::activated, this, &MireloApplication::OnSignal);
     }
     // The start-up runs before the modal run, so that a start that cannot go on ends the
     // program instead of leaving a window behind.
-    if (dlg.OnInitDialog())
+    if (dlg.setUp())
         dlg.exec();
     const int code = dlg.ExitCode();
     m_pMainWnd = nullptr;
@@ -79,7 +79,7 @@ int CTamoApp::InitInstance()
     return code;
 }
 
-void CTamoApp::OnSignal()
+void MireloApplication::OnSignal()
 {
     char c = 0;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);

@@ -11,14 +11,14 @@
 
 class AnimatedCursor;
 
-class CBHWnd : public QWidget {
+class StrokePiece : public QWidget {
     Q_OBJECT
     // Declared rather than dynamic: a dynamic property costs each new piece a map entry and
     // an event.
     Q_PROPERTY(int controlId READ ControlId CONSTANT)
 public:
-    CBHWnd();
-    ~CBHWnd() override;
+    StrokePiece();
+    ~StrokePiece() override;
 
     // Makes the piece a visible child of parent at m_rcHome with the given control id
     // (property "controlId", object name "control<id>") and shapes it.

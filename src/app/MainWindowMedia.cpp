@@ -1,4 +1,4 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "Gbk.h"
 #include "Speech.h"
@@ -73,10 +73,10 @@ QRect ToQRect(const RECT& rc)
 
 // ---- The two players ------------------------------------------------------------------
 
-void CTamoDlg::StartBackgroundMusic()
+void MainWindow::StartBackgroundMusic()
 {
     // The end of the music comes back through the event loop, as a posted message would.
-    connect(&m_musicPlayer, &AudioPlayer::notify, this, &CTamoDlg::OnMciNotify,
+    connect(&m_musicPlayer, &AudioPlayer::notify, this, &MainWindow::mediaNotified,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     m_musicPlayer.Init(1, this);
     m_musicPlayer.Load(m_strMusicPath);
@@ -84,13 +84,13 @@ void CTamoDlg::StartBackgroundMusic()
     m_musicPlayer.Play(-1);
 }
 
-void CTamoDlg::StopBackgroundMusic()
+void MainWindow::StopBackgroundMusic()
 {
     m_musicPlayer.Stop();
     m_musicPlayer.Close();
 }
 
-void CTamoDlg::PlayEffect(const QByteArray& path)
+void MainWindow::PlayEffect(const QByteArray& path)
 {
     // A new sound cuts the previous one off.
     if (m_effectPlayer.m_bOpen) {
@@ -102,7 +102,7 @@ void CTamoDlg::PlayEffect(const QByteArray& path)
     m_effectPlayer.Play(-1);
 }
 
-void CTamoDlg::PrepareEffects()
+void MainWindow::PrepareEffects()
 {
     // Ready while a mode that answers each stroke with them is on: a ready sound keeps an
     // output open on the sound server, which the idle program need not pay for.
@@ -116,13 +116,13 @@ void CTamoDlg::PrepareEffects()
 
 // ---- Speech ---------------------------------------------------------------------------
 
-void CTamoDlg::CreateVoice()
+void MainWindow::CreateVoice()
 {
     // No engine or no voice: the program stays silent and says nothing about it.
     m_pVoice = Speech::Create(m_strVoiceName);
 }
 
-void CTamoDlg::ReleaseVoice()
+void MainWindow::ReleaseVoice()
 {
     delete m_pVoice;
     m_pVoice = nullptr;
@@ -130,7 +130,7 @@ void CTamoDlg::ReleaseVoice()
     m_pwszSpeech = nullptr;
 }
 
-int CTamoDlg::Speak(const char* text)
+int MainWindow::Speak(const char* text)
 {
     if (!m_pVoice)
         return -1;
@@ -152,7 +152,7 @@ int CTamoDlg::Speak(const char* text)
 namespace {
 
 template <size_t N>
-int ShowMenu(CTamoDlg& dlg, const MenuEntry (&menu)[N], QWidget& button)
+int ShowMenu(MainWindow& dlg, const MenuEntry (&menu)[N], QWidget& button)
 {
     QList<Dialogs::MenuItem> items;
     for (const MenuEntry& e : menu)
@@ -161,7 +161,7 @@ int ShowMenu(CTamoDlg& dlg, const MenuEntry (&menu)[N], QWidget& button)
     return dlg.m_services.dialogs->PopUp(&dlg, items, button.mapToGlobal(QPoint(button.width(), 0)));
 }
 
-QByteArray ChooseFile(CTamoDlg& dlg, const char* filter, const char* defaultSuffix,
+QByteArray ChooseFile(MainWindow& dlg, const char* filter, const char* defaultSuffix,
                       const char* folder)
 {
     char directory[255] = {};
@@ -175,19 +175,19 @@ QByteArray ChooseFile(CTamoDlg& dlg, const char* filter, const char* defaultSuff
 
 } // namespace
 
-void CTamoDlg::OnChangeTheme()
+void MainWindow::OnChangeTheme()
 {
     if (const int id = ShowMenu(*this, kThemeMenu, m_btnTheme))
         OnMenuCommand(id);
 }
 
-void CTamoDlg::OnChangeMusic()
+void MainWindow::OnChangeMusic()
 {
     if (const int id = ShowMenu(*this, kMusicMenu, m_btnMusic))
         OnMenuCommand(id);
 }
 
-void CTamoDlg::OnMenuCommand(int commandId)
+void MainWindow::OnMenuCommand(int commandId)
 {
     if (commandId == 32786)
         OnThemeOther();
@@ -199,7 +199,7 @@ void CTamoDlg::OnMenuCommand(int commandId)
         OnMusicItem(commandId);
 }
 
-void CTamoDlg::OnThemeItem(int commandId)
+void MainWindow::OnThemeItem(int commandId)
 {
     const MenuEntry* e = FindEntry(kThemeMenu, commandId);
     if (!e || !*e->file)
@@ -208,7 +208,7 @@ void CTamoDlg::OnThemeItem(int commandId)
     ApplyTheme();
 }
 
-void CTamoDlg::OnThemeOther()
+void MainWindow::OnThemeOther()
 {
     const QByteArray path = ChooseFile(*this, "BMP文件(*.BMP)|*.bmp||", "BMP", "theme");
     if (path.isEmpty())
@@ -217,7 +217,7 @@ void CTamoDlg::OnThemeOther()
     ApplyTheme();
 }
 
-void CTamoDlg::ApplyTheme()
+void MainWindow::ApplyTheme()
 {
     m_bmpBackground = QPixmap();
     LoadThemeBitmap(m_strThemePath); // a file that cannot be read leaves no bitmap
@@ -227,7 +227,7 @@ void CTamoDlg::ApplyTheme()
     RefreshButtonBackgrounds();
 }
 
-void CTamoDlg::OnMusicItem(int commandId)
+void MainWindow::OnMusicItem(int commandId)
 {
     const MenuEntry* e = FindEntry(kMusicMenu, commandId);
     if (!e || !*e->file)
@@ -240,7 +240,7 @@ void CTamoDlg::OnMusicItem(int commandId)
     }
 }
 
-void CTamoDlg::OnMusicOther()
+void MainWindow::OnMusicOther()
 {
     const QByteArray path = ChooseFile(*this, "mp3文件(*.mp3)|*.mp3||", "mp3", "bmusic");
     if (path.isEmpty())
@@ -252,7 +252,7 @@ void CTamoDlg::OnMusicOther()
     }
 }
 
-void CTamoDlg::OnMusicToggle()
+void MainWindow::OnMusicToggle()
 {
     // The music and the stroke-by-stroke check's sounds are never on together.
     m_engine.Toggle(Play::Switch::Music);

@@ -1,4 +1,4 @@
-#include "CBHWnd.h"
+#include "StrokePiece.h"
 
 #include "ContourPainter.h"
 
@@ -36,16 +36,16 @@ private:
 
 } // namespace
 
-CBHWnd::CBHWnd()
+StrokePiece::StrokePiece()
 {
     // The piece paints only its polygon; what lies around it is its parent's.
     setAttribute(Qt::WA_NoSystemBackground, true);
     setAutoFillBackground(false);
 }
 
-CBHWnd::~CBHWnd() = default;
+StrokePiece::~StrokePiece() = default;
 
-bool CBHWnd::Create(int controlId, QWidget* parent)
+bool StrokePiece::Create(int controlId, QWidget* parent)
 {
     if (!parent)
         return false;
@@ -60,7 +60,7 @@ bool CBHWnd::Create(int controlId, QWidget* parent)
     return true;
 }
 
-void CBHWnd::SetContourRegion()
+void StrokePiece::SetContourRegion()
 {
     QPolygon poly;
     {
@@ -74,7 +74,7 @@ void CBHWnd::SetContourRegion()
         setMask(region);
 }
 
-void CBHWnd::RepaintNow(QWidget* widget, const QRegion& region)
+void StrokePiece::RepaintNow(QWidget* widget, const QRegion& region)
 {
     if (!widget)
         return;
@@ -84,20 +84,20 @@ void CBHWnd::RepaintNow(QWidget* widget, const QRegion& region)
     QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
 }
 
-RECT CBHWnd::WindowRect() const
+RECT StrokePiece::WindowRect() const
 {
     const QRect g = geometry();
     return RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
 }
 
-void CBHWnd::SetFill(COLORREF colour)
+void StrokePiece::SetFill(COLORREF colour)
 {
     m_crFill = colour;
     m_bFillSet = true;
     RepaintNow(this, rect());
 }
 
-void CBHWnd::PaintContent(QPainter& dc) const
+void StrokePiece::PaintContent(QPainter& dc) const
 {
     // The whole shape (painting is clipped to it) in the fill colour: the window's shape
     // and a filled polygon round their edges differently, and no pixel of the shape may
@@ -106,13 +106,13 @@ void CBHWnd::PaintContent(QPainter& dc) const
         dc.fillRect(rect(), ContourPainter::ToQColor(m_bFillSet ? m_crFill : m_crColor));
 }
 
-void CBHWnd::paintEvent(QPaintEvent*)
+void StrokePiece::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     PaintContent(dc);
 }
 
-QImage CBHWnd::ShownImage() const
+QImage StrokePiece::ShownImage() const
 {
     QImage image(size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -122,7 +122,7 @@ QImage CBHWnd::ShownImage() const
     return image;
 }
 
-void CBHWnd::mouseReleaseEvent(QMouseEvent* event)
+void StrokePiece::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     // The press grabs the pointer for the piece; a release away from its shape is no click.
@@ -137,12 +137,12 @@ void CBHWnd::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CBHWnd::mousePressEvent(QMouseEvent* event)
+void StrokePiece::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
 }
 
-void CBHWnd::resizeEvent(QResizeEvent* event)
+void StrokePiece::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // A piece that changes size keeps its top-left corner and comes to the front.

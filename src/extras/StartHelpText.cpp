@@ -1,4 +1,4 @@
-#include "CMyRichEdit.h"
+#include "StartHelpText.h"
 
 #include "AppPaths.h"
 #include "Gbk.h"
@@ -12,7 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-CMyRichEdit::CMyRichEdit(QWidget* parent) : QTextBrowser(parent)
+StartHelpText::StartHelpText(QWidget* parent) : QTextBrowser(parent)
 {
     setReadOnly(true);
     setOpenLinks(false); // links go to the system's browser, not into the box
@@ -21,10 +21,10 @@ CMyRichEdit::CMyRichEdit(QWidget* parent) : QTextBrowser(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
-    connect(this, &QTextBrowser::anchorClicked, this, &CMyRichEdit::OpenLink);
+    connect(this, &QTextBrowser::anchorClicked, this, &StartHelpText::OpenLink);
 }
 
-int CMyRichEdit::LoadHelpText()
+int StartHelpText::LoadHelpText()
 {
     QFile file(AppPaths::Current().DataFile(QString::fromUtf8("首页帮助.txt")));
     if (!file.open(QIODevice::ReadOnly))
@@ -45,7 +45,7 @@ int CMyRichEdit::LoadHelpText()
     return 1;
 }
 
-void CMyRichEdit::SetHelpText(const QByteArray& gbkText)
+void StartHelpText::SetHelpText(const QByteArray& gbkText)
 {
     m_strText = gbkText;
     QTextDocument* doc = document();
@@ -77,7 +77,7 @@ void CMyRichEdit::SetHelpText(const QByteArray& gbkText)
     moveCursor(QTextCursor::Start);
 }
 
-void CMyRichEdit::OpenLink(const QUrl& url)
+void StartHelpText::OpenLink(const QUrl& url)
 {
     DesktopUrlOpener desktop;
     UrlOpener* opener = m_pBrowser ? m_pBrowser : &desktop;

@@ -7,10 +7,10 @@
 
 class UrlOpener;
 
-class CMyRichEdit : public QTextBrowser {
+class StartHelpText : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit CMyRichEdit(QWidget* parent = nullptr);
+    explicit StartHelpText(QWidget* parent = nullptr);
 
     // Loads "首页帮助.txt" of the data directory (AppPaths). Returns 1 when it was read, 0 when it
     // could not be opened (the box stays empty).

@@ -4,15 +4,15 @@
 // put back however the program ends.
 #include <QObject>
 
-class CTamoDlg;
+class MainWindow;
 class QSocketNotifier;
 
-class CTamoApp : public QObject {
+class MireloApplication : public QObject {
     Q_OBJECT
 public:
     // Runs the program with the paths installed at start-up (AppPaths); returns the
     // process exit code.
-    int InitInstance();
+    int run();
 
     // SIGTERM, SIGINT and SIGHUP are turned into a call of the exit sequence.
     static bool InstallSignalHandlers();
@@ -20,6 +20,6 @@ public:
 private:
     void OnSignal();
 
-    CTamoDlg* m_pMainWnd = nullptr;
+    MainWindow* m_pMainWnd = nullptr;
     QSocketNotifier* m_notifier = nullptr;
 };

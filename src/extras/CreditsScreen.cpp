@@ -1,4 +1,4 @@
-#include "CDisplay.h"
+#include "CreditsScreen.h"
 
 #include "Gbk.h"
 #include "Scheduler.h"
@@ -23,7 +23,7 @@ constexpr int kMargin = 4;
 const QColor kBlue(0, 0, 255);
 
 // Each line's last character is its format code: '\n' title, '\r' credit, else plain.
-constexpr const char* kCreditLines[CDisplay::kLineCount] = {
+constexpr const char* kCreditLines[CreditsScreen::kLineCount] = {
     "Mirelo3.2\n",
     "",
     "Copyright (C) 2026 the Mirelo team\f",
@@ -76,14 +76,14 @@ QFont CreditFont(const Format& f)
 
 } // namespace
 
-CDisplay::CDisplay(Scheduler* scheduler, QWidget* parent)
+CreditsScreen::CreditsScreen(Scheduler* scheduler, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_scheduler(scheduler)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
 }
 
-CDisplay::~CDisplay()
+CreditsScreen::~CreditsScreen()
 {
     if (m_qtTimer)
         killTimer(m_qtTimer);
@@ -91,7 +91,7 @@ CDisplay::~CDisplay()
         m_scheduler->Stop();
 }
 
-QList<QByteArray> CDisplay::Lines()
+QList<QByteArray> CreditsScreen::Lines()
 {
     QList<QByteArray> lines;
     for (const char* utf8 : kCreditLines)
@@ -99,7 +99,7 @@ QList<QByteArray> CDisplay::Lines()
     return lines;
 }
 
-bool CDisplay::OnInitDialog(bool startTimer)
+bool CreditsScreen::setUp(bool startTimer)
 {
     m_nLine = 0;
     m_nTick = 1;
@@ -120,21 +120,21 @@ bool CDisplay::OnInitDialog(bool startTimer)
     return true;
 }
 
-void CDisplay::timerEvent(QTimerEvent* event)
+void CreditsScreen::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_qtTimer)
-        OnTimer(kTimerId);
+        timerTick(kTimerId);
     else
         QDialog::timerEvent(event);
 }
 
-void CDisplay::OnTimer(int id)
+void CreditsScreen::timerTick(int id)
 {
     if (id == kTimerId)
         Tick();
 }
 
-void CDisplay::Tick()
+void CreditsScreen::Tick()
 {
     const int32_t t = m_nTick;
     m_nTick = t + 1;
@@ -173,7 +173,7 @@ void CDisplay::Tick()
     update(m_rcText);
 }
 
-void CDisplay::PaintArea()
+void CreditsScreen::PaintArea()
 {
     if (m_area.isNull())
         return;
@@ -207,14 +207,14 @@ void CDisplay::PaintArea()
     }
 }
 
-void CDisplay::paintEvent(QPaintEvent*)
+void CreditsScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), kBlue);
     p.drawImage(m_rcText.topLeft(), m_area);
 }
 
-void CDisplay::Close()
+void CreditsScreen::Close()
 {
     if (m_qtTimer) {
         killTimer(m_qtTimer);
@@ -223,18 +223,18 @@ void CDisplay::Close()
     done(QDialog::Accepted);
 }
 
-void CDisplay::OnLButtonUp()
+void CreditsScreen::pointerReleased()
 {
     Close();
 }
 
-void CDisplay::mouseReleaseEvent(QMouseEvent* event)
+void CreditsScreen::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        OnLButtonUp();
+        pointerReleased();
 }
 
-void CDisplay::keyPressEvent(QKeyEvent* event)
+void CreditsScreen::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:

@@ -1,6 +1,6 @@
 // The stroke piece window on a plain parent: its shape, its click report through real
 // mouse events on the QWindow, and its stacking after a size change.
-#include "CBHWnd.h"
+#include "StrokePiece.h"
 #include "ContourList.h"
 #include "TestSupport.h"
 
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
-void MakePiece(CBHWnd& piece, const OneContour& c, int number, QPoint at, QWidget* parent)
+void MakePiece(StrokePiece& piece, const OneContour& c, int number, QPoint at, QWidget* parent)
 {
     piece.m_nNumber = number;
     piece.m_pContour = c.contour();
@@ -89,7 +89,7 @@ void TestPieceWindow::windowAndRegionFollowTheContour()
 {
     // Bounds (12, 30, 97, 160): a window of 89 x 134, the polygon moved by (-12, -30).
     OneContour c({{12, 30}, {97, 30}, {97, 160}, {12, 160}, {12, 30}});
-    CBHWnd piece;
+    StrokePiece piece;
     MakePiece(piece, c, 1, QPoint(50, 60), m_parent.get());
     QCOMPARE(piece.size(), QSize(89, 134));
     QCOMPARE(piece.mask(), QRegion(QPolygon({{0, 0}, {85, 0}, {85, 130}, {0, 130}, {0, 0}}), Qt::OddEvenFill));
@@ -106,10 +106,10 @@ void TestPieceWindow::clickInsideThePolygonIsReported()
 {
     // A triangle over the window's top-left half; the window lies at (100, 212).
     OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
-    CBHWnd piece;
+    StrokePiece piece;
     MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
     QList<QPair<int, uint32_t>> reports;
-    connect(&piece, &CBHWnd::clicked, this, [&](int32_t n, uint32_t lParam) { reports.append({n, lParam}); });
+    connect(&piece, &StrokePiece::clicked, this, [&](int32_t n, uint32_t lParam) { reports.append({n, lParam}); });
     QTest::mouseClick(m_parent->windowHandle(), Qt::LeftButton, {}, QPoint(105, 219));
     QCOMPARE(reports.size(), 1);
     QCOMPARE(reports[0].first, 3);
@@ -120,10 +120,10 @@ void TestPieceWindow::clickInsideThePolygonIsReported()
 void TestPieceWindow::clickOutsideThePolygonFallsThrough()
 {
     OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
-    CBHWnd piece;
+    StrokePiece piece;
     MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
     int reports = 0;
-    connect(&piece, &CBHWnd::clicked, this, [&] { ++reports; });
+    connect(&piece, &StrokePiece::clicked, this, [&] { ++reports; });
     // (150, 262) is inside the 64 x 64 window, below the triangle's diagonal.
     QVERIFY(piece.geometry().contains(QPoint(150, 262)));
     QTest::mouseClick(m_parent->windowHandle(), Qt::LeftButton, {}, QPoint(150, 262));
@@ -146,10 +146,10 @@ void TestPieceWindow::releaseAwayFromThePieceIsNoClick()
     QFETCH(QPoint, release);
     QFETCH(int, reports);
     OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
-    CBHWnd piece;
+    StrokePiece piece;
     MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
     int got = 0;
-    connect(&piece, &CBHWnd::clicked, this, [&] { ++got; });
+    connect(&piece, &StrokePiece::clicked, this, [&] { ++got; });
     QWindow* win = m_parent->windowHandle();
     QTest::mousePress(win, Qt::LeftButton, {}, QPoint(105, 219));
     QTest::mouseMove(win, release);
@@ -160,7 +160,7 @@ void TestPieceWindow::releaseAwayFromThePieceIsNoClick()
 void TestPieceWindow::paintsItsShapeInItsColour()
 {
     OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
-    CBHWnd piece;
+    StrokePiece piece;
     MakePiece(piece, c, 1, QPoint(100, 100), m_parent.get());
     const QImage shot = m_parent->grab().toImage();
     QCOMPARE(shot.pixelColor(110, 110), QColor(200, 40, 40)); // inside: the fill
@@ -180,7 +180,7 @@ void TestPieceWindow::sizeChangeKeepsCornerAndRaises()
 {
     OneContour small({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}});
     OneContour large({{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 0}});
-    CBHWnd low, high;
+    StrokePiece low, high;
     MakePiece(low, small, 1, QPoint(100, 100), m_parent.get());
     MakePiece(high, small, 2, QPoint(120, 120), m_parent.get());
     QCOMPARE(m_parent->childAt(130, 130), &high);
@@ -193,4 +193,4 @@ void TestPieceWindow::sizeChangeKeepsCornerAndRaises()
 }
 
 MIRELO_TEST_MAIN(TestPieceWindow)
-#include "tst_piecewindow.moc"
+#include "tst_strokepiece.moc"

@@ -1,4 +1,4 @@
-#include "CButtonST.h"
+#include "FlatButton.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,7 +12,7 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 } // namespace
 
-CButtonST::CButtonST(QWidget* parent) : QAbstractButton(parent)
+FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent)
 {
     // The system's button text colours until the program sets its own.
     const QPalette pal = QApplication::palette();
@@ -23,75 +23,75 @@ CButtonST::CButtonST(QWidget* parent) : QAbstractButton(parent)
     setAutoFillBackground(false);
 }
 
-void CButtonST::SetCaptionHeight(int pixels)
+void FlatButton::SetCaptionHeight(int pixels)
 {
     m_nCaptionHeight = pixels;
     update();
 }
 
-void CButtonST::SetShowText(bool show)
+void FlatButton::SetShowText(bool show)
 {
     m_bShowText = show;
     update();
 }
 
-void CButtonST::SetNormalColor(COLORREF color, bool repaint)
+void FlatButton::SetNormalColor(COLORREF color, bool repaint)
 {
     m_crNormal = color;
     if (repaint)
         update();
 }
 
-void CButtonST::SetHighlightColor(COLORREF color, bool repaint)
+void FlatButton::SetHighlightColor(COLORREF color, bool repaint)
 {
     m_crHighlight = color;
     if (repaint)
         update();
 }
 
-void CButtonST::SetButtonIcon(const QIcon& icon)
+void FlatButton::SetButtonIcon(const QIcon& icon)
 {
     m_icon = icon;
     update();
 }
 
-void CButtonST::SetTooltipText(const QString& text)
+void FlatButton::SetTooltipText(const QString& text)
 {
     setToolTip(text);
 }
 
-void CButtonST::DropCapturedBackground(bool repaint)
+void FlatButton::DropCapturedBackground(bool repaint)
 {
     m_background = QPixmap();
     if (repaint)
         update();
 }
 
-bool CButtonST::IsHighlighted() const
+bool FlatButton::IsHighlighted() const
 {
     return m_bHover || isDown();
 }
 
-QSize CButtonST::sizeHint() const
+QSize FlatButton::sizeHint() const
 {
     return QSize(75, 23);
 }
 
-void CButtonST::enterEvent(QEnterEvent* event)
+void FlatButton::enterEvent(QEnterEvent* event)
 {
     m_bHover = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void CButtonST::leaveEvent(QEvent* event)
+void FlatButton::leaveEvent(QEvent* event)
 {
     m_bHover = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void CButtonST::CaptureBackground()
+void FlatButton::CaptureBackground()
 {
     QWidget* parent = parentWidget();
     if (!parent || size().isEmpty())
@@ -103,7 +103,7 @@ void CButtonST::CaptureBackground()
     m_background = pix;
 }
 
-void CButtonST::paintEvent(QPaintEvent*)
+void FlatButton::paintEvent(QPaintEvent*)
 {
     if (m_bPaintSuppressed)
         return;

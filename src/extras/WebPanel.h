@@ -8,16 +8,16 @@ class QWebEngineProfile;
 class QWebEnginePage;
 class QWebEngineUrlSchemeHandler;
 
-class CMyHtmlView : public QWebEngineView {
+class WebPanel : public QWebEngineView {
     Q_OBJECT
 public:
-    explicit CMyHtmlView(QWidget* parent = nullptr);
-    ~CMyHtmlView() override;
+    explicit WebPanel(QWidget* parent = nullptr);
+    ~WebPanel() override;
 
     // The window: a visible child of parent in rect, with a name and a control id.
     bool Create(const char* windowName, const QRect& rect, QWidget* parent, int id);
     // A plain GET of the address; the result is not examined.
-    void Navigate2(const QUrl& url);
+    void navigate(const QUrl& url);
     // Serves scheme from handler (the view takes ownership).
     void InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler);
     int ControlId() const { return m_nId; }

@@ -10,10 +10,10 @@
 #include <QIcon>
 #include <QPixmap>
 
-class CButtonST : public QAbstractButton {
+class FlatButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit CButtonST(QWidget* parent = nullptr);
+    explicit FlatButton(QWidget* parent = nullptr);
 
     void SetCaptionHeight(int pixels);
     int CaptionHeight() const { return m_nCaptionHeight; }

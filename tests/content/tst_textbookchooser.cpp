@@ -1,6 +1,6 @@
 // The textbook chooser: which files it lists, under which titles, and what OK and Cancel
 // give back.
-#include "CChoiceBook.h"
+#include "TextbookChooser.h"
 #include "Gbk.h"
 #include "TestSupport.h"
 
@@ -29,7 +29,7 @@ struct Shelf {
         }
     }
     QByteArray gbkDir() const { return Gbk::FromUnicode(dir.path()); }
-    void setUp(CChoiceBook& chooser) const
+    void setUp(TextbookChooser& chooser) const
     {
         const QByteArray d = gbkDir();
         std::memset(chooser.m_szBookDir, 0, sizeof chooser.m_szBookDir);
@@ -37,7 +37,7 @@ struct Shelf {
     }
 };
 
-QStringList Titles(const CChoiceBook& c)
+QStringList Titles(const TextbookChooser& c)
 {
     QStringList t;
     for (int i = 0; i < c.m_list->topLevelItemCount(); ++i)
@@ -76,9 +76,9 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QStringList, titles);
         Shelf shelf(files);
-        CChoiceBook chooser;
+        TextbookChooser chooser;
         shelf.setUp(chooser);
-        chooser.OnInitDialog();
+        chooser.setUp();
         QCOMPARE(Titles(chooser), titles);
         QVERIFY(chooser.m_list->isColumnHidden(1));
     }
@@ -86,13 +86,13 @@ private slots:
     void okGivesTheFullPath()
     {
         Shelf shelf({"基础篇.txt", "二年级.TXT"});
-        CChoiceBook chooser;
+        TextbookChooser chooser;
         shelf.setUp(chooser);
-        chooser.OnInitDialog();
+        chooser.setUp();
         chooser.m_list->topLevelItem(0)->setSelected(true); // 二年级
         FakeMessageBoxes boxes;
         chooser.m_pMessages = &boxes;
-        chooser.OnOK();
+        chooser.choose();
         QCOMPARE(chooser.result(), 1);
         QCOMPARE(chooser.m_strBookPath, shelf.gbkDir() + Gbk::FromUtf8("/book/二年级.TXT"));
         QVERIFY(boxes.shown.isEmpty());
@@ -104,14 +104,14 @@ private slots:
         // also when the folder has none, and chosen like them.
         for (const QStringList& files : {QStringList{"基础篇.txt"}, QStringList{}}) {
             Shelf shelf(files);
-            CChoiceBook chooser;
+            TextbookChooser chooser;
             shelf.setUp(chooser);
             const QByteArray review = shelf.gbkDir() + Gbk::FromUtf8("/复习.txt");
             chooser.m_reviewBook = {review, QStringLiteral("复习（没有要复习的字）")};
-            chooser.OnInitDialog();
+            chooser.setUp();
             QCOMPARE(Titles(chooser), QStringList{"复习（没有要复习的字）"} + QStringList(files).replaceInStrings(".txt", ""));
             chooser.m_list->topLevelItem(0)->setSelected(true);
-            chooser.OnOK();
+            chooser.choose();
             QCOMPARE(chooser.result(), 1);
             QCOMPARE(chooser.m_strBookPath, review);
         }
@@ -120,19 +120,19 @@ private slots:
     void severalSelectedGiveTheFirstInListOrder()
     {
         Shelf shelf({"a.txt", "b.txt", "c.txt"});
-        CChoiceBook chooser;
+        TextbookChooser chooser;
         shelf.setUp(chooser);
-        chooser.OnInitDialog();
+        chooser.setUp();
         chooser.m_list->topLevelItem(2)->setSelected(true);
         chooser.m_list->topLevelItem(1)->setSelected(true);
-        chooser.OnOK();
+        chooser.choose();
         QCOMPARE(chooser.m_strBookPath, shelf.gbkDir() + "/book/b.txt");
     }
 
     void okWithoutSelectionStaysOpen()
     {
         Shelf shelf({"基础篇.txt"});
-        CChoiceBook chooser;
+        TextbookChooser chooser;
         shelf.setUp(chooser);
         FakeMessageBoxes boxes;
         chooser.m_pMessages = &boxes;
@@ -157,7 +157,7 @@ private slots:
     void cancelGivesTwoAndNoPath()
     {
         Shelf shelf({"基础篇.txt"});
-        CChoiceBook chooser;
+        TextbookChooser chooser;
         shelf.setUp(chooser);
         QTimer::singleShot(0, &chooser, [&] {
             chooser.m_list->topLevelItem(0)->setSelected(true);
@@ -170,9 +170,9 @@ private slots:
     void looks()
     {
         Shelf shelf({"基础篇.txt"});
-        CChoiceBook chooser;
+        TextbookChooser chooser;
         shelf.setUp(chooser);
-        chooser.OnInitDialog();
+        chooser.setUp();
         QCOMPARE(chooser.windowTitle(), QStringLiteral("选择课本"));
         QCOMPARE(chooser.m_btnOK->text(), QStringLiteral("选定"));
         QCOMPARE(chooser.m_btnCancel->text(), QStringLiteral("取消"));
@@ -185,4 +185,4 @@ private slots:
 };
 
 MIRELO_TEST_MAIN(TestChoiceBook)
-#include "tst_choicebook.moc"
+#include "tst_textbookchooser.moc"

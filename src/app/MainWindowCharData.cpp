@@ -1,4 +1,4 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "Gbk.h"
 #include "Notices.h"
@@ -15,7 +15,7 @@ constexpr int kPinyinFontHeight = 30;
 
 } // namespace
 
-void CTamoDlg::ReadStrokeOrder()
+void MainWindow::ReadStrokeOrder()
 {
     const QByteArray path = QByteArray(m_szAppDir) + "/hz.mdb";
     const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
@@ -51,7 +51,7 @@ void CTamoDlg::ReadStrokeOrder()
     }
 }
 
-int CTamoDlg::LookUpPinyin(const char* text, char* pinyin, char* tone)
+int MainWindow::LookUpPinyin(const char* text, char* pinyin, char* tone)
 {
     const PinyinIndex* index = PinyinIndex::Resource();
     if (!index)
@@ -59,7 +59,7 @@ int CTamoDlg::LookUpPinyin(const char* text, char* pinyin, char* tone)
     return index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone) ? 1 : 0;
 }
 
-void CTamoDlg::DrawPinyinBlock(QPainter& dc)
+void MainWindow::DrawPinyinBlock(QPainter& dc)
 {
     // The font's cell height is its em, so a 30-pixel cell is a 30-pixel font.
     QFont font(QStringLiteral("楷体_GB2312"));

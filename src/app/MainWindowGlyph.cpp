@@ -1,4 +1,4 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "AnimatedCursor.h"
 #include "ContourPainter.h"
@@ -16,7 +16,7 @@
 #include <ctime>
 #include <vector>
 
-void CTamoDlg::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
+void MainWindow::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
                                    GlyphContour* firstHead)
 {
     OutlineSource& source = OutlineSource::Shared();
@@ -42,7 +42,7 @@ void CTamoDlg::ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour
     m_nStrokeCount = NativeOutline::Parse(buffer.data(), buffer.size(), tm, firstLink, firstHead);
 }
 
-int CTamoDlg::LoadCharacter(const char* text)
+int MainWindow::LoadCharacter(const char* text)
 {
     // After the exit sequence nothing is loaded any more (nothing would free it).
     if (HasExited())
@@ -73,7 +73,7 @@ int CTamoDlg::LoadCharacter(const char* text)
 
     // Pieces and colours.
     const uint32_t n = m_nStrokeCount;
-    m_pPieces = new CBHWnd[n];
+    m_pPieces = new StrokePiece[n];
     m_pPieceColors = new COLORREF[n];
 
     // Colours, bounds, tray places, creation.
@@ -94,7 +94,7 @@ int CTamoDlg::LoadCharacter(const char* text)
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
     QRegion created;
     for (uint32_t i = 0; i < n; ++i) {
-        CBHWnd& p = m_pPieces[i];
+        StrokePiece& p = m_pPieces[i];
         p.m_nNumber = static_cast<int32_t>(i + 1);
         p.m_pContour = ContourAt(m_smallOutline, i + 1);
         p.m_crColor = Play::PieceColor(now, i);
@@ -106,7 +106,7 @@ int CTamoDlg::LoadCharacter(const char* text)
             m_hCurOn->Attach(&p);
         else
             p.setCursor(Qt::PointingHandCursor);
-        connect(&p, &CBHWnd::clicked, this,
+        connect(&p, &StrokePiece::clicked, this,
                 [this](int32_t number, uint32_t lParam) { OnPieceClicked(static_cast<uint32_t>(number), lParam); });
         p.Create(Play::kFirstPieceId + static_cast<int>(i), this);
         created |= p.geometry();
@@ -131,20 +131,20 @@ int CTamoDlg::LoadCharacter(const char* text)
     // Every new piece is on the screen before the load returns (in writing mode the engine
     // has hidden them); one synchronous paint of their places costs one pass over the
     // window instead of one per piece.
-    CBHWnd::RepaintNow(this, created);
+    StrokePiece::RepaintNow(this, created);
     std::memset(m_szPinyin, 0, sizeof m_szPinyin);
     std::memset(m_szTone, 0, sizeof m_szTone);
     return LookUpPinyin(m_szHanzi, m_szPinyin, m_szTone);
 }
 
-void CTamoDlg::DrawContourOutline(QPainter& dc, GlyphContour* contour, Qt::PenStyle style,
+void MainWindow::DrawContourOutline(QPainter& dc, GlyphContour* contour, Qt::PenStyle style,
                                   int width, COLORREF color)
 {
     if (contour)
         ContourPainter::PaintOutline(dc, contour, style, width, color);
 }
 
-void CTamoDlg::FillContour(QPainter& dc, GlyphContour* contour, COLORREF color)
+void MainWindow::FillContour(QPainter& dc, GlyphContour* contour, COLORREF color)
 {
     if (contour)
         ContourPainter::PaintFill(dc, contour, color);

@@ -1,8 +1,8 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
-#include "CChoiceBook.h"
-#include "CMyHtmlView.h"
-#include "CStartHelp.h"
+#include "TextbookChooser.h"
+#include "WebPanel.h"
+#include "StartHelp.h"
 #include "Gbk.h"
 #include "LessonText.h"
 #include "PathRelocation.h"
@@ -48,7 +48,7 @@ QRect ToQRect(const RECT& r)
 
 // ---- Lessons ---------------------------------------------------------------------------
 
-int CTamoDlg::LoadLessonLine(int32_t n)
+int MainWindow::LoadLessonLine(int32_t n)
 {
     QByteArray entry;
     if (LessonText::ReadEntry(LocalFile(m_strBookPath), n, &entry) != 1)
@@ -59,7 +59,7 @@ int CTamoDlg::LoadLessonLine(int32_t n)
     const QList<QByteArray> chars = LessonText::Characters(entry, m_nLessonCount);
     m_nFilledButtons = 0;
     for (const QByteArray& ch : chars) {
-        CMyButton& button = m_pLessonButtons[m_nFilledButtons];
+        LessonButton& button = m_pLessonButtons[m_nFilledButtons];
         const QString text = Gbk::ToUnicode(ch);
         button.setText(text);
         button.setToolTip(Gbk::ToUnicode(Gbk::FromUtf8("学习") + ch + Gbk::FromUtf8("字")));
@@ -68,7 +68,7 @@ int CTamoDlg::LoadLessonLine(int32_t n)
         ++m_nFilledButtons;
     }
     for (int j = m_nFilledButtons; j < m_nLessonCount; ++j) {
-        CMyButton& button = m_pLessonButtons[j];
+        LessonButton& button = m_pLessonButtons[j];
         button.setText(QString());
         button.setToolTip(QString());
         std::memset(button.m_szHanzi, 0, sizeof button.m_szHanzi);
@@ -76,7 +76,7 @@ int CTamoDlg::LoadLessonLine(int32_t n)
     return 1;
 }
 
-void CTamoDlg::OnPrevLesson()
+void MainWindow::OnPrevLesson()
 {
     if (m_nLessonIndex > 0) {
         --m_nLessonIndex;
@@ -90,7 +90,7 @@ void CTamoDlg::OnPrevLesson()
     }
 }
 
-void CTamoDlg::OnNextLesson()
+void MainWindow::OnNextLesson()
 {
     // No lesson lies beyond the largest lesson number (whose increment would overflow).
     if (m_nLessonIndex < INT32_MAX) {
@@ -106,16 +106,16 @@ void CTamoDlg::OnNextLesson()
     m_services.messages->Show(this, Gbk::FromUtf8("后面没有了"), kCaption);
 }
 
-void CTamoDlg::OnChooseBook()
+void MainWindow::OnChooseBook()
 {
-    CChoiceBook chooser(this);
+    TextbookChooser chooser(this);
     chooser.m_pMessages = m_services.messages;
     std::memcpy(chooser.m_szBookDir, m_szAppDir, sizeof m_szAppDir);
     chooser.m_szBookDir[sizeof chooser.m_szBookDir - 1] = 0;
     const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_strBookPath);
     chooser.m_reviewBook = {reviewPath, reviewTitle};
     const int result = m_services.dialogs->Run(chooser);
-    if (result != CChoiceBook::kOK || chooser.m_strBookPath == m_strBookPath)
+    if (result != TextbookChooser::kOK || chooser.m_strBookPath == m_strBookPath)
         return;
 
     WriteProgress(m_strBookPath, m_nLessonIndex);
@@ -131,29 +131,29 @@ void CTamoDlg::OnChooseBook()
 
 // ---- Learning record and review book ---------------------------------------------------
 
-QString CTamoDlg::StateFile(const char* name) const
+QString MainWindow::StateFile(const char* name) const
 {
     return StateFileOf(m_paths, name, LocalFile(AppDir(m_szAppDir) + '/' + name));
 }
 
-QByteArray CTamoDlg::StateFolder() const
+QByteArray MainWindow::StateFolder() const
 {
     return m_paths.StateDir() != m_paths.DataDir() ? Gbk::FromUnicode(m_paths.StateDir()) : AppDir(m_szAppDir);
 }
 
-LearningRecord& CTamoDlg::Record()
+LearningRecord& MainWindow::Record()
 {
     if (!m_pRecord)
         m_pRecord = std::make_unique<LearningRecord>(LocalFile(StateFolder()));
     return *m_pRecord;
 }
 
-QDate CTamoDlg::Today() const
+QDate MainWindow::Today() const
 {
     return QDateTime::fromSecsSinceEpoch(m_services.clock->Now()).date();
 }
 
-std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& shownBook)
+std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& shownBook)
 {
     const QByteArray folder = StateFolder();
     ReviewBook::Book book = ReviewBook::Current(folder);
@@ -168,7 +168,7 @@ std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& show
 
 // ---- Progress --------------------------------------------------------------------------
 
-int CTamoDlg::ReadProgress(const QByteArray& bookPath)
+int MainWindow::ReadProgress(const QByteArray& bookPath)
 {
     if (!ProgressFile::Fits(bookPath))
         return -1;
@@ -182,7 +182,7 @@ int CTamoDlg::ReadProgress(const QByteArray& bookPath)
     return found;
 }
 
-int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
+int MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 {
     // A path the record cannot hold is not stored: cut, it would name another file.
     if (!ProgressFile::Fits(bookPath))
@@ -193,7 +193,7 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 
 // ---- Settings --------------------------------------------------------------------------
 
-bool CTamoDlg::ReadSettings()
+bool MainWindow::ReadSettings()
 {
     SettingsRecord record = SettingsFile::Empty();
     const QString file = StateFileOf(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
@@ -202,7 +202,7 @@ bool CTamoDlg::ReadSettings()
     return read;
 }
 
-void CTamoDlg::ApplySettings(bool fromFile)
+void MainWindow::ApplySettings(bool fromFile)
 {
     const SettingsRecord record = SettingsFile::FromBytes(m_settingsRecord);
     if (fromFile) {
@@ -229,7 +229,7 @@ void CTamoDlg::ApplySettings(bool fromFile)
             SetSwitchState(row.switchId, fromFile ? SettingsFile::IsOn(record.*row.recordField) : row.defaultOn);
 }
 
-int CTamoDlg::WriteSettings()
+int MainWindow::WriteSettings()
 {
     const QByteArray appDir = AppDir(m_szAppDir);
     SettingsRecord record = SettingsFile::Empty();
@@ -256,7 +256,7 @@ int CTamoDlg::WriteSettings()
 
 // ---- Start help ------------------------------------------------------------------------
 
-void CTamoDlg::ShowStartHelpAfterPanel()
+void MainWindow::ShowStartHelpAfterPanel()
 {
     // The panel's first page needs this thread for a few steps; the help's making and
     // drawing held them up by tens of milliseconds, so the help comes right after instead.
@@ -274,14 +274,14 @@ void CTamoDlg::ShowStartHelpAfterPanel()
         *shown = true;
         ShowStartHelp();
     };
-    connect(m_pWebView, &CMyHtmlView::firstPageSettled, this, show);
+    connect(m_pWebView, &WebPanel::firstPageSettled, this, show);
     QTimer::singleShot(kStartHelpLatestMs, this, show);
 }
 
-void CTamoDlg::ShowStartHelp()
+void MainWindow::ShowStartHelp()
 {
     if (m_nSavedIndex != -1)
         return;
-    CStartHelp help(this, m_services.browser);
+    StartHelp help(this, m_services.browser);
     m_services.dialogs->Run(help);
 }

@@ -4,21 +4,21 @@
 // clicks, pointer moves and timer ticks into engine calls and carries out what the engine
 // asks for on its widgets. The rules live in the UI-free units of the other folders.
 //
-// The implementation is split by concern into CTamoDlg*.cpp files of this folder:
-//   CTamoDlg.cpp          construction, start-up, message filter, timers, exit
-//   CTamoDlgGlyph.cpp     glyph outlines, character load, contour drawing
-//   CTamoDlgPlay.cpp      carrying, the stroke-order check, hints, demonstration, change
-//   CTamoDlgScreen.cpp    layout, check boxes, painting, theme bitmap
-//   CTamoDlgCharData.cpp  stroke-order database, pinyin
-//   CTamoDlgLessons.cpp   textbooks, lessons, progress, settings, start help
-//   CTamoDlgMedia.cpp     music, feedback sounds, speech, theme and music menus
-//   CTamoDlgWeb.cpp       web panel, result report, help page, closing credits
-//   CTamoDlgWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
+// The implementation is split by concern into MainWindow*.cpp files of this folder:
+//   MainWindow.cpp          construction, start-up, message filter, timers, exit
+//   MainWindowGlyph.cpp     glyph outlines, character load, contour drawing
+//   MainWindowPlay.cpp      carrying, the stroke-order check, hints, demonstration, change
+//   MainWindowScreen.cpp    layout, check boxes, painting, theme bitmap
+//   MainWindowCharData.cpp  stroke-order database, pinyin
+//   MainWindowLessons.cpp   textbooks, lessons, progress, settings, start help
+//   MainWindowMedia.cpp     music, feedback sounds, speech, theme and music menus
+//   MainWindowWeb.cpp       web panel, result report, help page, closing credits
+//   MainWindowWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
 #include "AppPaths.h"
 #include "AudioPlayer.h"
-#include "CBHWnd.h"
-#include "CButtonST.h"
-#include "CMyButton.h"
+#include "StrokePiece.h"
+#include "FlatButton.h"
+#include "LessonButton.h"
 #include "ContourList.h"
 #include "ControlTable.h"
 #include "DisplayModes.h"
@@ -44,38 +44,38 @@
 #include <vector>
 
 class AnimatedCursor;
-class CMyHtmlView;
+class WebPanel;
 class InkBoard;
 class QPainter;
 class Speech;
 class StrokeMedians;
 
-class CTamoDlg : public QDialog, private Play::Frontend {
+class MainWindow : public QDialog, private Play::Frontend {
     Q_OBJECT
 public:
     // The installation settings default to "mirelo.conf" of the current directory, the
     // program directory. A service left null is replaced by the real one (the display
     // alone may stay null: the display mode is then never switched).
-    explicit CTamoDlg(const Services& services,
+    explicit MainWindow(const Services& services,
                       const InstallConfig& config = InstallConfig::FromCurrentDirectory(),
                       QWidget* parent = nullptr);
-    ~CTamoDlg() override;
+    ~MainWindow() override;
 
-    // ---- Start-up, message filter, timers, exit (CTamoDlg.cpp) -------------------------
-    void DoDataExchange();
+    // ---- Start-up, message filter, timers, exit (MainWindow.cpp) -------------------------
+    void createControls();
     // The start-up (once): false when it could not go on and the exit has run.
-    bool OnInitDialog();
-    bool PreTranslateMessage(QObject* target, QEvent* event);
-    void OnTimer(int id);
-    void OnSetCursor();
-    void OnChar(int ch);
+    bool setUp();
+    bool filterInput(QObject* target, QEvent* event);
+    void timerTick(int id);
+    void updateCursor();
+    void keyTyped(int ch);
     void OnMinimize();
     void OnExit();
     // The media notification of the message filter: code 1 is "successful".
-    void OnMciNotify(unsigned code, unsigned deviceId);
-    void SetTimer(int id, int periodMs);
-    void KillTimer(int id);
-    bool IsTimerRunning(int id) const;
+    void mediaNotified(unsigned code, unsigned deviceId);
+    void startProgramTimer(int id, int periodMs);
+    void stopProgramTimer(int id);
+    bool isProgramTimerRunning(int id) const;
     // A control of the dialog template by its id (null when there is none).
     QWidget* Control(int id) const;
     QCheckBox* CheckBox(int id) const;
@@ -96,7 +96,7 @@ public:
     // The longest the start help waits for the web panel's first page.
     static constexpr int kStartHelpLatestMs = 2000;
 
-    // ---- Glyph outlines, character load, contour drawing (CTamoDlgGlyph.cpp) ------------
+    // ---- Glyph outlines, character load, contour drawing (MainWindowGlyph.cpp) ------------
     void ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
                              GlyphContour* firstHead);
     int LoadCharacter(const char* text);
@@ -105,12 +105,12 @@ public:
                                    int width, COLORREF color);
     static void FillContour(QPainter& dc, GlyphContour* contour, COLORREF color);
 
-    // ---- Carrying, check, hints, demonstration, character change (CTamoDlgPlay.cpp) ----
+    // ---- Carrying, check, hints, demonstration, character change (MainWindowPlay.cpp) ----
     // A piece reports a click: 1 when a carry started or ended, 0 when stroke-by-stroke
     // mode refused it, -1 for a number that names no piece.
     int OnPieceClicked(uint32_t number, uint32_t lParam);
-    void OnMouseMove(int x, int y);
-    void OnLButtonUp(int x, int y);
+    void pointerMoved(int x, int y);
+    void pointerReleased(int x, int y);
     void OnCheckEachStrokeToggle();
     void OnHintToggle();
     void OnHintTimer();
@@ -119,23 +119,23 @@ public:
     int OnGoToCharacter(const char* text);
     void ChangeCharacter(const char* text);
     // Piece n (1-based), or null when no such piece exists.
-    CBHWnd* Piece(uint32_t number) const;
+    StrokePiece* Piece(uint32_t number) const;
 
-    // ---- Writing mode (CTamoDlgWriting.cpp) ---------------------------------------------
+    // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     void OnWritingToggle();
 
-    // ---- Layout, check boxes, painting (CTamoDlgScreen.cpp) -----------------------------
+    // ---- Layout, check boxes, painting (MainWindowScreen.cpp) -----------------------------
     void LayoutControls(int32_t W, int32_t H);
     void OnToggleSample();
     void OnToggleGrid();
     void OnToggleUnderlay();
     void OnTogglePinyin();
     void RefreshButtonBackgrounds();
-    bool OnEraseBkgnd(QPainter& dc);
+    bool paintBackground(QPainter& dc);
     // Paints the window's own parts that reach into `dirty` (without it: the painter's clip,
     // or all of the window).
-    void OnPaint(QPainter& dc);
-    void OnPaint(QPainter& dc, const QRegion& dirty);
+    void paintScene(QPainter& dc);
+    void paintScene(QPainter& dc, const QRegion& dirty);
     void DrawSampleGlyph(QPainter& dc);
     void DrawPracticeGrid(QPainter& dc);
     void DrawUnderlayGlyph(QPainter& dc);
@@ -147,12 +147,12 @@ public:
     static QImage ReadThemeBitmap(const QByteArray& path);
     bool SetThemeBitmap(const QImage& image);
 
-    // ---- Stroke-order database, pinyin (CTamoDlgCharData.cpp) ---------------------------
+    // ---- Stroke-order database, pinyin (MainWindowCharData.cpp) ---------------------------
     void ReadStrokeOrder();
     int LookUpPinyin(const char* text, char* pinyin, char* tone);
     void DrawPinyinBlock(QPainter& dc);
 
-    // ---- Textbooks, lessons, progress, settings, start help (CTamoDlgLessons.cpp) -------
+    // ---- Textbooks, lessons, progress, settings, start help (MainWindowLessons.cpp) -------
     // Puts lesson n of the current textbook on the character buttons: 1, or -1 (buttons
     // untouched) when the file cannot be read or has no such lesson.
     int LoadLessonLine(int32_t n);
@@ -175,7 +175,7 @@ public:
     // The settings file's 672 bytes as read at start-up (zeros where the file was short).
     QByteArray m_settingsRecord;
 
-    // ---- Music, sounds, speech, theme and music menus (CTamoDlgMedia.cpp) ---------------
+    // ---- Music, sounds, speech, theme and music menus (MainWindowMedia.cpp) ---------------
     void StartBackgroundMusic();
     void StopBackgroundMusic();
     void PlayEffect(const QByteArray& path);
@@ -197,7 +197,7 @@ public:
     // The voice the speech is created with.
     QByteArray m_strVoiceName = "cmn-latn-pinyin";
 
-    // ---- Web panel, result report, help page, credits (CTamoDlgWeb.cpp) -----------------
+    // ---- Web panel, result report, help page, credits (MainWindowWeb.cpp) -----------------
     void CreateWebPanel();
     void DestroyWebPanel();
     void NavigateCharacterPage();
@@ -214,7 +214,7 @@ public:
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
     int32_t m_bShowSample = 0;
-    CMyButton* m_pLessonButtons = nullptr;
+    LessonButton* m_pLessonButtons = nullptr;
     TEXTMETRIC m_tmOutline[2];
     int32_t m_nPieceGap = 0;
     int32_t m_nRowGap = 0;
@@ -235,14 +235,14 @@ public:
     // the outlines: a paint decides from them what it can skip without walking the contours.
     QRect m_smallBounds;
     QRect m_largeBounds;
-    CBHWnd* m_pPieces = nullptr;
+    StrokePiece* m_pPieces = nullptr;
     Speech* m_pVoice = nullptr;
     char16_t* m_pwszSpeech = nullptr;
     AudioPlayer m_musicPlayer;
     char m_szAppDir[128] = {};
     QPixmap m_bmpBackground;
-    CButtonST m_btnMusic;
-    CButtonST m_btnTheme;
+    FlatButton m_btnMusic;
+    FlatButton m_btnTheme;
     QByteArray m_strBookPath;
     QByteArray m_strThemePath;
     QByteArray m_strMusicPath;
@@ -251,22 +251,22 @@ public:
     AudioPlayer m_effectPlayer;
     char m_szPinyin[20] = {};
     char m_szTone[10] = {};
-    CButtonST m_btnPrev;
-    CButtonST m_btnNext;
-    CButtonST m_btnExit;
-    CButtonST m_btnDemo;
-    CButtonST m_btnChooseBook;
-    CButtonST m_btnHelp;
+    FlatButton m_btnPrev;
+    FlatButton m_btnNext;
+    FlatButton m_btnExit;
+    FlatButton m_btnDemo;
+    FlatButton m_btnChooseBook;
+    FlatButton m_btnHelp;
     int32_t m_bReady = 0;
-    CMyHtmlView* m_pWebView = nullptr;
+    WebPanel* m_pWebView = nullptr;
     DisplayMode m_dmSaved;
     AnimatedCursor* m_hCurNormal = nullptr;
     AnimatedCursor* m_hCurMove = nullptr;
     AnimatedCursor* m_hCurOn = nullptr;
     AnimatedCursor* m_hCurCurrent = nullptr;
     QIcon m_hIcon;
-    CButtonST m_btnMinimize;
-    CButtonST m_btnClose;
+    FlatButton m_btnMinimize;
+    FlatButton m_btnClose;
     int32_t m_nSavedIndex = 0;
     int32_t m_nFilledButtons = 0;
     int32_t m_bShowPinyin = 0;
@@ -297,7 +297,7 @@ public:
     void done(int result) override;
 
 private:
-    // ---- Learning record and review book (CTamoDlgLessons.cpp) --------------------------
+    // ---- Learning record and review book (MainWindowLessons.cpp) --------------------------
     // A file written for the user (settings, progress, preferences), by name.
     QString StateFile(const char* name) const;
     // The folder of the files written for the user (GBK).
@@ -311,7 +311,7 @@ private:
     std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
     std::unique_ptr<LearningRecord> m_pRecord;
 
-    // ---- Web panel helpers (CTamoDlgWeb.cpp) ---------------------------------------------
+    // ---- Web panel helpers (MainWindowWeb.cpp) ---------------------------------------------
     // The character page is addressed once the character change has loaded the character
     // (its stroke-order row decides f): NavigateCharacterPage queues this.
     void NavigateCharacterPageNow();
@@ -319,10 +319,10 @@ private:
     QString WebHost() const;
     // The program's own help page in the program directory.
     QString HelpPageFile() const;
-    struct WebState; // the run's results and the pending character page (CTamoDlgWeb.cpp)
+    struct WebState; // the run's results and the pending character page (MainWindowWeb.cpp)
     WebState* m_pWebState = nullptr;
 
-    // ---- What the play engine asks of the window (CTamoDlgPlay.cpp) ---------------------
+    // ---- What the play engine asks of the window (MainWindowPlay.cpp) ---------------------
     void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
     void FillPiece(uint32_t n, COLORREF colour) override;
     void PlaySound(Play::Sound sound) override;
@@ -362,7 +362,7 @@ private:
     void DrawHint(QPainter& dc);
     int HintPenWidth() const;
 
-    // ---- Writing mode (CTamoDlgWriting.cpp) ---------------------------------------------
+    // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     // Start-up: the ink board over the board, the centre lines, the mode as last left.
     void SetUpWriting();
     // The board, its ink and the switches that writing mode makes moot follow the mode.

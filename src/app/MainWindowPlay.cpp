@@ -1,5 +1,5 @@
 // The main window as the front end of the play engine: input in, the engine's requests out.
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "ContourPainter.h"
 #include "PlayRules.h"
@@ -22,14 +22,14 @@ POINT Unpack(uint32_t lParam)
 
 } // namespace
 
-CBHWnd* CTamoDlg::Piece(uint32_t number) const
+StrokePiece* MainWindow::Piece(uint32_t number) const
 {
     if (!m_pPieces || number == 0 || number > m_nStrokeCount)
         return nullptr;
     return &m_pPieces[number - 1];
 }
 
-Play::Areas CTamoDlg::PlayAreas() const
+Play::Areas MainWindow::PlayAreas() const
 {
     Play::Areas a;
     a.board = m_rcBoard;
@@ -39,14 +39,14 @@ Play::Areas CTamoDlg::PlayAreas() const
     return a;
 }
 
-void CTamoDlg::RepaintMovedPiece(const RECT& before, const RECT& after)
+void MainWindow::RepaintMovedPiece(const RECT& before, const RECT& after)
 {
     // One synchronous paint of what the move changed draws the window there and every
     // piece in it, lowest first, before the caller goes on.
-    CBHWnd::RepaintNow(this, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
+    StrokePiece::RepaintNow(this, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
 }
 
-void CTamoDlg::FreeCharacter()
+void MainWindow::FreeCharacter()
 {
     delete[] m_pPieces;
     m_pPieces = nullptr;
@@ -63,47 +63,47 @@ void CTamoDlg::FreeCharacter()
 
 // ---- Input -------------------------------------------------------------------------------
 
-int CTamoDlg::OnPieceClicked(uint32_t number, uint32_t lParam)
+int MainWindow::OnPieceClicked(uint32_t number, uint32_t lParam)
 {
     return m_engine.Pick(number, Unpack(lParam));
 }
 
-void CTamoDlg::OnMouseMove(int x, int y)
+void MainWindow::pointerMoved(int x, int y)
 {
     m_engine.Move(POINT{x, y});
 }
 
-void CTamoDlg::OnLButtonUp(int x, int y)
+void MainWindow::pointerReleased(int x, int y)
 {
     m_engine.Drop(POINT{x, y});
 }
 
-void CTamoDlg::OnCheckEachStrokeToggle()
+void MainWindow::OnCheckEachStrokeToggle()
 {
     m_engine.Toggle(Play::Switch::CheckEachStroke);
 }
 
-void CTamoDlg::OnHintToggle()
+void MainWindow::OnHintToggle()
 {
     m_engine.Toggle(Play::Switch::Hint);
 }
 
-void CTamoDlg::OnDemoFirstToggle()
+void MainWindow::OnDemoFirstToggle()
 {
     m_engine.Toggle(Play::Switch::DemoFirst);
 }
 
-void CTamoDlg::OnHintTimer()
+void MainWindow::OnHintTimer()
 {
     m_engine.HintTick();
 }
 
-void CTamoDlg::OnDemonstrate()
+void MainWindow::OnDemonstrate()
 {
     m_engine.Demonstrate();
 }
 
-int CTamoDlg::OnGoToCharacter(const char* text)
+int MainWindow::OnGoToCharacter(const char* text)
 {
     char buffer[4] = {0, 0, 0, 0};
     if (text)
@@ -112,7 +112,7 @@ int CTamoDlg::OnGoToCharacter(const char* text)
     return 1;
 }
 
-void CTamoDlg::ChangeCharacter(const char* text)
+void MainWindow::ChangeCharacter(const char* text)
 {
     // After the exit sequence nothing is loaded any more (nothing would free it).
     if (HasExited())
@@ -136,9 +136,9 @@ void CTamoDlg::ChangeCharacter(const char* text)
 
 // ---- What the engine asks for ------------------------------------------------------------
 
-void CTamoDlg::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
+void MainWindow::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
 {
-    CBHWnd* piece = Piece(n);
+    StrokePiece* piece = Piece(n);
     GlyphContour* contour = ContourAt(boardShape ? m_largeOutline : m_smallOutline, n);
     if (!piece || !contour)
         return;
@@ -154,32 +154,32 @@ void CTamoDlg::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     RepaintMovedPiece(before, piece->WindowRect());
 }
 
-void CTamoDlg::FillPiece(uint32_t n, COLORREF colour)
+void MainWindow::FillPiece(uint32_t n, COLORREF colour)
 {
-    if (CBHWnd* piece = Piece(n))
+    if (StrokePiece* piece = Piece(n))
         piece->SetFill(colour);
 }
 
-void CTamoDlg::PlaySound(Play::Sound sound)
+void MainWindow::PlaySound(Play::Sound sound)
 {
     PlayEffect(sound == Play::Sound::Right ? m_strRightSound : m_strErrorSound);
 }
 
-void CTamoDlg::SetCarrying(bool carrying)
+void MainWindow::SetCarrying(bool carrying)
 {
     if (carrying) {
         m_hCurCurrent = m_hCurMove;
-        OnSetCursor();
+        updateCursor();
         if (isVisible())
             grabMouse();
     } else {
         releaseMouse();
         m_hCurCurrent = m_hCurNormal;
-        OnSetCursor();
+        updateCursor();
     }
 }
 
-void CTamoDlg::CheckDone(const Play::CheckResult& result)
+void MainWindow::CheckDone(const Play::CheckResult& result)
 {
     // Into the child's learning record first (it stays on this machine), then to the panel.
     LearningRecord::Attempt a;
@@ -199,18 +199,18 @@ void CTamoDlg::CheckDone(const Play::CheckResult& result)
     ReportResult(result.result, result.wrongList);
 }
 
-void CTamoDlg::SetHintTimer(bool running)
+void MainWindow::SetHintTimer(bool running)
 {
     if (running) {
-        SetTimer(kHintTimerId, kHintPeriodMs);
+        startProgramTimer(kHintTimerId, kHintPeriodMs);
         return;
     }
-    KillTimer(kHintTimerId);
+    stopProgramTimer(kHintTimerId);
     // The last outline stays on the screen until that part is painted again.
     m_nHintContour = 0;
 }
 
-void CTamoDlg::ShowHint(uint32_t contour, COLORREF colour)
+void MainWindow::ShowHint(uint32_t contour, COLORREF colour)
 {
     // Only the hint's own place is painted again: a tick costs the same however long the
     // hints have been running.
@@ -222,7 +222,7 @@ void CTamoDlg::ShowHint(uint32_t contour, COLORREF colour)
         update(QRegion(before) | QRegion(after));
 }
 
-void CTamoDlg::SwitchChanged(Play::Switch which, bool on)
+void MainWindow::SwitchChanged(Play::Switch which, bool on)
 {
     int id = 0;
     switch (which) {
@@ -249,7 +249,7 @@ void CTamoDlg::SwitchChanged(Play::Switch which, bool on)
         PrepareEffects();
 }
 
-void CTamoDlg::SetMusicPlaying(bool playing)
+void MainWindow::SetMusicPlaying(bool playing)
 {
     if (playing) {
         if (!m_musicPlayer.m_bOpen)
@@ -259,7 +259,7 @@ void CTamoDlg::SetMusicPlaying(bool playing)
     }
 }
 
-void CTamoDlg::StopFeedback()
+void MainWindow::StopFeedback()
 {
     if (m_effectPlayer.m_bOpen) {
         m_effectPlayer.Stop();
@@ -268,19 +268,19 @@ void CTamoDlg::StopFeedback()
     }
 }
 
-void CTamoDlg::CharacterReady()
+void MainWindow::CharacterReady()
 {
     Speak(m_szHanzi);
 }
 
 // ---- The hint ----------------------------------------------------------------------------
 
-int CTamoDlg::HintPenWidth() const
+int MainWindow::HintPenWidth() const
 {
     return m_engine.IsOn(Play::Switch::Writing) ? 3 : 1;
 }
 
-QRect CTamoDlg::HintBounds() const
+QRect MainWindow::HintBounds() const
 {
     GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
     if (!contour)
@@ -291,7 +291,7 @@ QRect CTamoDlg::HintBounds() const
     return bounds;
 }
 
-void CTamoDlg::DrawHint(QPainter& dc)
+void MainWindow::DrawHint(QPainter& dc)
 {
     GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
     if (!contour)

@@ -1,4 +1,4 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "AnimatedCursor.h"
 #include "FontSetup.h"
@@ -30,7 +30,7 @@ int DuToPixelsY(int du) { return (du * 12 + 4) / 8; }
 
 } // namespace
 
-CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidget* parent)
+MainWindow::MainWindow(const Services& services, const InstallConfig& config, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window),
       m_btnMusic(this), m_btnTheme(this), m_btnPrev(this), m_btnNext(this), m_btnExit(this),
       m_btnDemo(this), m_btnChooseBook(this), m_btnHelp(this), m_btnMinimize(this),
@@ -57,10 +57,10 @@ CTamoDlg::CTamoDlg(const Services& services, const InstallConfig& config, QWidge
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
-    DoDataExchange();
+    createControls();
 }
 
-CTamoDlg::~CTamoDlg()
+MainWindow::~MainWindow()
 {
     m_engine.Abort();
     if (!m_bExited) {
@@ -77,10 +77,10 @@ CTamoDlg::~CTamoDlg()
     delete m_hCurOn;
 }
 
-void CTamoDlg::DoDataExchange()
+void MainWindow::createControls()
 {
     // The owner-drawn push buttons of the template; the check boxes are made here.
-    const std::map<int, CButtonST*> buttons = {
+    const std::map<int, FlatButton*> buttons = {
         {IDC_EXIT, &m_btnExit},         {IDC_PREV, &m_btnPrev},     {IDC_NEXT, &m_btnNext},
         {IDC_CHOOSE_BOOK, &m_btnChooseBook}, {IDC_HELP, &m_btnHelp}, {IDC_DEMO, &m_btnDemo},
         {IDC_CHANGE_MUSIC, &m_btnMusic}, {IDC_CHANGE_THEME, &m_btnTheme},
@@ -104,18 +104,18 @@ void CTamoDlg::DoDataExchange()
     }
 }
 
-QWidget* CTamoDlg::Control(int id) const
+QWidget* MainWindow::Control(int id) const
 {
     auto it = m_controls.find(id);
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-QCheckBox* CTamoDlg::CheckBox(int id) const
+QCheckBox* MainWindow::CheckBox(int id) const
 {
     return qobject_cast<QCheckBox*>(Control(id));
 }
 
-bool CTamoDlg::OnInitDialog()
+bool MainWindow::setUp()
 {
     if (m_bInitialised)
         return !m_bExited;
@@ -126,7 +126,7 @@ bool CTamoDlg::OnInitDialog()
     return started;
 }
 
-bool CTamoDlg::Start()
+bool MainWindow::Start()
 {
     // The controls are bound by the constructor; the icon is the window's.
     setWindowIcon(m_hIcon);
@@ -138,7 +138,7 @@ bool CTamoDlg::Start()
     m_hCurMove = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/move.ani")));
     m_hCurOn = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/on.ani")));
     m_hCurCurrent = m_hCurNormal;
-    OnSetCursor();
+    updateCursor();
 
     // Music on; both players closed.
     m_engine.Set(Play::Switch::Music, true);
@@ -167,7 +167,7 @@ bool CTamoDlg::Start()
 
     // Theme bitmap. Its decoding takes milliseconds that the web panel's creation below,
     // which holds this thread much longer, can hide; nothing paints before it is set.
-    std::future<QImage> theme = std::async(std::launch::async, &CTamoDlg::ReadThemeBitmap, m_strThemePath);
+    std::future<QImage> theme = std::async(std::launch::async, &MainWindow::ReadThemeBitmap, m_strThemePath);
     m_bReady = 1;
 
     // Display mode.
@@ -208,7 +208,7 @@ bool CTamoDlg::Start()
     m_effectPlayer.m_bOpen = 0;
     if (m_engine.IsOn(Play::Switch::Music))
         StartBackgroundMusic();
-    QMetaObject::invokeMethod(this, &CTamoDlg::PrepareEffects, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::PrepareEffects, Qt::QueuedConnection);
 
     // The first character, loaded alone.
     const QByteArray first = (m_nSavedIndex == -1 || !m_pLessonButtons)
@@ -229,15 +229,15 @@ bool CTamoDlg::Start()
     CreateVoice();
 
     // Start help, once the window is up.
-    QMetaObject::invokeMethod(this, &CTamoDlg::ShowStartHelpAfterPanel, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::ShowStartHelpAfterPanel, Qt::QueuedConnection);
 
     // Hints.
     if (m_engine.IsOn(Play::Switch::Hint))
-        SetTimer(kHintTimerId, kHintPeriodMs);
+        startProgramTimer(kHintTimerId, kHintPeriodMs);
     return true;
 }
 
-void CTamoDlg::FailStart(const QByteArray& message)
+void MainWindow::FailStart(const QByteArray& message)
 {
     m_nExitCode = 1;
     m_services.skipCredits = true;
@@ -245,7 +245,7 @@ void CTamoDlg::FailStart(const QByteArray& message)
     OnExit();
 }
 
-void CTamoDlg::Tell(const QByteArray& text)
+void MainWindow::Tell(const QByteArray& text)
 {
     if (m_bEndingBySignal)
         std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
@@ -253,7 +253,7 @@ void CTamoDlg::Tell(const QByteArray& text)
         m_services.messages->Show(this, text, QByteArrayLiteral("Mirelo3.2"));
 }
 
-void CTamoDlg::RestoreDisplayMode()
+void MainWindow::RestoreDisplayMode()
 {
     if (m_bDisplaySwitched && m_services.display) {
         m_services.display->Apply(m_dmSaved);
@@ -261,7 +261,7 @@ void CTamoDlg::RestoreDisplayMode()
     }
 }
 
-void CTamoDlg::EndBySignal()
+void MainWindow::EndBySignal()
 {
     m_bEndingBySignal = true;
     m_services.skipCredits = true;
@@ -280,18 +280,18 @@ void CTamoDlg::EndBySignal()
     OnExit();
 }
 
-void CTamoDlg::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    OnInitDialog(); // once: the application may have run it before the modal run
+    setUp(); // once: the application may have run it before the modal run
 }
 
-bool CTamoDlg::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    return PreTranslateMessage(watched, event) || QDialog::eventFilter(watched, event);
+    return filterInput(watched, event) || QDialog::eventFilter(watched, event);
 }
 
-bool CTamoDlg::PreTranslateMessage(QObject* target, QEvent* event)
+bool MainWindow::filterInput(QObject* target, QEvent* event)
 {
     if (IsDroppedWhileBusy(target, event))
         return true;
@@ -303,13 +303,13 @@ bool CTamoDlg::PreTranslateMessage(QObject* target, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (key == Qt::Key_Escape && event->type() == QEvent::KeyPress)
-            OnChar(27);
+            keyTyped(27);
         return true; // dropped: neither key closes the window or presses a button
     }
     return false;
 }
 
-void CTamoDlg::OnMciNotify(unsigned code, unsigned deviceId)
+void MainWindow::mediaNotified(unsigned code, unsigned deviceId)
 {
     if (code == 1 && m_musicPlayer.m_bOpen && deviceId == m_musicPlayer.m_wDeviceID) {
         // The music loop: close the device, then start the file again from its beginning.
@@ -319,13 +319,13 @@ void CTamoDlg::OnMciNotify(unsigned code, unsigned deviceId)
     }
 }
 
-void CTamoDlg::SetTimer(int id, int periodMs)
+void MainWindow::startProgramTimer(int id, int periodMs)
 {
-    KillTimer(id);
+    stopProgramTimer(id);
     m_timers[id] = startTimer(periodMs, Qt::PreciseTimer);
 }
 
-void CTamoDlg::KillTimer(int id)
+void MainWindow::stopProgramTimer(int id)
 {
     auto it = m_timers.find(id);
     if (it == m_timers.end())
@@ -334,29 +334,29 @@ void CTamoDlg::KillTimer(int id)
     m_timers.erase(it);
 }
 
-bool CTamoDlg::IsTimerRunning(int id) const
+bool MainWindow::isProgramTimerRunning(int id) const
 {
     return m_timers.count(id) != 0;
 }
 
-void CTamoDlg::timerEvent(QTimerEvent* event)
+void MainWindow::timerEvent(QTimerEvent* event)
 {
     for (const auto& [id, qtId] : m_timers) {
         if (qtId == event->timerId()) {
-            OnTimer(id);
+            timerTick(id);
             return;
         }
     }
     QDialog::timerEvent(event);
 }
 
-void CTamoDlg::OnTimer(int id)
+void MainWindow::timerTick(int id)
 {
     if (id == kHintTimerId)
         OnHintTimer();
 }
 
-void CTamoDlg::OnSetCursor()
+void MainWindow::updateCursor()
 {
     // Without a cursor of its own the window shows the hand, over every control too.
     if (m_hCurCurrent)
@@ -367,19 +367,19 @@ void CTamoDlg::OnSetCursor()
     }
 }
 
-void CTamoDlg::OnChar(int ch)
+void MainWindow::keyTyped(int ch)
 {
     // Escape ends a carry where the piece is, with the normal cursor back.
     if (ch == 27)
         m_engine.EndCarry();
 }
 
-void CTamoDlg::OnMinimize()
+void MainWindow::OnMinimize()
 {
     showMinimized();
 }
 
-void CTamoDlg::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape and Enter never reach the dialog's default handling.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return
@@ -388,31 +388,31 @@ void CTamoDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void CTamoDlg::mouseMoveEvent(QMouseEvent* event)
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    OnMouseMove(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+    pointerMoved(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
 }
 
-void CTamoDlg::mouseReleaseEvent(QMouseEvent* event)
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
-        OnLButtonUp(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+        pointerReleased(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
     }
     QDialog::mouseReleaseEvent(event);
 }
 
-void CTamoDlg::paintEvent(QPaintEvent* event)
+void MainWindow::paintEvent(QPaintEvent* event)
 {
     QPainter dc(this);
-    OnEraseBkgnd(dc);
+    paintBackground(dc);
     // The painter's clip leaves out what the window system clips: the event says what is
     // being painted.
-    OnPaint(dc, event->region());
+    paintScene(dc, event->region());
 }
 
-bool CTamoDlg::IsDroppedWhileBusy(QObject* target, QEvent* event) const
+bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
 {
     if (!m_engine.Busy())
         return false;
@@ -438,7 +438,7 @@ bool CTamoDlg::IsDroppedWhileBusy(QObject* target, QEvent* event) const
     return true;
 }
 
-void CTamoDlg::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A close request of the window system ends the program like "X".
     event->ignore();
@@ -446,17 +446,17 @@ void CTamoDlg::closeEvent(QCloseEvent* event)
         OnExit();
 }
 
-void CTamoDlg::reject()
+void MainWindow::reject()
 {
 }
 
-void CTamoDlg::done(int result)
+void MainWindow::done(int result)
 {
     if (m_bExited)
         QDialog::done(result);
 }
 
-void CTamoDlg::OnExit()
+void MainWindow::OnExit()
 {
     if (m_bExited)
         return;
@@ -469,7 +469,7 @@ void CTamoDlg::OnExit()
     if (m_bSettingsApplied)
         WriteSettings();
     // Hints off.
-    KillTimer(kHintTimerId);
+    stopProgramTimer(kHintTimerId);
     // Free the pieces, buttons, colours, web panel and outlines.
     FreeCharacter();
     delete[] m_pLessonButtons;

@@ -1,8 +1,8 @@
-#include "CTamoDlg.h"
+#include "MainWindow.h"
 
 #include "BuiltInSite.h"
-#include "CDisplay.h"
-#include "CMyHtmlView.h"
+#include "CreditsScreen.h"
+#include "WebPanel.h"
 #include "Gbk.h"
 #include "SitePages.h"
 #include "StrokeOrderDb.h"
@@ -17,30 +17,30 @@ constexpr int kWebPanelId = 2978;
 constexpr const char* kHelpFileName = "help.html";
 } // namespace
 
-struct CTamoDlg::WebState {
+struct MainWindow::WebState {
     RunRecord record;
     bool characterPagePending = false;
 };
 
-QString CTamoDlg::WebHost() const
+QString MainWindow::WebHost() const
 {
     return m_config.webHost.isEmpty() ? BuiltInSite::Host() : m_config.webHost;
 }
 
-QString CTamoDlg::HelpPageFile() const
+QString MainWindow::HelpPageFile() const
 {
     const QByteArray appDir(m_szAppDir, static_cast<int>(strnlen(m_szAppDir, sizeof m_szAppDir)));
     const QDir dir = appDir.isEmpty() ? QDir::current() : QDir(QString::fromUtf8(Gbk::ToLocalPath(appDir)));
     return dir.absoluteFilePath(QString::fromLatin1(kHelpFileName));
 }
 
-void CTamoDlg::CreateWebPanel()
+void MainWindow::CreateWebPanel()
 {
     if (m_pWebView)
         return;
     if (!m_pWebState)
         m_pWebState = new WebState;
-    m_pWebView = new CMyHtmlView();
+    m_pWebView = new WebPanel();
     if (m_config.webHost.isEmpty()) {
         BuiltInSite::Data data;
         data.character = [this](const QByteArray& hanzi) {
@@ -73,12 +73,12 @@ void CTamoDlg::CreateWebPanel()
     }
     const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));
     m_pWebView->Create("ZODADODO", rect, this, kWebPanelId);
-    m_pWebView->Navigate2(WebAddress::ToUrl(WebAddress::StartPage(WebHost(), {})));
+    m_pWebView->navigate(WebAddress::ToUrl(WebAddress::StartPage(WebHost(), {})));
     m_pWebView->show();
     m_pWebView->update();
 }
 
-void CTamoDlg::DestroyWebPanel()
+void MainWindow::DestroyWebPanel()
 {
     // The view first: the built-in site reads the state while it lives.
     delete m_pWebView;
@@ -87,7 +87,7 @@ void CTamoDlg::DestroyWebPanel()
     m_pWebState = nullptr;
 }
 
-void CTamoDlg::NavigateCharacterPage()
+void MainWindow::NavigateCharacterPage()
 {
     if (!m_pWebView || !m_pWebState)
         return;
@@ -96,20 +96,20 @@ void CTamoDlg::NavigateCharacterPage()
     if (m_pWebState->characterPagePending)
         return;
     m_pWebState->characterPagePending = true;
-    QMetaObject::invokeMethod(this, &CTamoDlg::NavigateCharacterPageNow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::NavigateCharacterPageNow, Qt::QueuedConnection);
 }
 
-void CTamoDlg::NavigateCharacterPageNow()
+void MainWindow::NavigateCharacterPageNow()
 {
     if (!m_pWebView || !m_pWebState)
         return;
     m_pWebState->characterPagePending = false;
     const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
-    m_pWebView->Navigate2(WebAddress::ToUrl(
+    m_pWebView->navigate(WebAddress::ToUrl(
         WebAddress::CharacterPage(WebHost(), hanzi, !m_strStrokeOrder.isEmpty(), {})));
 }
 
-void CTamoDlg::ReportResult(const QByteArray& result, const QByteArray& wrongList)
+void MainWindow::ReportResult(const QByteArray& result, const QByteArray& wrongList)
 {
     if (!m_pWebState)
         m_pWebState = new WebState;
@@ -122,11 +122,11 @@ void CTamoDlg::ReportResult(const QByteArray& result, const QByteArray& wrongLis
     }
     if (!m_pWebView)
         return;
-    m_pWebView->Navigate2(WebAddress::ToUrl(WebAddress::ResultReport(
+    m_pWebView->navigate(WebAddress::ToUrl(WebAddress::ResultReport(
         WebHost(), hanzi, result, wrongList, {}, static_cast<int>(m_nStrokeCount), buttons)));
 }
 
-void CTamoDlg::OnHelpButton()
+void MainWindow::OnHelpButton()
 {
     if (!m_services.browser)
         return;
@@ -137,9 +137,9 @@ void CTamoDlg::OnHelpButton()
     m_services.browser->Open(url);
 }
 
-void CTamoDlg::ShowCredits()
+void MainWindow::ShowCredits()
 {
-    CDisplay credits(m_services.scheduler);
-    credits.OnInitDialog();
+    CreditsScreen credits(m_services.scheduler);
+    credits.setUp();
     m_services.dialogs->Run(credits);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // A character button of the bottom strip: a click on one that shows a character asks for
 // that character, after the click handling has returned; an empty one does nothing.
-#include "CButtonST.h"
+#include "FlatButton.h"
 
 #include <cstdint>
 
-class CMyButton : public CButtonST {
+class LessonButton : public FlatButton {
     Q_OBJECT
 public:
-    explicit CMyButton(QWidget* parent = nullptr);
+    explicit LessonButton(QWidget* parent = nullptr);
 
     void OnClicked();
 

@@ -1,6 +1,6 @@
-#include "CStartHelp.h"
+#include "StartHelp.h"
 
-#include "CMyRichEdit.h"
+#include "StartHelpText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ const QColor kFace(255, 250, 235);
 
 } // namespace
 
-CStartHelp::CStartHelp(QWidget* parent, UrlOpener* browser)
+StartHelp::StartHelp(QWidget* parent, UrlOpener* browser)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setModal(true);
@@ -45,7 +45,7 @@ CStartHelp::CStartHelp(QWidget* parent, UrlOpener* browser)
     name->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_richEdit = new CMyRichEdit(this);
+    m_richEdit = new StartHelpText(this);
     m_richEdit->setObjectName(QStringLiteral("control1026"));
     m_richEdit->m_pBrowser = browser;
 
@@ -76,7 +76,7 @@ CStartHelp::CStartHelp(QWidget* parent, UrlOpener* browser)
     resize(600, 440);
 }
 
-bool CStartHelp::OnInitDialog()
+bool StartHelp::setUp()
 {
     if (m_bInitialised)
         return true;
@@ -92,13 +92,13 @@ bool CStartHelp::OnInitDialog()
     return true;
 }
 
-void CStartHelp::showEvent(QShowEvent* event)
+void StartHelp::showEvent(QShowEvent* event)
 {
-    OnInitDialog();
+    setUp();
     QDialog::showEvent(event);
 }
 
-void CStartHelp::paintEvent(QPaintEvent*)
+void StartHelp::paintEvent(QPaintEvent*)
 {
     // A window without a caption needs its own edge: a warm rounded frame.
     QPainter p(this);

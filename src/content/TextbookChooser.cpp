@@ -1,4 +1,4 @@
-#include "CChoiceBook.h"
+#include "TextbookChooser.h"
 
 #include "Gbk.h"
 #include "MessageBoxes.h"
@@ -56,7 +56,7 @@ public:
 
 } // namespace
 
-CChoiceBook::CChoiceBook(QWidget* parent) : QDialog(parent)
+TextbookChooser::TextbookChooser(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("选择课本"));
     setModal(true);
@@ -75,10 +75,10 @@ CChoiceBook::CChoiceBook(QWidget* parent) : QDialog(parent)
     m_btnOK->setDefault(true);
     m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
     m_btnCancel->setObjectName(QStringLiteral("control2"));
-    connect(m_btnOK, &QPushButton::clicked, this, &CChoiceBook::OnOK);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CChoiceBook::OnCancel);
+    connect(m_btnOK, &QPushButton::clicked, this, &TextbookChooser::choose);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TextbookChooser::cancel);
     // A double click chooses, as the child expects from a list.
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnOK(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -101,9 +101,9 @@ CChoiceBook::CChoiceBook(QWidget* parent) : QDialog(parent)
     resize(340, 300);
 }
 
-CChoiceBook::~CChoiceBook() = default;
+TextbookChooser::~TextbookChooser() = default;
 
-QByteArray CChoiceBook::BookTitle(const QByteArray& fileName)
+QByteArray TextbookChooser::BookTitle(const QByteArray& fileName)
 {
     // The last "." outside double-byte characters.
     qsizetype dot = -1;
@@ -117,7 +117,7 @@ QByteArray CChoiceBook::BookTitle(const QByteArray& fileName)
     return fileName.left(dot);
 }
 
-int CChoiceBook::EnumBooks(const QByteArray& folder, QList<BookFileNode>* books)
+int TextbookChooser::EnumBooks(const QByteArray& folder, QList<BookFileNode>* books)
 {
     QStringList names = QDir(QString::fromUtf8(Gbk::ToLocalPath(folder)))
                             .entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
@@ -140,7 +140,7 @@ int CChoiceBook::EnumBooks(const QByteArray& folder, QList<BookFileNode>* books)
     return found ? 0 : -1;
 }
 
-bool CChoiceBook::OnInitDialog()
+bool TextbookChooser::setUp()
 {
     if (m_bInitialised)
         return true;
@@ -189,13 +189,13 @@ bool CChoiceBook::OnInitDialog()
     return true;
 }
 
-void CChoiceBook::showEvent(QShowEvent* event)
+void TextbookChooser::showEvent(QShowEvent* event)
 {
-    OnInitDialog();
+    setUp();
     QDialog::showEvent(event);
 }
 
-void CChoiceBook::OnOK()
+void TextbookChooser::choose()
 {
     QTreeWidgetItem* chosen = nullptr;
     for (int i = 0; i < m_list->topLevelItemCount() && !chosen; ++i) {
@@ -212,12 +212,12 @@ void CChoiceBook::OnOK()
     done(kOK);
 }
 
-void CChoiceBook::OnCancel()
+void TextbookChooser::cancel()
 {
     done(kCancel);
 }
 
-void CChoiceBook::reject()
+void TextbookChooser::reject()
 {
-    OnCancel(); // Escape and the window's close button cancel too
+    cancel(); // Escape and the window's close button cancel too
 }

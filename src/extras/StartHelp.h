@@ -3,21 +3,21 @@
 // the help, the help text and "关闭".
 #include <QDialog>
 
-class CMyRichEdit;
+class StartHelpText;
 class QLabel;
 class QPushButton;
 class UrlOpener;
 
-class CStartHelp : public QDialog {
+class StartHelp : public QDialog {
     Q_OBJECT
 public:
     // browser opens the help text's links (null: the desktop's browser).
-    explicit CStartHelp(QWidget* parent = nullptr, UrlOpener* browser = nullptr);
+    explicit StartHelp(QWidget* parent = nullptr, UrlOpener* browser = nullptr);
 
     // Loads the help text into the box; run when the dialog is shown, and by tests.
-    bool OnInitDialog();
+    bool setUp();
 
-    CMyRichEdit* m_richEdit = nullptr;
+    StartHelpText* m_richEdit = nullptr;
     QLabel* m_logo = nullptr;
     QPushButton* m_btnClose = nullptr;
 
