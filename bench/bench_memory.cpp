@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     MainWindow dlg(fs.services(), config);
     dlg.show();
     (void)QTest::qWaitForWindowExposed(&dlg);
-    dlg.ReleaseVoice();
+    dlg.media().releaseVoice();
     if (dlg.Engine().IsOn(Play::Switch::DemoFirst))
         dlg.OnDemoFirstToggle();
     WebPanel* view = dlg.m_pWebView;

@@ -69,7 +69,7 @@ MainWindow::~MainWindow()
         delete[] m_pLessonButtons;
         m_pLessonButtons = nullptr;
         DestroyWebPanel();
-        ReleaseVoice();
+        m_media.releaseVoice();
     }
     qApp->removeEventFilter(this);
     delete m_hCurNormal;
@@ -140,10 +140,8 @@ bool MainWindow::Start()
     m_hCurCurrent = m_hCurNormal;
     updateCursor();
 
-    // Music on; both players closed.
+    // Music on.
     m_engine.Set(Play::Switch::Music, true);
-    m_musicPlayer.m_bOpen = 0;
-    m_effectPlayer.m_bOpen = 0;
 
     // The program directory is the data directory, which is also the current directory.
     // A directory that the 128-byte field cannot hold, or that GBK cannot spell, would make
@@ -205,9 +203,8 @@ bool MainWindow::Start()
     SetThemeBitmap(theme.get());
 
     // Music. The feedback sounds are made ready once the window is up.
-    m_effectPlayer.m_bOpen = 0;
     if (m_engine.IsOn(Play::Switch::Music))
-        StartBackgroundMusic();
+        m_media.startMusic();
     QMetaObject::invokeMethod(this, &MainWindow::PrepareEffects, Qt::QueuedConnection);
 
     // The first character, loaded alone.
@@ -226,7 +223,7 @@ bool MainWindow::Start()
     m_btnPrev.SetShowText(false);
 
     // Speech.
-    CreateVoice();
+    m_media.createVoice();
 
     // Start help, once the window is up.
     QMetaObject::invokeMethod(this, &MainWindow::ShowStartHelpAfterPanel, Qt::QueuedConnection);
@@ -307,16 +304,6 @@ bool MainWindow::filterInput(QObject* target, QEvent* event)
         return true; // dropped: neither key closes the window or presses a button
     }
     return false;
-}
-
-void MainWindow::mediaNotified(unsigned code, unsigned deviceId)
-{
-    if (code == 1 && m_musicPlayer.m_bOpen && deviceId == m_musicPlayer.m_wDeviceID) {
-        // The music loop: close the device, then start the file again from its beginning.
-        m_musicPlayer.Stop();
-        m_musicPlayer.Close();
-        StartBackgroundMusic();
-    }
 }
 
 void MainWindow::startProgramTimer(int id, int periodMs)
@@ -477,7 +464,7 @@ void MainWindow::OnExit()
     DestroyWebPanel();
     // Music.
     if (m_engine.IsOn(Play::Switch::Music))
-        StopBackgroundMusic();
+        m_media.stopMusic();
     RestoreDisplayMode();
     // Hide, credits.
     hide();
@@ -485,9 +472,7 @@ void MainWindow::OnExit()
         ShowCredits();
     // Theme bitmap, voice, speech text.
     m_bmpBackground = QPixmap();
-    ReleaseVoice();
-    delete[] m_pwszSpeech;
-    m_pwszSpeech = nullptr;
+    m_media.releaseVoice();
     // End of the modal run.
     done(1);
 }

@@ -15,7 +15,6 @@
 //   MainWindowWeb.cpp       web panel, result report, help page, closing credits
 //   MainWindowWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
 #include "AppPaths.h"
-#include "AudioPlayer.h"
 #include "StrokePiece.h"
 #include "FlatButton.h"
 #include "LessonButton.h"
@@ -27,6 +26,7 @@
 #include "InstallConfig.h"
 #include "QtScheduler.h"
 #include "LearningRecord.h"
+#include "MediaDirector.h"
 #include "Services.h"
 #include "WinTypes.h"
 
@@ -47,7 +47,6 @@ class AnimatedCursor;
 class WebPanel;
 class InkBoard;
 class QPainter;
-class Speech;
 class StrokeMedians;
 
 class MainWindow : public QDialog, private Play::Frontend {
@@ -71,8 +70,6 @@ public:
     void keyTyped(int ch);
     void OnMinimize();
     void OnExit();
-    // The media notification of the message filter: code 1 is "successful".
-    void mediaNotified(unsigned code, unsigned deviceId);
     void startProgramTimer(int id, int periodMs);
     void stopProgramTimer(int id);
     bool isProgramTimerRunning(int id) const;
@@ -89,6 +86,9 @@ public:
     void EndBySignal();
     // The play of the current character.
     const Play::Engine& Engine() const { return m_engine; }
+    // The music, the feedback sounds and the voice.
+    MediaDirector& media() { return m_media; }
+    const MediaDirector& media() const { return m_media; }
 
     // The hint timer's id and period.
     static constexpr int kHintTimerId = 1;
@@ -176,14 +176,8 @@ public:
     QByteArray m_settingsRecord;
 
     // ---- Music, sounds, speech, theme and music menus (MainWindowMedia.cpp) ---------------
-    void StartBackgroundMusic();
-    void StopBackgroundMusic();
-    void PlayEffect(const QByteArray& path);
     // Gets the right and error sounds ready to start at once.
     void PrepareEffects();
-    void CreateVoice();
-    void ReleaseVoice();
-    int Speak(const char* text);
     void OnChangeTheme();
     void OnChangeMusic();
     void OnThemeItem(int commandId);
@@ -194,8 +188,6 @@ public:
     void OnMusicToggle();
     // A command of menu 141: a theme or music item, or one of the two "其他".
     void OnMenuCommand(int commandId);
-    // The voice the speech is created with.
-    QByteArray m_strVoiceName = "cmn-latn-pinyin";
 
     // ---- Web panel, result report, help page, credits (MainWindowWeb.cpp) -----------------
     void CreateWebPanel();
@@ -236,19 +228,12 @@ public:
     QRect m_smallBounds;
     QRect m_largeBounds;
     StrokePiece* m_pPieces = nullptr;
-    Speech* m_pVoice = nullptr;
-    char16_t* m_pwszSpeech = nullptr;
-    AudioPlayer m_musicPlayer;
     char m_szAppDir[128] = {};
     QPixmap m_bmpBackground;
     FlatButton m_btnMusic;
     FlatButton m_btnTheme;
     QByteArray m_strBookPath;
     QByteArray m_strThemePath;
-    QByteArray m_strMusicPath;
-    QByteArray m_strRightSound;
-    QByteArray m_strErrorSound;
-    AudioPlayer m_effectPlayer;
     char m_szPinyin[20] = {};
     char m_szTone[10] = {};
     FlatButton m_btnPrev;
@@ -385,6 +370,7 @@ private:
     // The check boxes and push buttons of the dialog template, by id.
     std::map<int, QWidget*> m_controls;
     std::map<int, int> m_timers; // program timer id -> Qt timer id
+    MediaDirector m_media;
     Play::Engine m_engine;
     // The hint: the board contour it outlines and its colour, drawn by the paint.
     uint32_t m_nHintContour = 0;

@@ -209,18 +209,16 @@ void MainWindow::ApplySettings(bool fromFile)
         // Paths of a program directory that has moved are read from the current one.
         const SettingsPaths p = PathRelocation::Relocate(SettingsFile::Paths(record), AppDir(m_szAppDir));
         m_strThemePath = p.theme;
-        m_strMusicPath = p.music;
-        m_strErrorSound = p.errorSound;
-        m_strRightSound = p.rightSound;
+        m_media.setMusicFile(p.music);
+        m_media.setFeedbackFiles(p.rightSound, p.errorSound);
         m_strBookPath = p.book;
         m_strStoredBookPath = p.book;
     } else {
         const SettingsPaths d = SettingsFile::Defaults(AppDir(m_szAppDir));
         m_strBookPath = d.book;
         m_strThemePath = d.theme;
-        m_strMusicPath = d.music;
-        m_strRightSound = d.rightSound;
-        m_strErrorSound = d.errorSound;
+        m_media.setMusicFile(d.music);
+        m_media.setFeedbackFiles(d.rightSound, d.errorSound);
         m_strStoredBookPath.clear();
     }
     // A switch and its check box always take the same state.
@@ -241,7 +239,7 @@ int MainWindow::WriteSettings()
     }
     // A path the field cannot hold is replaced by that field's default, never cut.
     SettingsFile::SetPaths(record,
-                           {m_strThemePath, m_strMusicPath, m_strRightSound, m_strErrorSound,
+                           {m_strThemePath, m_media.musicFile(), m_media.rightFile(), m_media.errorFile(),
                             m_strBookPath},
                            SettingsFile::Defaults(appDir));
 

@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "Gbk.h"
-#include "Speech.h"
 
 
 #include <cstdio>
@@ -71,80 +70,13 @@ QRect ToQRect(const RECT& rc)
 
 } // namespace
 
-// ---- The two players ------------------------------------------------------------------
-
-void MainWindow::StartBackgroundMusic()
-{
-    // The end of the music comes back through the event loop, as a posted message would.
-    connect(&m_musicPlayer, &AudioPlayer::notify, this, &MainWindow::mediaNotified,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
-    m_musicPlayer.Init(1, this);
-    m_musicPlayer.Load(m_strMusicPath);
-    m_musicPlayer.PlayNotify(this);
-    m_musicPlayer.Play(-1);
-}
-
-void MainWindow::StopBackgroundMusic()
-{
-    m_musicPlayer.Stop();
-    m_musicPlayer.Close();
-}
-
-void MainWindow::PlayEffect(const QByteArray& path)
-{
-    // A new sound cuts the previous one off.
-    if (m_effectPlayer.m_bOpen) {
-        m_effectPlayer.Stop();
-        m_effectPlayer.Close();
-    }
-    m_effectPlayer.Init(4, this);
-    m_effectPlayer.Load(path);
-    m_effectPlayer.Play(-1);
-}
+// ---- The feedback sounds ----------------------------------------------------------
 
 void MainWindow::PrepareEffects()
 {
-    // Ready while a mode that answers each stroke with them is on: a ready sound keeps an
-    // output open on the sound server, which the idle program need not pay for.
-    if (m_engine.IsOn(Play::Switch::CheckEachStroke) || m_engine.IsOn(Play::Switch::Writing)) {
-        AudioPlayer::Prepare(m_strRightSound);
-        AudioPlayer::Prepare(m_strErrorSound);
-    } else {
-        AudioPlayer::ReleasePrepared();
-    }
-}
-
-// ---- Speech ---------------------------------------------------------------------------
-
-void MainWindow::CreateVoice()
-{
-    // No engine or no voice: the program stays silent and says nothing about it.
-    m_pVoice = Speech::Create(m_strVoiceName);
-}
-
-void MainWindow::ReleaseVoice()
-{
-    delete m_pVoice;
-    m_pVoice = nullptr;
-    delete[] m_pwszSpeech;
-    m_pwszSpeech = nullptr;
-}
-
-int MainWindow::Speak(const char* text)
-{
-    if (!m_pVoice)
-        return -1;
-    const QString unicode = Gbk::ToUnicode(QByteArray(text ? text : ""));
-    const qsizetype n = unicode.size();
-    delete[] m_pwszSpeech;
-    m_pwszSpeech = nullptr;
-    if (n <= 0)
-        return -1;
-    m_pwszSpeech = new char16_t[static_cast<size_t>(n) + 1];
-    std::memcpy(m_pwszSpeech, unicode.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
-    m_pwszSpeech[n] = 0;
-    m_pVoice->Speak(m_pwszSpeech);
-    return 1;
+    // Ready while a mode that answers each stroke with them is on.
+    m_media.keepFeedbackReady(m_engine.IsOn(Play::Switch::CheckEachStroke)
+                              || m_engine.IsOn(Play::Switch::Writing));
 }
 
 // ---- Theme and music menus ------------------------------------------------------------
@@ -232,12 +164,7 @@ void MainWindow::OnMusicItem(int commandId)
     const MenuEntry* e = FindEntry(kMusicMenu, commandId);
     if (!e || !*e->file)
         return;
-    m_strMusicPath = QByteArray(m_szAppDir) + "/bmusic" + Gbk::FromUtf8(e->file);
-    // Only a playing device is restarted; otherwise the path waits for the next start.
-    if (m_musicPlayer.m_bOpen) {
-        StopBackgroundMusic();
-        StartBackgroundMusic();
-    }
+    m_media.changeMusic(QByteArray(m_szAppDir) + "/bmusic" + Gbk::FromUtf8(e->file));
 }
 
 void MainWindow::OnMusicOther()
@@ -245,11 +172,7 @@ void MainWindow::OnMusicOther()
     const QByteArray path = ChooseFile(*this, "mp3文件(*.mp3)|*.mp3||", "mp3", "bmusic");
     if (path.isEmpty())
         return; // cancelled
-    m_strMusicPath = path;
-    if (m_musicPlayer.m_bOpen) {
-        StopBackgroundMusic();
-        StartBackgroundMusic();
-    }
+    m_media.changeMusic(path);
 }
 
 void MainWindow::OnMusicToggle()

@@ -162,7 +162,10 @@ void MainWindow::FillPiece(uint32_t n, COLORREF colour)
 
 void MainWindow::PlaySound(Play::Sound sound)
 {
-    PlayEffect(sound == Play::Sound::Right ? m_strRightSound : m_strErrorSound);
+    if (sound == Play::Sound::Right)
+        m_media.playRight();
+    else
+        m_media.playError();
 }
 
 void MainWindow::SetCarrying(bool carrying)
@@ -252,25 +255,21 @@ void MainWindow::SwitchChanged(Play::Switch which, bool on)
 void MainWindow::SetMusicPlaying(bool playing)
 {
     if (playing) {
-        if (!m_musicPlayer.m_bOpen)
-            StartBackgroundMusic();
-    } else if (m_musicPlayer.m_bOpen) {
-        StopBackgroundMusic();
+        if (!m_media.isMusicOpen())
+            m_media.startMusic();
+    } else if (m_media.isMusicOpen()) {
+        m_media.stopMusic();
     }
 }
 
 void MainWindow::StopFeedback()
 {
-    if (m_effectPlayer.m_bOpen) {
-        m_effectPlayer.Stop();
-        m_effectPlayer.Close();
-        m_effectPlayer.m_bOpen = 0;
-    }
+    m_media.stopEffect();
 }
 
 void MainWindow::CharacterReady()
 {
-    Speak(m_szHanzi);
+    m_media.speak(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))));
 }
 
 // ---- The hint ----------------------------------------------------------------------------

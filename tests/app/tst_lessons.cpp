@@ -422,9 +422,9 @@ private slots:
         const QByteArray d = w.appDir();
         QCOMPARE(w.dlg.m_strBookPath, d + G("/book/基础篇.txt"));
         QCOMPARE(w.dlg.m_strThemePath, d + "/theme/charming1.bmp");
-        QCOMPARE(w.dlg.m_strMusicPath, d + "/bmusic/start1.mp3");
-        QCOMPARE(w.dlg.m_strRightSound, d + "/bmusic/right1.mp3");
-        QCOMPARE(w.dlg.m_strErrorSound, d + "/bmusic/error1.mp3");
+        QCOMPARE(w.dlg.media().musicFile(), d + "/bmusic/start1.mp3");
+        QCOMPARE(w.dlg.media().rightFile(), d + "/bmusic/right1.mp3");
+        QCOMPARE(w.dlg.media().errorFile(), d + "/bmusic/error1.mp3");
         QVERIFY(w.dlg.m_strStoredBookPath.isEmpty());
         for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_DEMO_FIRST,
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
@@ -490,8 +490,8 @@ private slots:
         for (const auto& [id, state] : on)
             QCOMPARE(state, id == box);
         QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
-        QCOMPARE(next.m_strRightSound, w.appDir() + "/bmusic/right1.mp3");
-        QCOMPARE(next.m_strErrorSound, w.appDir() + "/bmusic/error1.mp3");
+        QCOMPARE(next.media().rightFile(), w.appDir() + "/bmusic/right1.mp3");
+        QCOMPARE(next.media().errorFile(), w.appDir() + "/bmusic/error1.mp3");
         QCOMPARE(next.m_strStoredBookPath, w.appDir() + G("/book/基础篇.txt"));
     }
 

@@ -290,9 +290,9 @@ private slots:
             Run run;
             QCOMPARE(run.dlg->m_strBookPath, here + G("/book/基础篇.txt"));
             QCOMPARE(run.dlg->m_strThemePath, here + "/theme/charming3.bmp");
-            QCOMPARE(run.dlg->m_strMusicPath, here + "/bmusic/start2.mp3");
-            QCOMPARE(run.dlg->m_strRightSound, here + "/bmusic/right1.mp3");
-            QCOMPARE(run.dlg->m_strErrorSound, here + "/bmusic/error1.mp3");
+            QCOMPARE(run.dlg->media().musicFile(), here + "/bmusic/start2.mp3");
+            QCOMPARE(run.dlg->media().rightFile(), here + "/bmusic/right1.mp3");
+            QCOMPARE(run.dlg->media().errorFile(), here + "/bmusic/error1.mp3");
             QVERIFY(!run.dlg->m_bmpBackground.isNull());
             QCOMPARE(run.dlg->m_nSavedIndex, 1);
             QCOMPARE(run.dlg->m_nLessonIndex, 2);
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(run.dlg->m_strThemePath, p.theme);
         QVERIFY(run.dlg->m_bmpBackground.isNull());
         QVERIFY(run.dlg->Engine().IsOn(Play::Switch::Music));
-        QCOMPARE(run.dlg->m_musicPlayer.m_bOpen, 0);
+        QCOMPARE(run.dlg->media().isMusicOpen(), false);
         QVERIFY(run.fs.messages.shown.isEmpty());
         run.exit();
     }

@@ -77,7 +77,7 @@ private slots:
     {
         FakeServices fs;
         MainWindow dlg(fs.services());
-        QVERIFY(dlg.m_pVoice == nullptr);
+        QVERIFY(dlg.media().voice() == nullptr);
         QVERIFY(dlg.m_pWebView == nullptr);
         QCOMPARE(dlg.m_bReady, 0);
         QVERIFY(!dlg.Engine().Carrying());

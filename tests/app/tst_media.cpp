@@ -32,15 +32,14 @@ struct Window {
         std::strncpy(dlg->m_szAppDir, appDir.constData(), sizeof dlg->m_szAppDir - 1);
         tone = MediaTest::MakeTone(dir.file(QStringLiteral("tone.mp3")), 0.3, 440);
         tone2 = MediaTest::MakeTone(dir.file(QStringLiteral("tone2.mp3")), 0.3, 660);
-        dlg->m_strMusicPath = Gbk::FromUnicode(tone);
-        dlg->m_strRightSound = Gbk::FromUnicode(dir.file(QStringLiteral("bmusic/right1.mp3")));
-        dlg->m_strErrorSound = Gbk::FromUnicode(dir.file(QStringLiteral("bmusic/error1.mp3")));
+        dlg->media().setMusicFile(Gbk::FromUnicode(tone));
+        dlg->media().setFeedbackFiles(Gbk::FromUnicode(dir.file(QStringLiteral("bmusic/right1.mp3"))),
+                                      Gbk::FromUnicode(dir.file(QStringLiteral("bmusic/error1.mp3"))));
     }
     ~Window()
     {
-        dlg->StopBackgroundMusic();
-        dlg->m_effectPlayer.Stop();
-        dlg->m_effectPlayer.Close();
+        dlg->media().stopMusic();
+        dlg->media().stopEffect();
     }
     QByteArray AppPath(const char* rel) const { return QByteArray(dlg->m_szAppDir) + rel; }
 };
@@ -107,14 +106,14 @@ private slots:
         QCOMPARE(shown.at(0).commandId, 32787);
         QCOMPARE(shown.at(1).text, QStringLiteral("音乐2"));
         QCOMPARE(shown.at(10).commandId, 32785);
-        QCOMPARE(w.dlg->m_strMusicPath, w.AppPath("/bmusic/start2.mp3"));
+        QCOMPARE(w.dlg->media().musicFile(), w.AppPath("/bmusic/start2.mp3"));
         QCOMPARE(log.commands, QList<QByteArray>());
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 0);
+        QCOMPARE(w.dlg->media().isMusicOpen(), false);
 
         // Turning the music on plays the chosen file.
         w.dlg->OnMusicToggle();
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        QCOMPARE(w.dlg->media().isMusicOpen(), true);
         QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(w.AppPath("/bmusic/start2.mp3"), 1)});
         QCOMPARE(log.Starting("play tamoMedia1"), QList<QByteArray>{"play tamoMedia1"});
     }
@@ -122,19 +121,19 @@ private slots:
     void musicMenuItemWhilePlayingRestartsWithTheNewFile()
     {
         Window w;
-        w.dlg->StartBackgroundMusic();
-        const uint32_t before = w.dlg->m_musicPlayer.m_wDeviceID;
+        w.dlg->media().startMusic();
+        const uint32_t before = w.dlg->media().musicDevice();
         QVERIFY(before != 0);
         CommandLog log;
         w.dlg->OnMenuCommand(32811); // "音乐10"
         const QByteArray file = w.AppPath("/bmusic/start10.mp3");
-        QCOMPARE(w.dlg->m_strMusicPath, file);
+        QCOMPARE(w.dlg->media().musicFile(), file);
         const QList<QByteArray> expected = {
             "stop tamoMedia1", "close tamoMedia1", OpenOf(file, 1),
-            "play device " + QByteArray::number(w.dlg->m_musicPlayer.m_wDeviceID) + " notify",
+            "play device " + QByteArray::number(w.dlg->media().musicDevice()) + " notify",
             "play tamoMedia1"};
         QCOMPARE(log.commands, expected);
-        QVERIFY(w.dlg->m_musicPlayer.m_wDeviceID != before);
+        QVERIFY(w.dlg->media().musicDevice() != before);
     }
 
     void otherFile_data()
@@ -151,11 +150,11 @@ private slots:
         QFETCH(bool, theme);
         QFETCH(bool, cancel);
         Window w;
-        w.dlg->StartBackgroundMusic();
+        w.dlg->media().startMusic();
         w.dlg->m_strThemePath = w.AppPath("/theme/charming3.bmp");
         const QByteArray themeBefore = w.dlg->m_strThemePath;
-        const QByteArray musicBefore = w.dlg->m_strMusicPath;
-        const uint32_t device = w.dlg->m_musicPlayer.m_wDeviceID;
+        const QByteArray musicBefore = w.dlg->media().musicFile();
+        const uint32_t device = w.dlg->media().musicDevice();
         const QString chosen = theme ? w.dir.file(QStringLiteral("theme/charming5.bmp")) : w.tone2;
         Dialogs::FileRequest asked;
         w.fakes.dialogs.openFile = [&](const Dialogs::FileRequest& r) {
@@ -175,15 +174,15 @@ private slots:
         }
         if (cancel) {
             QCOMPARE(w.dlg->m_strThemePath, themeBefore);
-            QCOMPARE(w.dlg->m_strMusicPath, musicBefore);
+            QCOMPARE(w.dlg->media().musicFile(), musicBefore);
             QCOMPARE(log.commands, QList<QByteArray>());
-            QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, device);
+            QCOMPARE(w.dlg->media().musicDevice(), device);
         } else if (theme) {
             QCOMPARE(w.dlg->m_strThemePath, Gbk::FromUnicode(chosen));
-            QCOMPARE(w.dlg->m_strMusicPath, musicBefore);
+            QCOMPARE(w.dlg->media().musicFile(), musicBefore);
             QCOMPARE(log.commands, QList<QByteArray>());
         } else {
-            QCOMPARE(w.dlg->m_strMusicPath, Gbk::FromUnicode(chosen));
+            QCOMPARE(w.dlg->media().musicFile(), Gbk::FromUnicode(chosen));
             QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(Gbk::FromUnicode(chosen), 1)});
         }
     }
@@ -192,15 +191,15 @@ private slots:
     {
         Window w;
         CommandLog log;
-        w.dlg->StartBackgroundMusic();
-        QList<uint32_t> devices{w.dlg->m_musicPlayer.m_wDeviceID};
+        w.dlg->media().startMusic();
+        QList<uint32_t> devices{w.dlg->media().musicDevice()};
         // Each end closes the device and opens the file afresh, which starts it at 0.
         QTRY_VERIFY_WITH_TIMEOUT(log.Starting("open").size() >= 4, 20000);
         const QByteArray open = OpenOf(Gbk::FromUnicode(w.tone), 1);
         for (const QByteArray& c : log.Starting("open"))
             QCOMPARE(c, open);
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
-        QVERIFY(w.dlg->m_musicPlayer.m_wDeviceID != devices.first());
+        QCOMPARE(w.dlg->media().isMusicOpen(), true);
+        QVERIFY(w.dlg->media().musicDevice() != devices.first());
         // Between two opens: stop and close of the old device.
         const int second = static_cast<int>(log.commands.indexOf(open, 1));
         QVERIFY(second > 2);
@@ -223,20 +222,20 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, which);
         Window w;
-        w.dlg->StartBackgroundMusic();
-        const uint32_t old = w.dlg->m_musicPlayer.m_wDeviceID;
-        w.dlg->StopBackgroundMusic();
-        w.dlg->StartBackgroundMusic();
-        w.dlg->PlayEffect(w.dlg->m_strRightSound);
-        const uint32_t current = w.dlg->m_musicPlayer.m_wDeviceID;
+        w.dlg->media().startMusic();
+        const uint32_t old = w.dlg->media().musicDevice();
+        w.dlg->media().stopMusic();
+        w.dlg->media().startMusic();
+        w.dlg->media().playRight();
+        const uint32_t current = w.dlg->media().musicDevice();
         QVERIFY(current != old);
-        const uint32_t ids[] = {current, old, w.dlg->m_effectPlayer.m_wDeviceID};
+        const uint32_t ids[] = {current, old, w.dlg->media().effectDevice()};
         CommandLog log;
-        w.dlg->mediaNotified(static_cast<unsigned>(code), ids[which]);
+        w.dlg->media().deviceNotified(static_cast<unsigned>(code), ids[which]);
         QCOMPARE(log.commands, QList<QByteArray>());
-        QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, current);
+        QCOMPARE(w.dlg->media().musicDevice(), current);
         // The same notification from the music device restarts it.
-        w.dlg->mediaNotified(1, current);
+        w.dlg->media().deviceNotified(1, current);
         QCOMPARE(log.Starting("open").size(), 1);
     }
 
@@ -244,12 +243,12 @@ private slots:
     {
         Window w;
         CommandLog log;
-        w.dlg->PlayEffect(w.dlg->m_strRightSound);
-        QCOMPARE(w.dlg->m_effectPlayer.m_bOpen, 1);
-        w.dlg->PlayEffect(w.dlg->m_strErrorSound);
+        w.dlg->media().playRight();
+        QCOMPARE(w.dlg->media().isEffectOpen(), true);
+        w.dlg->media().playError();
         const QList<QByteArray> expected = {
-            OpenOf(w.dlg->m_strRightSound, 4), "play tamoMedia4", "stop tamoMedia4",
-            "close tamoMedia4", OpenOf(w.dlg->m_strErrorSound, 4), "play tamoMedia4"};
+            OpenOf(w.dlg->media().rightFile(), 4), "play tamoMedia4", "stop tamoMedia4",
+            "close tamoMedia4", OpenOf(w.dlg->media().errorFile(), 4), "play tamoMedia4"};
         QCOMPARE(log.commands, expected);
         QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia4"});
     }
@@ -260,14 +259,14 @@ private slots:
         QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton); // music is off
         QVERIFY(w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
         QVERIFY(!w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
-        w.dlg->PlayEffect(w.dlg->m_strRightSound);
+        w.dlg->media().playRight();
         // Through the check box, as a click does.
         QTest::mouseClick(w.dlg->CheckBox(IDC_MUSIC_ON), Qt::LeftButton);
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QVERIFY(!w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
         QVERIFY(!w.dlg->Engine().IsOn(Play::Switch::CheckEachStroke));
-        QCOMPARE(w.dlg->m_effectPlayer.m_bOpen, 0);
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        QCOMPARE(w.dlg->media().isEffectOpen(), false);
+        QCOMPARE(w.dlg->media().isMusicOpen(), true);
         QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia1"});
     }
 
@@ -276,12 +275,12 @@ private slots:
         Window w;
         w.dlg->OnMusicToggle();
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 1);
+        QCOMPARE(w.dlg->media().isMusicOpen(), true);
         CommandLog log;
         w.dlg->OnCheckEachStrokeToggle();
         QVERIFY(w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
         QVERIFY(!w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, 0);
+        QCOMPARE(w.dlg->media().isMusicOpen(), false);
         QCOMPARE(log.commands, (QList<QByteArray>{"stop tamoMedia1", "close tamoMedia1"}));
     }
 
@@ -309,18 +308,18 @@ private slots:
         if (musicOn)
             w.dlg->OnMusicToggle(); // on, and playing
         if (musicOn && !playerOpen)
-            w.dlg->StopBackgroundMusic();
+            w.dlg->media().stopMusic();
         if (!musicOn && playerOpen)
-            w.dlg->StartBackgroundMusic();
-        const uint32_t device = w.dlg->m_musicPlayer.m_wDeviceID;
+            w.dlg->media().startMusic();
+        const uint32_t device = w.dlg->media().musicDevice();
         CommandLog log;
         w.dlg->OnMusicToggle();
         QCOMPARE(w.dlg->Engine().IsOn(Play::Switch::Music), musicOnAfter == 1);
         QCOMPARE(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked(), musicOnAfter == 1);
-        QCOMPARE(w.dlg->m_musicPlayer.m_bOpen, openAfter ? 1 : 0);
+        QCOMPARE(w.dlg->media().isMusicOpen(), openAfter);
         QCOMPARE(log.Starting("open").size(), opens);
         if (playerOpen && openAfter)
-            QCOMPARE(w.dlg->m_musicPlayer.m_wDeviceID, device);
+            QCOMPARE(w.dlg->media().musicDevice(), device);
     }
 
     void speak_data()
@@ -339,44 +338,44 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, buffer);
         Window w;
-        w.dlg->CreateVoice();
-        QVERIFY(w.dlg->m_pVoice);
-        w.dlg->m_pVoice->SetOutput(nullptr); // heard at once
-        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("大")).constData()), 1);
-        QCOMPARE(w.dlg->Speak(text.constData()), result);
+        w.dlg->media().createVoice();
+        QVERIFY(w.dlg->media().voice());
+        w.dlg->media().voice()->SetOutput(nullptr); // heard at once
+        QCOMPARE(w.dlg->media().speak(Utf8Gbk(QStringLiteral("大")).constData()), 1);
+        QCOMPARE(w.dlg->media().speak(text.constData()), result);
         if (buffer.isEmpty()) {
-            QVERIFY(!w.dlg->m_pwszSpeech); // the previous text is freed
+            QVERIFY(w.dlg->media().spokenText().isEmpty()); // the previous text is freed
         } else {
-            QVERIFY(w.dlg->m_pwszSpeech);
-            QCOMPARE(QString::fromUtf16(w.dlg->m_pwszSpeech), buffer);
+            QVERIFY(!w.dlg->media().spokenText().isEmpty());
+            QCOMPARE(w.dlg->media().spokenText(), buffer);
         }
-        w.dlg->ReleaseVoice();
-        QVERIFY(!w.dlg->m_pVoice);
-        QVERIFY(!w.dlg->m_pwszSpeech);
+        w.dlg->media().releaseVoice();
+        QVERIFY(!w.dlg->media().voice());
+        QVERIFY(w.dlg->media().spokenText().isEmpty());
     }
 
     void twoCharactersAreBothSpokenInOrder()
     {
         Window w;
-        w.dlg->CreateVoice();
-        QVERIFY(w.dlg->m_pVoice);
-        QSignalSpy finished(w.dlg->m_pVoice, &Speech::finished);
-        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("高")).constData()), 1);
-        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("中")).constData()), 1);
+        w.dlg->media().createVoice();
+        QVERIFY(w.dlg->media().voice());
+        QSignalSpy finished(w.dlg->media().voice(), &Speech::finished);
+        QCOMPARE(w.dlg->media().speak(Utf8Gbk(QStringLiteral("高")).constData()), 1);
+        QCOMPARE(w.dlg->media().speak(Utf8Gbk(QStringLiteral("中")).constData()), 1);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 15000);
         QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("高"));
         QCOMPARE(finished.at(1).at(0).toString(), QStringLiteral("中"));
-        w.dlg->ReleaseVoice();
+        w.dlg->media().releaseVoice();
     }
 
     void noVoiceIsSilent()
     {
         Window w;
-        w.dlg->m_strVoiceName = "no-such-voice-xyz";
-        w.dlg->CreateVoice();
-        QVERIFY(!w.dlg->m_pVoice);
-        QCOMPARE(w.dlg->Speak(Utf8Gbk(QStringLiteral("高")).constData()), -1);
-        QVERIFY(!w.dlg->m_pwszSpeech);
+        w.dlg->media().setVoiceName("no-such-voice-xyz");
+        w.dlg->media().createVoice();
+        QVERIFY(!w.dlg->media().voice());
+        QCOMPARE(w.dlg->media().speak(Utf8Gbk(QStringLiteral("高")).constData()), -1);
+        QVERIFY(w.dlg->media().spokenText().isEmpty());
         QVERIFY(w.fakes.messages.shown.isEmpty());
     }
 
@@ -387,16 +386,16 @@ private slots:
     {
         Window w;
         w.dlg->setUp(); // without a settings file stroke-by-stroke mode is off
-        QVERIFY(!w.dlg->m_strRightSound.isEmpty() && !w.dlg->m_strErrorSound.isEmpty());
+        QVERIFY(!w.dlg->media().rightFile().isEmpty() && !w.dlg->media().errorFile().isEmpty());
         QCoreApplication::processEvents();
-        QVERIFY(!MediaControl::IsReady(w.dlg->m_strRightSound));
+        QVERIFY(!MediaControl::IsReady(w.dlg->media().rightFile()));
         QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(w.dlg->m_strRightSound)
-                                     && MediaControl::IsReady(w.dlg->m_strErrorSound),
+        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(w.dlg->media().rightFile())
+                                     && MediaControl::IsReady(w.dlg->media().errorFile()),
                                  10000);
         QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton);
-        QVERIFY(!MediaControl::IsReady(w.dlg->m_strRightSound));
-        QVERIFY(!MediaControl::IsReady(w.dlg->m_strErrorSound));
+        QVERIFY(!MediaControl::IsReady(w.dlg->media().rightFile()));
+        QVERIFY(!MediaControl::IsReady(w.dlg->media().errorFile()));
         w.dlg->OnExit();
     }
 
@@ -404,12 +403,12 @@ private slots:
     {
         Window w;
         w.dlg->setUp();
-        QVERIFY(w.dlg->m_pVoice);
+        QVERIFY(w.dlg->media().voice());
         // Nothing was handed to the voice (the queue counts requests as they are made).
-        QVERIFY(!w.dlg->m_pVoice->IsSpeaking());
-        QVERIFY(!w.dlg->m_pwszSpeech);
+        QVERIFY(!w.dlg->media().voice()->IsSpeaking());
+        QVERIFY(w.dlg->media().spokenText().isEmpty());
         w.dlg->OnExit();
-        QVERIFY(!w.dlg->m_pVoice);
+        QVERIFY(!w.dlg->media().voice());
     }
 };
 

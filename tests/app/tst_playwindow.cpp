@@ -219,7 +219,7 @@ void TestPlayWindow::startUpCharacterIsNeitherDemonstratedNorSpoken()
     QVERIFY(dlg.CheckBox(IDC_DEMO_FIRST)->isChecked());
     QVERIFY(dlg.m_nStrokeCount > 0);
     QVERIFY(!fs.scheduler.Pending());
-    QVERIFY(dlg.m_pwszSpeech == nullptr);
+    QVERIFY(dlg.media().spokenText().isEmpty());
     // The same character through a change is demonstrated first.
     const QByteArray current(dlg.m_szHanzi);
     dlg.ChangeCharacter(current.constData());
@@ -485,8 +485,7 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     Click(m_dlg->CheckBox(IDC_HINT));
     m_dlg->stopProgramTimer(MainWindow::kHintTimerId);
     m_fs->clock.now += 7; // colours of their own
-    delete[] m_dlg->m_pwszSpeech; // the text last spoken
-    m_dlg->m_pwszSpeech = nullptr;
+    m_dlg->media().forgetSpokenText(); // the text last spoken
     // A character button posts the change.
     Click(&m_dlg->m_pLessonButtons[0]);
     QTRY_VERIFY(m_fs->scheduler.Pending());
@@ -496,19 +495,19 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     const QImage screen = Screen();
     for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
         QCOMPARE(screen.pixelColor(Inside(*m_dlg->Piece(n))), Colour(m_dlg->Piece(n)->m_crColor));
-    QVERIFY(m_dlg->m_pwszSpeech == nullptr);
+    QVERIFY(m_dlg->media().spokenText().isEmpty());
     QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     m_fs->scheduler.Advance(1000);
     QCOMPARE(m_dlg->Piece(order[0])->pos(), BoardPlace(*m_dlg, order[0]));
     // The hints and the voice come once every piece is home again, 1 s after the last lands.
     m_fs->scheduler.Advance(1000 * order.size() - 1);
-    QVERIFY(m_dlg->m_pwszSpeech == nullptr);
+    QVERIFY(m_dlg->media().spokenText().isEmpty());
     m_fs->scheduler.Advance(1);
     for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
         QVERIFY(AtHome(*m_dlg, n));
     QVERIFY(m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
-    if (m_dlg->m_pVoice)
-        QVERIFY(m_dlg->m_pwszSpeech != nullptr);
+    if (m_dlg->media().voice())
+        QVERIFY(!m_dlg->media().spokenText().isEmpty());
 }
 
 // ---- Hints ---------------------------------------------------------------------------------
@@ -598,15 +597,15 @@ void TestPlayWindow::musicComesBackOnlyIfItPlayed()
     QCheckBox* music = m_dlg->CheckBox(IDC_MUSIC_ON);
     if (musicBefore)
         Click(music);
-    QCOMPARE(m_dlg->m_musicPlayer.m_bOpen, musicBefore ? 1 : 0);
+    QCOMPARE(m_dlg->media().isMusicOpen(), musicBefore);
     Click(each);
     QVERIFY(each->isChecked());
     QVERIFY(!music->isChecked());
-    QCOMPARE(m_dlg->m_musicPlayer.m_bOpen, 0);
+    QCOMPARE(m_dlg->media().isMusicOpen(), false);
     Click(each);
     QVERIFY(!each->isChecked());
     QCOMPARE(music->isChecked(), musicBefore);
-    QCOMPARE(m_dlg->m_musicPlayer.m_bOpen, musicBefore ? 1 : 0);
+    QCOMPARE(m_dlg->media().isMusicOpen(), musicBefore);
     // Turning the music on turns the mode off.
     Click(each);
     Click(music);
