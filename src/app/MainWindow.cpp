@@ -34,7 +34,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window),
       m_btnMusic(this), m_btnTheme(this), m_btnPrev(this), m_btnNext(this), m_btnExit(this),
       m_btnDemo(this), m_btnChooseBook(this), m_btnHelp(this), m_btnMinimize(this),
-      m_btnClose(this), m_services(services), m_config(config), m_paths(AppPaths::Current()),
+      m_btnClose(this), m_services(services), m_config(config), m_settings(AppPaths::Current()),
       m_ownClock(services.clock ? nullptr : new SystemClock),
       m_ownMessages(services.messages ? nullptr : new QtMessageBoxes),
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
@@ -133,10 +133,11 @@ bool MainWindow::Start()
     qApp->installEventFilter(this);
 
     // Cursors, from the data directory of this run.
-    m_paths = AppPaths::Current();
-    m_hCurNormal = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/normal.ani")));
-    m_hCurMove = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/move.ani")));
-    m_hCurOn = AnimatedCursor::Load(m_paths.DataFile(QStringLiteral("cur/on.ani")));
+    m_settings.setPaths(AppPaths::Current());
+    const AppPaths& paths = m_settings.paths();
+    m_hCurNormal = AnimatedCursor::Load(paths.DataFile(QStringLiteral("cur/normal.ani")));
+    m_hCurMove = AnimatedCursor::Load(paths.DataFile(QStringLiteral("cur/move.ani")));
+    m_hCurOn = AnimatedCursor::Load(paths.DataFile(QStringLiteral("cur/on.ani")));
     m_hCurCurrent = m_hCurNormal;
     updateCursor();
 
@@ -144,23 +145,16 @@ bool MainWindow::Start()
     m_engine.Set(Play::Switch::Music, true);
 
     // The program directory is the data directory, which is also the current directory.
-    // A directory that the 128-byte field cannot hold, or that GBK cannot spell, would make
-    // every path built from it wrong; "." names the same directory, since it stays current.
-    std::memset(m_szAppDir, 0, sizeof m_szAppDir);
-    const QString dataDir = m_paths.DataDir();
-    QByteArray dir = Gbk::FromUnicode(dataDir);
-    if (dir.size() >= static_cast<int>(sizeof m_szAppDir) || Gbk::ToUnicode(dir) != dataDir)
-        dir = ".";
-    std::memcpy(m_szAppDir, dir.constData(), static_cast<size_t>(dir.size()));
+    m_settings.takeProgramDir();
 
     // Without the stroke font no character can be cut into its strokes.
     if (OutlineSource::Shared().FamilyName() != FontSetup::kStrokeFamily) {
-        FailStart(Notices::StrokeFontMissing(QByteArray(m_szAppDir) + '/' + FontSetup::kStrokeFontFile));
+        FailStart(Notices::StrokeFontMissing(m_settings.programDir() + '/' + FontSetup::kStrokeFontFile));
         return false;
     }
 
     // Settings or defaults.
-    ApplySettings(ReadSettings());
+    ApplySettings(m_settings.read());
     m_bSettingsApplied = true;
 
     // Theme bitmap. Its decoding takes milliseconds that the web panel's creation below,
@@ -187,10 +181,10 @@ bool MainWindow::Start()
 
     // Lessons and progress. The review book is brought up to date first: its lessons are
     // the characters due today.
-    if (m_strStoredBookPath == ReviewBook::Path(StateFolder()))
+    if (m_settings.storedBookPath() == ReviewBook::Path(m_settings.stateFolder()))
         UpdateReviewBook({});
     m_nLessonCount = 5;
-    m_nSavedIndex = ReadProgress(m_strStoredBookPath);
+    m_nSavedIndex = ReadProgress(m_settings.storedBookPath());
     if (m_nSavedIndex != 1)
         m_nLessonIndex = 0;
 

@@ -27,6 +27,7 @@
 #include "QtScheduler.h"
 #include "LearningRecord.h"
 #include "MediaDirector.h"
+#include "SettingsStore.h"
 #include "Services.h"
 #include "WinTypes.h"
 
@@ -89,6 +90,9 @@ public:
     // The music, the feedback sounds and the voice.
     MediaDirector& media() { return m_media; }
     const MediaDirector& media() const { return m_media; }
+    // The settings, progress and preferences files, and where they lie.
+    SettingsStore& settings() { return m_settings; }
+    const SettingsStore& settings() const { return m_settings; }
 
     // The hint timer's id and period.
     static constexpr int kHintTimerId = 1;
@@ -165,15 +169,12 @@ public:
     // Stores the lesson of a textbook: 1 overwritten, -1 appended or not stored.
     int WriteProgress(const QByteArray& bookPath, int32_t lesson);
     void WriteProgress() { WriteProgress(m_strBookPath, m_nLessonIndex); }
-    bool ReadSettings();
     void ApplySettings(bool fromFile);
     // 0, or -1 when the settings file could not be written (nothing is saved then).
     int WriteSettings();
     void ShowStartHelp();
     // ShowStartHelp once the web panel's first page is up (see kStartHelpLatestMs).
     void ShowStartHelpAfterPanel();
-    // The settings file's 672 bytes as read at start-up (zeros where the file was short).
-    QByteArray m_settingsRecord;
 
     // ---- Music, sounds, speech, theme and music menus (MainWindowMedia.cpp) ---------------
     // Gets the right and error sounds ready to start at once.
@@ -228,7 +229,6 @@ public:
     QRect m_smallBounds;
     QRect m_largeBounds;
     StrokePiece* m_pPieces = nullptr;
-    char m_szAppDir[128] = {};
     QPixmap m_bmpBackground;
     FlatButton m_btnMusic;
     FlatButton m_btnTheme;
@@ -259,11 +259,6 @@ public:
     // ---- Beyond the data model ----------------------------------------------------------
     Services m_services;
     InstallConfig m_config;
-    // Where the data is read and the settings and progress are written: taken at
-    // construction and again at start-up, then kept for the run.
-    AppPaths m_paths;
-    // The textbook path of the settings file read at start-up (empty when none was read).
-    QByteArray m_strStoredBookPath;
     // Whether the display mode was switched at start-up (restored at exit only then).
     bool m_bDisplaySwitched = false;
 
@@ -282,19 +277,12 @@ public:
     void done(int result) override;
 
 private:
-    // ---- Learning record and review book (MainWindowLessons.cpp) --------------------------
-    // A file written for the user (settings, progress, preferences), by name.
-    QString StateFile(const char* name) const;
-    // The folder of the files written for the user (GBK).
-    QByteArray StateFolder() const;
-    // The learning record of that folder, opened on first use.
-    LearningRecord& Record();
+    // ---- Review book (MainWindowLessons.cpp) ----------------------------------------------
     // The clock's day, for the review book and the report.
     QDate Today() const;
     // Rewrites the review book from the record, unless it is shownBook (lessons on the
     // buttons stay as they are); returns its path and title for the chooser.
     std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
-    std::unique_ptr<LearningRecord> m_pRecord;
 
     // ---- Web panel helpers (MainWindowWeb.cpp) ---------------------------------------------
     // The character page is addressed once the character change has loaded the character
@@ -357,8 +345,6 @@ private:
     QList<QPolygonF> CharacterMedians() const;
     // The ink board lies over the pieces made after it.
     void KeepInkOnTop();
-    // The file that keeps the play's preferences (the writing mode).
-    QString PreferencesFile() const;
 
     // Services the caller left null.
     std::unique_ptr<Clock> m_ownClock;
@@ -371,6 +357,7 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<int, int> m_timers; // program timer id -> Qt timer id
     MediaDirector m_media;
+    SettingsStore m_settings;
     Play::Engine m_engine;
     // The hint: the board contour it outlines and its colour, drawn by the paint.
     uint32_t m_nHintContour = 0;

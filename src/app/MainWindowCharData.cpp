@@ -17,7 +17,7 @@ constexpr int kPinyinFontHeight = 30;
 
 void MainWindow::ReadStrokeOrder()
 {
-    const QByteArray path = QByteArray(m_szAppDir) + "/hz.mdb";
+    const QByteArray path = m_settings.programDir() + "/hz.mdb";
     const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
     // The engine's words are for the log; the child sees the program's own.
     switch (r.status) {
@@ -26,7 +26,7 @@ void MainWindow::ReadStrokeOrder()
         if (m_bStarting) {
             // Nothing can be played: the program ends with a failing exit code.
             FailStart(m_config.loaded ? Notices::DatabaseUnusable(path)
-                                      : Notices::SettingsFileMissing(QByteArray(m_szAppDir)));
+                                      : Notices::SettingsFileMissing(m_settings.programDir()));
             return;
         }
         m_services.messages->Show(this, Notices::DatabaseUnusable(path), kCaption);

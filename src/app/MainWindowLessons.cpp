@@ -5,8 +5,6 @@
 #include "StartHelp.h"
 #include "Gbk.h"
 #include "LessonText.h"
-#include "PathRelocation.h"
-#include "ProgressFile.h"
 #include "ReviewBook.h"
 #include "ReviewSchedule.h"
 #include "SettingsRecord.h"
@@ -15,28 +13,16 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
 
-QByteArray AppDir(const char (&dir)[128])
-{
-    return QByteArray(dir, static_cast<int>(strnlen(dir, sizeof dir)));
-}
-
 QString LocalFile(const QByteArray& gbkPath)
 {
     return QString::fromUtf8(Gbk::ToLocalPath(gbkPath));
-}
-
-// A file the program writes for the user. A run that keeps its state apart from its data
-// (the installed program, a read-only program directory) has it in its state directory;
-// otherwise it lies in the program directory, named as it always was (inProgramDir).
-QString StateFileOf(const AppPaths& paths, const char* name, const QString& inProgramDir)
-{
-    return paths.StateDir() != paths.DataDir() ? paths.StateFile(QLatin1String(name)) : inProgramDir;
 }
 
 QRect ToQRect(const RECT& r)
@@ -110,8 +96,10 @@ void MainWindow::OnChooseBook()
 {
     TextbookChooser chooser(this);
     chooser.m_pMessages = m_services.messages;
-    std::memcpy(chooser.m_szBookDir, m_szAppDir, sizeof m_szAppDir);
-    chooser.m_szBookDir[sizeof chooser.m_szBookDir - 1] = 0;
+    const QByteArray& dir = m_settings.programDir();
+    std::memset(chooser.m_szBookDir, 0, sizeof chooser.m_szBookDir);
+    std::memcpy(chooser.m_szBookDir, dir.constData(),
+                static_cast<size_t>(std::min<qsizetype>(dir.size(), sizeof chooser.m_szBookDir - 1)));
     const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_strBookPath);
     chooser.m_reviewBook = {reviewPath, reviewTitle};
     const int result = m_services.dialogs->Run(chooser);
@@ -129,24 +117,7 @@ void MainWindow::OnChooseBook()
     WriteSettings();
 }
 
-// ---- Learning record and review book ---------------------------------------------------
-
-QString MainWindow::StateFile(const char* name) const
-{
-    return StateFileOf(m_paths, name, LocalFile(AppDir(m_szAppDir) + '/' + name));
-}
-
-QByteArray MainWindow::StateFolder() const
-{
-    return m_paths.StateDir() != m_paths.DataDir() ? Gbk::FromUnicode(m_paths.StateDir()) : AppDir(m_szAppDir);
-}
-
-LearningRecord& MainWindow::Record()
-{
-    if (!m_pRecord)
-        m_pRecord = std::make_unique<LearningRecord>(LocalFile(StateFolder()));
-    return *m_pRecord;
-}
+// ---- Review book -----------------------------------------------------------------------
 
 QDate MainWindow::Today() const
 {
@@ -155,13 +126,13 @@ QDate MainWindow::Today() const
 
 std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& shownBook)
 {
-    const QByteArray folder = StateFolder();
+    const QByteArray folder = m_settings.stateFolder();
     ReviewBook::Book book = ReviewBook::Current(folder);
     if (book.path != shownBook) {
         QList<QByteArray> due;
-        for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(Record().Attempts(), Today()))
+        for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(m_settings.learningRecord().Attempts(), Today()))
             due.append(c.hanzi);
-        book = ReviewBook::Refresh(folder, due, StateFile("xxjd.cfg"));
+        book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"));
     }
     return {book.path, ReviewBook::Title(book)};
 }
@@ -170,56 +141,38 @@ std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& sh
 
 int MainWindow::ReadProgress(const QByteArray& bookPath)
 {
-    if (!ProgressFile::Fits(bookPath))
-        return -1;
-    ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
-    const QString file = StateFile("xxjd.cfg");
-    int found = ProgressFile::Read(file, record);
-    if (found != 1)
-        found = PathRelocation::ReadMovedProgress(file, bookPath, AppDir(m_szAppDir), &record.nLesson);
+    int32_t lesson = 0;
+    const int found = m_settings.readProgress(bookPath, &lesson);
     if (found == 1)
-        m_nLessonIndex = LessonText::ClampLesson(record.nLesson, LessonText::EntryCount(LocalFile(bookPath)));
+        m_nLessonIndex = LessonText::ClampLesson(lesson, LessonText::EntryCount(LocalFile(bookPath)));
     return found;
 }
 
 int MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 {
-    // A path the record cannot hold is not stored: cut, it would name another file.
-    if (!ProgressFile::Fits(bookPath))
-        return -1;
-    const QString file = StateFile("xxjd.cfg");
-    return ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson));
+    return m_settings.writeProgress(bookPath, lesson);
 }
 
 // ---- Settings --------------------------------------------------------------------------
 
-bool MainWindow::ReadSettings()
-{
-    SettingsRecord record = SettingsFile::Empty();
-    const QString file = StateFileOf(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
-    const bool read = SettingsFile::Read(file, record);
-    m_settingsRecord = SettingsFile::ToBytes(record);
-    return read;
-}
-
 void MainWindow::ApplySettings(bool fromFile)
 {
-    const SettingsRecord record = SettingsFile::FromBytes(m_settingsRecord);
+    const SettingsRecord record = m_settings.record();
     if (fromFile) {
         // Paths of a program directory that has moved are read from the current one.
-        const SettingsPaths p = PathRelocation::Relocate(SettingsFile::Paths(record), AppDir(m_szAppDir));
+        const SettingsPaths p = m_settings.storedPaths();
         m_strThemePath = p.theme;
         m_media.setMusicFile(p.music);
         m_media.setFeedbackFiles(p.rightSound, p.errorSound);
         m_strBookPath = p.book;
-        m_strStoredBookPath = p.book;
+        m_settings.setStoredBookPath(p.book);
     } else {
-        const SettingsPaths d = SettingsFile::Defaults(AppDir(m_szAppDir));
+        const SettingsPaths d = m_settings.defaultPaths();
         m_strBookPath = d.book;
         m_strThemePath = d.theme;
         m_media.setMusicFile(d.music);
         m_media.setFeedbackFiles(d.rightSound, d.errorSound);
-        m_strStoredBookPath.clear();
+        m_settings.setStoredBookPath({});
     }
     // A switch and its check box always take the same state.
     for (const ControlRow& row : ControlTable::All())
@@ -229,7 +182,6 @@ void MainWindow::ApplySettings(bool fromFile)
 
 int MainWindow::WriteSettings()
 {
-    const QByteArray appDir = AppDir(m_szAppDir);
     SettingsRecord record = SettingsFile::Empty();
     for (const ControlRow& row : ControlTable::All()) {
         if (!row.recordField)
@@ -238,13 +190,9 @@ int MainWindow::WriteSettings()
         record.*row.recordField = box && box->isChecked() ? 1 : 0;
     }
     // A path the field cannot hold is replaced by that field's default, never cut.
-    SettingsFile::SetPaths(record,
-                           {m_strThemePath, m_media.musicFile(), m_media.rightFile(), m_media.errorFile(),
-                            m_strBookPath},
-                           SettingsFile::Defaults(appDir));
-
-    const QString file = StateFile("tamocf.cfg");
-    if (!SettingsFile::Write(file, record)) {
+    const SettingsPaths paths{m_strThemePath, m_media.musicFile(), m_media.rightFile(),
+                              m_media.errorFile(), m_strBookPath};
+    if (!m_settings.write(record, paths)) {
         Tell(QByteArrayLiteral("can't open zhe file"));
         return -1;
     }

@@ -96,10 +96,8 @@ int ShowMenu(MainWindow& dlg, const MenuEntry (&menu)[N], QWidget& button)
 QByteArray ChooseFile(MainWindow& dlg, const char* filter, const char* defaultSuffix,
                       const char* folder)
 {
-    char directory[255] = {};
-    std::snprintf(directory, sizeof directory, "%s/%s", dlg.m_szAppDir, folder);
     Dialogs::FileRequest request;
-    request.directory = QString::fromUtf8(Gbk::ToLocalPath(QByteArray(directory)));
+    request.directory = QString::fromUtf8(Gbk::ToLocalPath(dlg.settings().programDir() + '/' + folder));
     request.filter = QtFilter(filter);
     request.defaultSuffix = QString::fromLatin1(defaultSuffix);
     return Gbk::FromUnicode(dlg.m_services.dialogs->OpenFile(&dlg, request));
@@ -136,7 +134,7 @@ void MainWindow::OnThemeItem(int commandId)
     const MenuEntry* e = FindEntry(kThemeMenu, commandId);
     if (!e || !*e->file)
         return;
-    m_strThemePath = QByteArray(m_szAppDir) + "/theme" + Gbk::FromUtf8(e->file);
+    m_strThemePath = m_settings.programDir() + "/theme" + Gbk::FromUtf8(e->file);
     ApplyTheme();
 }
 
@@ -164,7 +162,7 @@ void MainWindow::OnMusicItem(int commandId)
     const MenuEntry* e = FindEntry(kMusicMenu, commandId);
     if (!e || !*e->file)
         return;
-    m_media.changeMusic(QByteArray(m_szAppDir) + "/bmusic" + Gbk::FromUtf8(e->file));
+    m_media.changeMusic(m_settings.programDir() + "/bmusic" + Gbk::FromUtf8(e->file));
 }
 
 void MainWindow::OnMusicOther()

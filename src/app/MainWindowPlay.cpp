@@ -198,7 +198,7 @@ void MainWindow::CheckDone(const Play::CheckResult& result)
     a.strokeByStroke = result.checkEachStroke;
     a.refusedPicks = result.mode == Play::Mode::Writing ? result.refusedStrokes : result.refusedPicks;
     a.seconds = static_cast<double>(result.seconds);
-    Record().Add(a);
+    m_settings.learningRecord().Add(a);
     ReportResult(result.result, result.wrongList);
 }
 

@@ -29,7 +29,7 @@ QString MainWindow::WebHost() const
 
 QString MainWindow::HelpPageFile() const
 {
-    const QByteArray appDir(m_szAppDir, static_cast<int>(strnlen(m_szAppDir, sizeof m_szAppDir)));
+    const QByteArray& appDir = m_settings.programDir();
     const QDir dir = appDir.isEmpty() ? QDir::current() : QDir(QString::fromUtf8(Gbk::ToLocalPath(appDir)));
     return dir.absoluteFilePath(QString::fromLatin1(kHelpFileName));
 }
@@ -64,10 +64,10 @@ void MainWindow::CreateWebPanel()
         };
         data.record = [this]() -> const RunRecord& { return m_pWebState->record; };
         data.helpFile = HelpPageFile();
-        data.learningRecord = [this] { return Record().Attempts(); };
+        data.learningRecord = [this] { return m_settings.learningRecord().Attempts(); };
         data.today = [this] { return Today(); };
         data.strokeOrder = [this](const QByteArray& hanzi) {
-            return StrokeOrderDb::Read(QByteArray(m_szAppDir) + "/hz.mdb", m_config.dbPassword, hanzi).order;
+            return StrokeOrderDb::Read(m_settings.programDir() + "/hz.mdb", m_config.dbPassword, hanzi).order;
         };
         m_pWebView->InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(std::move(data)));
     }

@@ -6,7 +6,6 @@
 #include "InkBoard.h"
 #include "InkStroke.h"
 #include "MedianTransform.h"
-#include "PlayPreferences.h"
 #include "PlayRules.h"
 #include "ScreenLayout.h"
 #include "StrokeMedians.h"
@@ -15,26 +14,10 @@
 
 static_assert(InkStroke::kFadeMs == Play::kInkFadeMs, "the ink fades as long as the play waits for it");
 
-namespace {
-
-// A file of the program directory (a GBK path) as a local file name.
-QString ProgramFile(const char (&appDir)[128], const char* name)
-{
-    const QByteArray dir(appDir, static_cast<int>(strnlen(appDir, sizeof appDir)));
-    return QString::fromUtf8(Gbk::ToLocalPath((dir.isEmpty() ? QByteArray(".") : dir) + '/' + name));
-}
-
-} // namespace
-
-QString MainWindow::PreferencesFile() const
-{
-    return StateFile("mirelo.ini");
-}
-
 void MainWindow::SetUpWriting()
 {
     auto medians = std::make_shared<StrokeMedians>();
-    medians->Load(ProgramFile(m_szAppDir, "medians.bin"));
+    medians->Load(m_settings.programFile("medians.bin"));
     m_pMedians = medians;
 
     if (!m_pInkBoard) {
@@ -46,7 +29,7 @@ void MainWindow::SetUpWriting()
         });
     }
     m_pInkBoard->setGeometry(ScreenLayout::ToQRect(m_rcBoard));
-    const bool on = PlayPreferences::ReadWritingMode(PreferencesFile());
+    const bool on = m_settings.writingMode();
     SetSwitchState(SwitchId::Writing, on);
     ShowWritingMode(on);
 }
@@ -55,7 +38,7 @@ void MainWindow::OnWritingToggle()
 {
     m_engine.Toggle(Play::Switch::Writing);
     // Kept at once: the mode is the child's choice, whatever ends the program.
-    PlayPreferences::WriteWritingMode(PreferencesFile(), m_engine.IsOn(Play::Switch::Writing));
+    m_settings.setWritingMode(m_engine.IsOn(Play::Switch::Writing));
 }
 
 void MainWindow::ShowWritingMode(bool on)

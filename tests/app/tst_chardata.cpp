@@ -34,8 +34,7 @@ bool MakeDb(const QString& path, const QByteArray& sql)
 void SetDir(MainWindow& dlg, const QString& dir)
 {
     const QByteArray gbk = Gbk::FromUnicode(dir);
-    std::memset(dlg.m_szAppDir, 0, sizeof dlg.m_szAppDir);
-    std::strncpy(dlg.m_szAppDir, gbk.constData(), sizeof dlg.m_szAppDir - 1);
+    dlg.settings().setProgramDir(gbk);
 }
 
 // A main window, not started, about to look a character up in the database of dir.

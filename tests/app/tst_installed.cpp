@@ -126,8 +126,8 @@ private slots:
         const QByteArray book = Gbk::FromUnicode(inst.data()) + Gbk::FromUtf8("/book/基础篇.txt");
         {
             Run a(inst.Env("anna"));
-            QVERIFY(a.dlg->m_paths.IsInstalled());
-            QCOMPARE(a.dlg->m_szAppDir, Gbk::FromUnicode(inst.data()).constData());
+            QVERIFY(a.dlg->settings().paths().IsInstalled());
+            QCOMPARE(a.dlg->settings().programDir(), Gbk::FromUnicode(inst.data()));
             QCOMPARE(a.modals, QStringList{"StartHelp"});
             QVERIFY(a.fs.messages.shown.isEmpty()); // the database opened with the system's key
             QVERIFY(!a.dlg->m_strStrokeOrder.isEmpty());
@@ -248,8 +248,8 @@ private slots:
         env.isWritable = [](const QString&) { return false; };
         {
             Run a(env);
-            QVERIFY(!a.dlg->m_paths.IsInstalled());
-            QCOMPARE(a.dlg->m_szAppDir, Gbk::FromUnicode(dir.path()).constData());
+            QVERIFY(!a.dlg->settings().paths().IsInstalled());
+            QCOMPARE(a.dlg->settings().programDir(), Gbk::FromUnicode(dir.path()));
             QVERIFY(a.fs.messages.shown.isEmpty());
             a.dlg->OnNextLesson();
             a.dlg->OnExit();

@@ -47,7 +47,7 @@ struct Window {
     Window()
     {
         const QByteArray d = Gbk::FromUnicode(dir.path());
-        std::memcpy(dlg.m_szAppDir, d.constData(), static_cast<size_t>(d.size()));
+        dlg.settings().setProgramDir(d);
         dlg.m_nLessonCount = 5;
         dlg.m_pLessonButtons = new LessonButton[5];
         for (int i = 0; i < 5; ++i)
@@ -417,7 +417,7 @@ private slots:
     void defaults()
     {
         Window w;
-        QVERIFY(!w.dlg.ReadSettings());
+        QVERIFY(!w.dlg.settings().read());
         w.dlg.ApplySettings(false);
         const QByteArray d = w.appDir();
         QCOMPARE(w.dlg.m_strBookPath, d + G("/book/基础篇.txt"));
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(w.dlg.media().musicFile(), d + "/bmusic/start1.mp3");
         QCOMPARE(w.dlg.media().rightFile(), d + "/bmusic/right1.mp3");
         QCOMPARE(w.dlg.media().errorFile(), d + "/bmusic/error1.mp3");
-        QVERIFY(w.dlg.m_strStoredBookPath.isEmpty());
+        QVERIFY(w.dlg.settings().storedBookPath().isEmpty());
         for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_DEMO_FIRST,
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             QVERIFY2(w.dlg.CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
@@ -472,7 +472,7 @@ private slots:
         MainWindow next(fs.services());
         const QString previous = QDir::currentPath();
         QDir::setCurrent(w.dir.path());
-        QVERIFY(next.ReadSettings());
+        QVERIFY(next.settings().read());
         QDir::setCurrent(previous);
         next.ApplySettings(true);
         for (int id : boxes)
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(next.media().rightFile(), w.appDir() + "/bmusic/right1.mp3");
         QCOMPARE(next.media().errorFile(), w.appDir() + "/bmusic/error1.mp3");
-        QCOMPARE(next.m_strStoredBookPath, w.appDir() + G("/book/基础篇.txt"));
+        QCOMPARE(next.settings().storedBookPath(), w.appDir() + G("/book/基础篇.txt"));
     }
 
     void storedStates_data()
@@ -517,7 +517,7 @@ private slots:
         WriteFile(w.file("tamocf.cfg"), file);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(w.dir.path());
-        const bool read = w.dlg.ReadSettings();
+        const bool read = w.dlg.settings().read();
         QDir::setCurrent(previous);
         QVERIFY(read);
         w.dlg.ApplySettings(true);
@@ -537,8 +537,7 @@ private slots:
         // The program directory is gone (or is not a directory): nothing can be created.
         WriteFile(w.file("plain"), "x");
         const QByteArray gone = w.appDir() + "/plain";
-        std::memset(w.dlg.m_szAppDir, 0, sizeof w.dlg.m_szAppDir);
-        std::memcpy(w.dlg.m_szAppDir, gone.constData(), static_cast<size_t>(gone.size()));
+        w.dlg.settings().setProgramDir(gone);
         QCOMPARE(w.dlg.WriteSettings(), -1);
         QCOMPARE(w.fs.messages.shown.size(), 1);
         QCOMPARE(w.fs.messages.shown[0].first, QByteArray("can't open zhe file"));

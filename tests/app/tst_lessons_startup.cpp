@@ -136,7 +136,7 @@ private slots:
         }
         {
             Run run;
-            QCOMPARE(run.dlg->m_szAppDir, Gbk::FromUnicode(other.path()).constData());
+            QCOMPARE(run.dlg->settings().programDir(), Gbk::FromUnicode(other.path()));
             // The settings name the first directory's textbook, whose progress is here.
             QCOMPARE(run.dlg->m_nSavedIndex, 1);
             QCOMPARE(run.dlg->m_nLessonIndex, 1);

@@ -131,7 +131,7 @@ private slots:
         QDir::setCurrent(deep);
         MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
-        QCOMPARE(QByteArray(dlg.m_szAppDir), QByteArray("."));
+        QCOMPARE(dlg.settings().programDir(), QByteArray("."));
         QVERIFY(dlg.m_strBookPath.startsWith("./book/"));
         QVERIFY(!dlg.m_bmpBackground.isNull());
         QVERIFY(dlg.m_pLessonButtons && dlg.m_pLessonButtons[0].m_szHanzi[0] != 0);

@@ -29,7 +29,7 @@ struct Window {
     {
         dlg = std::make_unique<MainWindow>(fakes.services());
         const QByteArray appDir = Gbk::FromUnicode(dir.path());
-        std::strncpy(dlg->m_szAppDir, appDir.constData(), sizeof dlg->m_szAppDir - 1);
+        dlg->settings().setProgramDir(appDir);
         tone = MediaTest::MakeTone(dir.file(QStringLiteral("tone.mp3")), 0.3, 440);
         tone2 = MediaTest::MakeTone(dir.file(QStringLiteral("tone2.mp3")), 0.3, 660);
         dlg->media().setMusicFile(Gbk::FromUnicode(tone));
@@ -41,7 +41,7 @@ struct Window {
         dlg->media().stopMusic();
         dlg->media().stopEffect();
     }
-    QByteArray AppPath(const char* rel) const { return QByteArray(dlg->m_szAppDir) + rel; }
+    QByteArray AppPath(const char* rel) const { return dlg->settings().programDir() + rel; }
 };
 
 QByteArray OpenOf(const QByteArray& file, int alias)
