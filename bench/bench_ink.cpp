@@ -51,7 +51,7 @@ struct Fixture {
         dlg->m_bShowGrid = 1;
         dlg->ChangeCharacter(Gbk::FromUtf8("我").constData());
         board = dlg->findChild<InkBoard*>();
-        const RECT& b = dlg->m_rcBoard;
+        const RECT& b = dlg->board().boardArea();
         const QList<QPolygonF> byContour = StrokePaths::BoardMedians(
             Gbk::FromUtf8("我"), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
         // In writing order, so that each stroke is taken and its piece lies beneath the next.

@@ -40,7 +40,8 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
       m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
       m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
-      m_engine(*this, services.scheduler ? *services.scheduler : *m_ownScheduler,
+      m_board(*this),
+      m_engine(m_board, services.scheduler ? *services.scheduler : *m_ownScheduler,
                services.clock ? *services.clock : *m_ownClock)
 {
     // From here on every service but the display is there.
@@ -54,6 +55,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
         m_services.browser = m_ownBrowser.get();
     if (m_ownScheduler)
         m_services.scheduler = m_ownScheduler.get();
+    WireBoard();
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
@@ -75,6 +77,23 @@ MainWindow::~MainWindow()
     delete m_hCurNormal;
     delete m_hCurMove;
     delete m_hCurOn;
+}
+
+void MainWindow::WireBoard()
+{
+    // What the play asks of the rest of the window, at once (direct connections).
+    m_board.setEngine(m_engine);
+    connect(&m_board, &BoardView::soundRequested, this, &MainWindow::PlaySound);
+    connect(&m_board, &BoardView::carryingChanged, this, &MainWindow::SetCarrying);
+    connect(&m_board, &BoardView::checked, this, &MainWindow::CheckDone);
+    connect(&m_board, &BoardView::hintTimerRequested, this, &MainWindow::SetHintTimer);
+    connect(&m_board, &BoardView::switchChanged, this, &MainWindow::SwitchChanged);
+    connect(&m_board, &BoardView::musicRequested, this, &MainWindow::SetMusicPlaying);
+    connect(&m_board, &BoardView::feedbackStopRequested, &m_media, &MediaDirector::stopEffect);
+    connect(&m_board, &BoardView::characterReady, this, &MainWindow::CharacterReady);
+    connect(&m_board, &BoardView::outlineFailed, this, [this](long error) {
+        m_services.messages->Show(this, QByteArray("error"), QByteArray::number(static_cast<qlonglong>(error)));
+    });
 }
 
 void MainWindow::createControls()
@@ -372,14 +391,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    pointerMoved(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+    m_board.pointerMoved(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
-        pointerReleased(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+        m_board.pointerReleased(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
     }
     QDialog::mouseReleaseEvent(event);
 }

@@ -15,6 +15,7 @@
 //   MainWindowWeb.cpp       web panel, result report, help page, closing credits
 //   MainWindowWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
 #include "AppPaths.h"
+#include "BoardView.h"
 #include "StrokePiece.h"
 #include "FlatButton.h"
 #include "LessonButton.h"
@@ -50,7 +51,7 @@ class InkBoard;
 class QPainter;
 class StrokeMedians;
 
-class MainWindow : public QDialog, private Play::Frontend {
+class MainWindow : public QDialog {
     Q_OBJECT
 public:
     // The installation settings default to "mirelo.conf" of the current directory, the
@@ -90,6 +91,9 @@ public:
     // The music, the feedback sounds and the voice.
     MediaDirector& media() { return m_media; }
     const MediaDirector& media() const { return m_media; }
+    // The sample, the tray, the board, the pieces and the ink.
+    BoardView& board() { return m_board; }
+    const BoardView& board() const { return m_board; }
     // The settings, progress and preferences files, and where they lie.
     SettingsStore& settings() { return m_settings; }
     const SettingsStore& settings() const { return m_settings; }
@@ -101,20 +105,9 @@ public:
     static constexpr int kStartHelpLatestMs = 2000;
 
     // ---- Glyph outlines, character load, contour drawing (MainWindowGlyph.cpp) ------------
-    void ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
-                             GlyphContour* firstHead);
     int LoadCharacter(const char* text);
-    // Draws a contour with a painter: its outline with a pen, or its filled polygon.
-    static void DrawContourOutline(QPainter& dc, GlyphContour* contour, Qt::PenStyle style,
-                                   int width, COLORREF color);
-    static void FillContour(QPainter& dc, GlyphContour* contour, COLORREF color);
 
     // ---- Carrying, check, hints, demonstration, character change (MainWindowPlay.cpp) ----
-    // A piece reports a click: 1 when a carry started or ended, 0 when stroke-by-stroke
-    // mode refused it, -1 for a number that names no piece.
-    int OnPieceClicked(uint32_t number, uint32_t lParam);
-    void pointerMoved(int x, int y);
-    void pointerReleased(int x, int y);
     void OnCheckEachStrokeToggle();
     void OnHintToggle();
     void OnHintTimer();
@@ -122,8 +115,6 @@ public:
     void OnDemoFirstToggle();
     int OnGoToCharacter(const char* text);
     void ChangeCharacter(const char* text);
-    // Piece n (1-based), or null when no such piece exists.
-    StrokePiece* Piece(uint32_t number) const;
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     void OnWritingToggle();
@@ -140,9 +131,6 @@ public:
     // or all of the window).
     void paintScene(QPainter& dc);
     void paintScene(QPainter& dc, const QRegion& dirty);
-    void DrawSampleGlyph(QPainter& dc);
-    void DrawPracticeGrid(QPainter& dc);
-    void DrawUnderlayGlyph(QPainter& dc);
     // 0 when the title was drawn, -1 otherwise.
     int DrawBookTitle(QPainter& dc);
     // Fills m_bmpBackground from a BMP file (a GBK path); false leaves it without a bitmap.
@@ -200,35 +188,17 @@ public:
 
     // ---- State (declaration order of the data model) -----------------------------------
     QByteArray m_strStrokeOrder;
-    COLORREF* m_pPieceColors = nullptr;
     int32_t m_nLessonCount = 0;
     int32_t m_nLessonIndex = 0;
-    int32_t m_nOutlineMetrics = 0;
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
     int32_t m_bShowSample = 0;
     LessonButton* m_pLessonButtons = nullptr;
-    TEXTMETRIC m_tmOutline[2];
-    int32_t m_nPieceGap = 0;
-    int32_t m_nRowGap = 0;
     char m_szHanzi[4] = {0, 0, 0, 0};
-    RECT m_rcTray;
     RECT m_rcPinyin;
     RECT m_rcLabel;
-    RECT m_rcBoard;
-    RECT m_rcSample;
     RECT m_rcPanel;
     RECT m_rcWeb;
-    int32_t m_nSmallSize = 0;
-    int32_t m_nLargeSize = 0;
-    ContourList m_smallOutline;
-    ContourList m_largeOutline;
-    uint32_t m_nStrokeCount = 0;
-    // Where the points of the first m_nStrokeCount contours of each outline lie, found with
-    // the outlines: a paint decides from them what it can skip without walking the contours.
-    QRect m_smallBounds;
-    QRect m_largeBounds;
-    StrokePiece* m_pPieces = nullptr;
     QPixmap m_bmpBackground;
     FlatButton m_btnMusic;
     FlatButton m_btnTheme;
@@ -295,56 +265,39 @@ private:
     struct WebState; // the run's results and the pending character page (MainWindowWeb.cpp)
     WebState* m_pWebState = nullptr;
 
-    // ---- What the play engine asks of the window (MainWindowPlay.cpp) ---------------------
-    void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
-    void FillPiece(uint32_t n, COLORREF colour) override;
-    void PlaySound(Play::Sound sound) override;
-    void SetCarrying(bool carrying) override;
-    void CheckDone(const Play::CheckResult& result) override;
-    void SetHintTimer(bool running) override;
-    void ShowHint(uint32_t contour, COLORREF colour) override;
-    void SwitchChanged(Play::Switch which, bool on) override;
-    void SetMusicPlaying(bool playing) override;
-    void StopFeedback() override;
-    void CharacterReady() override;
-    void HidePiece(uint32_t n) override;
-    void ClearInk() override;
-    void FadeInk(int elapsedMs) override;
-    void ShowDemoInk(const QPolygonF& line) override;
+    // ---- What the play asks of the rest of the window (MainWindowPlay.cpp) --------------
+    void PlaySound(Play::Sound sound);
+    void SetCarrying(bool carrying);
+    void CheckDone(const Play::CheckResult& result);
+    void SetHintTimer(bool running);
+    void SwitchChanged(Play::Switch which, bool on);
+    void SetMusicPlaying(bool playing);
+    void CharacterReady();
 
     // The state of a switch, whether the window or the engine keeps it; setting it sets
     // its check box too.
     bool SwitchState(SwitchId id) const;
     void SetSwitchState(SwitchId id, bool on);
-    // Where the play happens, for the engine.
-    Play::Areas PlayAreas() const;
-    // Paints at once what a piece move uncovered and covered: the window and every piece.
-    void RepaintMovedPiece(const RECT& before, const RECT& after);
     // While a timed sequence runs, input to the play, the board and the buttons is dropped
     // (not queued); only the controls that end the program still work.
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
     void FreeCharacter();
+    // The board's requests reach the window, the media and the record.
+    void WireBoard();
     bool Start();
     // Start-up cannot go on: one message, then the exit, with a failing exit code.
     void FailStart(const QByteArray& message);
     void RestoreDisplayMode();
     // A message of the program's own; while a signal ends the program, standard error only.
     void Tell(const QByteArray& text);
-    // Where the hint outline is drawn now (empty when no hint shows).
-    QRect HintBounds() const;
-    void DrawHint(QPainter& dc);
-    int HintPenWidth() const;
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     // Start-up: the ink board over the board, the centre lines, the mode as last left.
     void SetUpWriting();
     // The board, its ink and the switches that writing mode makes moot follow the mode.
     void ShowWritingMode(bool on);
-    // The current character's centre lines on the board in client pixels, element n - 1 for
-    // contour n; empty when they are not known.
-    QList<QPolygonF> CharacterMedians() const;
-    // The ink board lies over the pieces made after it.
-    void KeepInkOnTop();
+    // The two switches writing makes moot rest while it is on.
+    void EnableAssemblyBoxes(bool enabled);
 
     // Services the caller left null.
     std::unique_ptr<Clock> m_ownClock;
@@ -358,13 +311,8 @@ private:
     std::map<int, int> m_timers; // program timer id -> Qt timer id
     MediaDirector m_media;
     SettingsStore m_settings;
+    BoardView m_board;
     Play::Engine m_engine;
-    // The hint: the board contour it outlines and its colour, drawn by the paint.
-    uint32_t m_nHintContour = 0;
-    COLORREF m_crHint = 0;
-    // Writing mode: where the child writes (a child widget), and the centre lines.
-    InkBoard* m_pInkBoard = nullptr;
-    std::shared_ptr<const StrokeMedians> m_pMedians;
     bool m_bExited = false;
     bool m_bInitialised = false;
     bool m_bStarting = false;        // inside the start-up

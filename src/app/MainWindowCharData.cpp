@@ -46,7 +46,7 @@ void MainWindow::ReadStrokeOrder()
         m_strStrokeOrder = QByteArray("");
         return;
     case StrokeOrderDb::Result::Found:
-        m_strStrokeOrder = StrokeOrderDb::FirstStrokes(r.order, m_nStrokeCount);
+        m_strStrokeOrder = StrokeOrderDb::FirstStrokes(r.order, m_board.strokeCount());
         return;
     }
 }
@@ -71,7 +71,7 @@ void MainWindow::DrawPinyinBlock(QPainter& dc)
     const QString lines[3] = {
         Gbk::ToUnicode(QByteArray(m_szPinyin)),
         Gbk::ToUnicode(QByteArray(m_szTone)) + QStringLiteral("声"),
-        QString::number(m_nStrokeCount) + QStringLiteral("划"),
+        QString::number(m_board.strokeCount()) + QStringLiteral("划"),
     };
     for (int i = 0; i < 3; ++i) {
         const int top = m_rcPinyin.top + 40 * (i + 1);

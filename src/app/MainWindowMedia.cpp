@@ -152,7 +152,7 @@ void MainWindow::ApplyTheme()
     m_bmpBackground = QPixmap();
     LoadThemeBitmap(m_strThemePath); // a file that cannot be read leaves no bitmap
     // Everything but the web panel, which paints itself.
-    for (const RECT* rc : {&m_rcTray, &m_rcSample, &m_rcBoard, &m_rcLabel, &m_rcPanel, &m_rcPinyin})
+    for (const RECT* rc : std::initializer_list<const RECT*>{&m_board.trayArea(), &m_board.sampleArea(), &m_board.boardArea(), &m_rcLabel, &m_rcPanel, &m_rcPinyin})
         update(ToQRect(*rc));
     RefreshButtonBackgrounds();
 }

@@ -15,33 +15,10 @@
 
 namespace {
 
-constexpr COLORREF kSampleOutline = RGB(255, 0, 255);
-constexpr COLORREF kGridSquare = RGB(100, 100, 100);
-constexpr COLORREF kGridLines = RGB(0, 0, 0);
-constexpr COLORREF kUnderlayOutline = RGB(255, 0, 255);
-constexpr COLORREF kFaintUnderlay = RGB(40, 40, 60);
-constexpr double kFaintUnderlayOpacity = 0.16;
 constexpr COLORREF kTitleColour = RGB(255, 200, 0);
 // The theme bitmap is always copied as this block, whatever its size or the screen's.
 constexpr int kThemeBlockWidth = 1024;
 constexpr int kThemeBlockHeight = 768;
-
-// Walks the contours of a list in order: fn(i, first segment of contour i).
-template <typename Fn>
-void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
-{
-    GlyphContour* head = list.m_pHead;
-    for (uint32_t i = 0; i < count && head; ++i, head = head->m_pNextContour)
-        if (head->m_pNext)
-            fn(i, head->m_pNext);
-}
-
-// Where contours whose points lie within `bounds` are drawn with the given offset, with
-// room for the pen.
-QRect DrawnBounds(const QRect& bounds, int dx, int dy)
-{
-    return bounds.translated(dx, dy).adjusted(-2, -2, 2, 2);
-}
 
 } // namespace
 
@@ -51,9 +28,7 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
 
     // The seven areas.
     const Areas areas = ComputeAreas(W, H);
-    m_rcSample = areas.sample;
-    m_rcTray = areas.tray;
-    m_rcBoard = areas.board;
+    m_board.setAreas(areas.sample, areas.tray, areas.board, areas.web.left);
     m_rcLabel = areas.label;
     m_rcPinyin = areas.pinyin;
     m_rcPanel = areas.panel;
@@ -140,19 +115,19 @@ void ApplyToggle(int32_t& flag, int32_t next, QCheckBox* box)
 void MainWindow::OnToggleSample()
 {
     ApplyToggle(m_bShowSample, ScreenLayout::ToggleDisplayFlag(m_bShowSample), CheckBox(IDC_SHOW_SAMPLE));
-    update(ScreenLayout::ToQRect(m_rcSample));
+    update(ScreenLayout::ToQRect(m_board.sampleArea()));
 }
 
 void MainWindow::OnToggleGrid()
 {
     ApplyToggle(m_bShowGrid, ScreenLayout::ToggleDisplayFlag(m_bShowGrid), CheckBox(IDC_SHOW_GRID));
-    update(ScreenLayout::ToQRect(m_rcBoard));
+    update(ScreenLayout::ToQRect(m_board.boardArea()));
 }
 
 void MainWindow::OnToggleUnderlay()
 {
     ApplyToggle(m_bShowUnderlay, ScreenLayout::ToggleDisplayFlag(m_bShowUnderlay), CheckBox(IDC_SHOW_UNDERLAY));
-    update(ScreenLayout::ToQRect(m_rcBoard));
+    update(ScreenLayout::ToQRect(m_board.boardArea()));
 }
 
 void MainWindow::OnTogglePinyin()
@@ -270,20 +245,11 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     // A part that lies wholly outside what is being repainted is skipped: it would draw
     // nothing there. A piece's paint then costs the background and the piece alone.
     const QRect pinyinArea(QPoint(m_rcPinyin.left, m_rcPinyin.top), QPoint(m_rcPinyin.right, m_rcPinyin.bottom));
-    if (m_bShowSample
-        && dirty.intersects(DrawnBounds(m_smallBounds, m_rcSample.left + 30, m_rcSample.top + 10)))
-        DrawSampleGlyph(dc);
-    const int S = m_tmOutline[1].tmMaxCharWidth;
-    if (m_bShowGrid
-        && dirty.intersects(QRect(m_rcBoard.left + 8, m_rcBoard.top + 8, S + 16, S + 16)))
-        DrawPracticeGrid(dc);
-    if ((m_bShowUnderlay || m_engine.IsOn(Play::Switch::Writing))
-        && dirty.intersects(DrawnBounds(m_largeBounds, m_rcBoard.left + 10, m_rcBoard.top + 10)))
-        DrawUnderlayGlyph(dc);
-    // The hint over the underlay glyph, where it shows.
-    const QRect hint = HintBounds();
-    if (!hint.isEmpty() && dirty.intersects(hint))
-        DrawHint(dc);
+    BoardView::Looks looks;
+    looks.sample = m_bShowSample != 0;
+    looks.grid = m_bShowGrid != 0;
+    looks.underlay = m_bShowUnderlay != 0;
+    m_board.paint(dc, dirty, looks);
     // The buttons are child widgets that draw themselves right after this painting; the
     // character buttons only while the window is ready (not once exit has begun).
     if (m_pLessonButtons)
@@ -294,56 +260,6 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     m_btnTheme.SetPaintSuppressed(false);
     if (dirty.intersects(pinyinArea))
         DrawBookTitle(dc);
-}
-
-void MainWindow::DrawSampleGlyph(QPainter& dc)
-{
-    ForEachContour(m_smallOutline, m_nStrokeCount, [&](uint32_t i, GlyphContour* contour) {
-        SetContourOffset(contour, m_rcSample.left + 30, m_rcSample.top + 10);
-        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, 1, kSampleOutline);
-        if (m_pPieceColors)
-            ContourPainter::PaintFill(dc, contour, m_pPieceColors[i]);
-        ResetContourOffset(contour);
-    });
-}
-
-void MainWindow::DrawPracticeGrid(QPainter& dc)
-{
-    const int S = m_tmOutline[1].tmMaxCharWidth;
-    const int x0 = m_rcBoard.left + 10, y0 = m_rcBoard.top + 10;
-    const int x1 = m_rcBoard.left + S + 20, y1 = m_rcBoard.top + S + 20;
-    const int h = (S + 10) / 2;
-
-    dc.save();
-    dc.setRenderHint(QPainter::Antialiasing, false);
-    dc.setBrush(Qt::NoBrush);
-    dc.setPen(ContourPainter::OutlinePen(Qt::SolidLine, 2, kGridSquare));
-    const QPoint square[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    dc.drawPolyline(square, 5);
-    dc.setPen(ContourPainter::OutlinePen(Qt::DotLine, 1, kGridLines));
-    dc.drawLine(x0, y0, x1, y1);
-    dc.drawLine(x1, y0, x0, y1);
-    dc.drawLine(x0, y0 + h, x1, y0 + h);
-    dc.drawLine(x0 + h, y0, x0 + h, y1);
-    dc.restore();
-}
-
-void MainWindow::DrawUnderlayGlyph(QPainter& dc)
-{
-    // Writing mode shows the glyph as a faint shadow to write over, whatever its switch says.
-    const bool faint = m_engine.IsOn(Play::Switch::Writing);
-    dc.save();
-    if (faint)
-        dc.setOpacity(kFaintUnderlayOpacity);
-    ForEachContour(m_largeOutline, m_nStrokeCount, [&](uint32_t, GlyphContour* contour) {
-        SetContourOffset(contour, m_rcBoard.left + 10, m_rcBoard.top + 10);
-        if (faint)
-            ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
-        else
-            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
-        ResetContourOffset(contour);
-    });
-    dc.restore();
 }
 
 int MainWindow::DrawBookTitle(QPainter& dc)

@@ -48,7 +48,7 @@ void MainWindow::CreateWebPanel()
             if (hanzi == QByteArray(m_szHanzi)) {
                 f.pinyin = QByteArray(m_szPinyin, static_cast<int>(strnlen(m_szPinyin, sizeof m_szPinyin)));
                 f.tone = QByteArray(m_szTone, static_cast<int>(strnlen(m_szTone, sizeof m_szTone)));
-                f.strokeCount = static_cast<int>(m_nStrokeCount);
+                f.strokeCount = static_cast<int>(m_board.strokeCount());
                 f.strokeOrder = m_strStrokeOrder;
             } else if (!hanzi.isEmpty()) {
                 // Not the loaded character: the dictionary still knows its reading.
@@ -123,7 +123,7 @@ void MainWindow::ReportResult(const QByteArray& result, const QByteArray& wrongL
     if (!m_pWebView)
         return;
     m_pWebView->navigate(WebAddress::ToUrl(WebAddress::ResultReport(
-        WebHost(), hanzi, result, wrongList, {}, static_cast<int>(m_nStrokeCount), buttons)));
+        WebHost(), hanzi, result, wrongList, {}, static_cast<int>(m_board.strokeCount()), buttons)));
 }
 
 void MainWindow::OnHelpButton()

@@ -163,7 +163,7 @@ private slots:
         QFETCH(uint32_t, strokes);
         QFETCH(QByteArray, order);
         Lookup l(m_good.path(), kPassword, hanzi);
-        l.dlg->m_nStrokeCount = strokes;
+        l.dlg->board().strokeCount() = strokes;
         l.dlg->ReadStrokeOrder();
         QCOMPARE(l.dlg->m_strStrokeOrder, order);
     }
@@ -243,7 +243,7 @@ private slots:
         dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
         std::strcpy(dlg.m_szPinyin, "de");
         std::strcpy(dlg.m_szTone, "0");
-        dlg.m_nStrokeCount = 8;
+        dlg.board().strokeCount() = 8;
         QImage image(1024, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
@@ -297,7 +297,7 @@ private slots:
         std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
         std::memcpy(dlg.m_szPinyin, pinyin.constData(), static_cast<size_t>(pinyin.size()));
         std::memcpy(dlg.m_szTone, tone.constData(), static_cast<size_t>(tone.size()));
-        dlg.m_nStrokeCount = static_cast<uint32_t>(count);
+        dlg.board().strokeCount() = static_cast<uint32_t>(count);
         QImage drawn(1024, 400, QImage::Format_RGB32);
         drawn.fill(Qt::white);
         {

@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(run.dlg->m_nLessonIndex, lesson);
         QCOMPARE(QByteArray(run.dlg->m_pLessonButtons[0].m_szHanzi), LessonText::Characters(entry, 1).value(0));
         QCOMPARE(QByteArray(run.dlg->m_szHanzi), QByteArray(run.dlg->m_pLessonButtons[0].m_szHanzi));
-        QVERIFY(run.dlg->m_nStrokeCount > 0);
+        QVERIFY(run.dlg->board().strokeCount() > 0);
         QVERIFY(run.fs.messages.shown.isEmpty());
         run.exit();
         int32_t saved = 0;

@@ -106,12 +106,11 @@ private slots:
         QCOMPARE(dlg.m_nLessonCount, 5);
         // 高 at both sizes: the metrics of both extractions and the same contours.
         QCOMPARE(QByteArray(dlg.m_szHanzi), QByteArray("\xB8\xDF"));
-        QCOMPARE(dlg.m_nOutlineMetrics, 2);
-        QCOMPARE(dlg.m_tmOutline[0].tmHeight, 180);
-        QCOMPARE(dlg.m_tmOutline[1].tmHeight, 500);
-        QVERIFY(dlg.m_nStrokeCount >= 1);
-        QCOMPARE(CountContours(dlg.m_smallOutline), dlg.m_nStrokeCount);
-        QCOMPARE(CountContours(dlg.m_largeOutline), dlg.m_nStrokeCount);
+        QCOMPARE(dlg.board().outlineMetrics(0).tmHeight, 180);
+        QCOMPARE(dlg.board().outlineMetrics(1).tmHeight, 500);
+        QVERIFY(dlg.board().strokeCount() >= 1);
+        QCOMPARE(CountContours(dlg.board().trayOutline()), dlg.board().strokeCount());
+        QCOMPARE(CountContours(dlg.board().boardOutline()), dlg.board().strokeCount());
         QCOMPARE(dlg.m_bReady, 1);
         QVERIFY(fs.messages.shown.isEmpty());
         dlg.OnExit();
@@ -189,9 +188,9 @@ private slots:
         QCOMPARE(fs.display.applied.size(), 2);
         QCOMPARE(fs.display.applied[1].width, 1280);
         QCOMPARE(fs.display.applied[1].height, 1024);
-        QVERIFY(dlg.m_pPieces == nullptr);
+        QVERIFY(dlg.board().strokeCount() == 0 && !dlg.board().piece(1));
         QVERIFY(dlg.m_pLessonButtons == nullptr);
-        QVERIFY(dlg.m_smallOutline.m_pHead == nullptr);
+        QVERIFY(dlg.board().trayOutline().m_pHead == nullptr);
         QVERIFY(!dlg.isProgramTimerRunning(1));
     }
 

@@ -99,9 +99,9 @@ private slots:
     {
         Started s;
         MainWindow& d = *s.dlg;
-        QCOMPARE(Q(d.m_rcSample), QRect(QPoint(0, 0), QPoint(265, 191)));
-        QCOMPARE(Q(d.m_rcTray), QRect(QPoint(0, 192), QPoint(265, 767)));
-        QCOMPARE(Q(d.m_rcBoard), QRect(QPoint(266, 0), QPoint(809, 575)));
+        QCOMPARE(Q(d.board().sampleArea()), QRect(QPoint(0, 0), QPoint(265, 191)));
+        QCOMPARE(Q(d.board().trayArea()), QRect(QPoint(0, 192), QPoint(265, 767)));
+        QCOMPARE(Q(d.board().boardArea()), QRect(QPoint(266, 0), QPoint(809, 575)));
         QCOMPARE(Q(d.m_rcLabel), QRect(QPoint(0, 576), QPoint(809, 767)));
         QCOMPARE(Q(d.m_rcPinyin), QRect(QPoint(810, 0), QPoint(1023, 191)));
         QCOMPARE(Q(d.m_rcPanel), QRect(QPoint(810, 192), QPoint(1023, 383)));
@@ -201,7 +201,7 @@ private slots:
         MainWindow& d = *s.dlg;
         int32_t* flags[] = {&d.m_bShowSample, &d.m_bShowGrid, &d.m_bShowUnderlay, &d.m_bShowPinyin};
         int32_t* flag = flags[id == IDC_SHOW_SAMPLE ? 0 : id == IDC_SHOW_GRID ? 1 : id == IDC_SHOW_UNDERLAY ? 2 : 3];
-        const QRect areas[] = {Q(d.m_rcSample), Q(d.m_rcBoard), Q(d.m_rcPinyin)};
+        const QRect areas[] = {Q(d.board().sampleArea()), Q(d.board().boardArea()), Q(d.m_rcPinyin)};
         QCheckBox* box = d.CheckBox(id);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -229,11 +229,11 @@ private slots:
         Started s;
         MainWindow& d = *s.dlg;
         s.showFlags(0, 1, 0, 0);
-        d.m_tmOutline[1].tmMaxCharWidth = 500;
+        d.board().setOutlineMetrics(1, [&] { TEXTMETRIC tm = d.board().outlineMetrics(1); tm.tmMaxCharWidth = 500; return tm; }());
         const QImage img = d.grab().toImage();
         const QRgb grey = Rgb(100, 100, 100), black = Rgb(0, 0, 0);
-        const int x0 = d.m_rcBoard.left + 10, y0 = d.m_rcBoard.top + 10;
-        const int x1 = d.m_rcBoard.left + 520, y1 = d.m_rcBoard.top + 520;
+        const int x0 = d.board().boardArea().left + 10, y0 = d.board().boardArea().top + 10;
+        const int x1 = d.board().boardArea().left + 520, y1 = d.board().boardArea().top + 520;
         // The 2-pixel square: its edges are grey along their whole length, beyond it none.
         for (int k = 20; k < 490; k += 50) { // clear of the middle lines at 255
             QVERIFY2(Is(img, x0 + k, y0, grey), qPrintable(QString::number(k)));
@@ -241,7 +241,7 @@ private slots:
             QVERIFY(Is(img, x0, y0 + k, grey));
             QVERIFY(Is(img, x1, y0 + k, grey));
         }
-        QCOMPARE(BoundsOf(img, Q(d.m_rcBoard), grey).adjusted(1, 1, 0, 0),
+        QCOMPARE(BoundsOf(img, Q(d.board().boardArea()), grey).adjusted(1, 1, 0, 0),
                  QRect(QPoint(x0, y0), QPoint(x1, y1)));
         // The middle lines, 255 pixels from the left and the top, dotted black.
         const int midX = x0 + 255, midY = y0 + 255;
@@ -267,30 +267,30 @@ private slots:
         s.showFlags(0, 0, 0, 0);
         const QImage off = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Sample area and board: the theme alone (no child window lies there).
-        for (const QRect& r : {Q(d.m_rcSample), Q(d.m_rcBoard)})
+        for (const QRect& r : {Q(d.board().sampleArea()), Q(d.board().boardArea())})
             QCOMPARE(off.copy(r), theme.copy(r));
         // The title still shows.
         QVERIFY(CountIn(off, Q(d.m_rcPinyin), Rgb(255, 200, 0)) > 0);
         s.showFlags(1, 1, 1, 1);
         const QImage on = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(on.copy(Q(d.m_rcSample)) != theme.copy(Q(d.m_rcSample)));
-        QVERIFY(on.copy(Q(d.m_rcBoard)) != theme.copy(Q(d.m_rcBoard)));
-        QVERIFY(CountIn(on, Q(d.m_rcSample), Rgb(255, 0, 255)) > 0); // the sample outline
+        QVERIFY(on.copy(Q(d.board().sampleArea())) != theme.copy(Q(d.board().sampleArea())));
+        QVERIFY(on.copy(Q(d.board().boardArea())) != theme.copy(Q(d.board().boardArea())));
+        QVERIFY(CountIn(on, Q(d.board().sampleArea()), Rgb(255, 0, 255)) > 0); // the sample outline
     }
 
     void underlayIsDottedMagentaOnTheBoard()
     {
         Started s;
         MainWindow& d = *s.dlg;
-        QVERIFY(d.m_nStrokeCount > 0);
+        QVERIFY(d.board().strokeCount() > 0);
         s.showFlags(0, 0, 1, 0);
         const QImage img = d.grab().toImage();
-        const QRect ink = BoundsOf(img, Q(d.m_rcBoard), Rgb(255, 0, 255));
+        const QRect ink = BoundsOf(img, Q(d.board().boardArea()), Rgb(255, 0, 255));
         QVERIFY(!ink.isEmpty());
-        QVERIFY(ink.left() >= d.m_rcBoard.left + 10);
-        QVERIFY(ink.top() >= d.m_rcBoard.top + 10);
-        QVERIFY(ink.right() < d.m_rcBoard.left + 10 + 500);
-        QCOMPARE(CountIn(img, Q(d.m_rcSample), Rgb(255, 0, 255)), 0);
+        QVERIFY(ink.left() >= d.board().boardArea().left + 10);
+        QVERIFY(ink.top() >= d.board().boardArea().top + 10);
+        QVERIFY(ink.right() < d.board().boardArea().left + 10 + 500);
+        QCOMPARE(CountIn(img, Q(d.board().sampleArea()), Rgb(255, 0, 255)), 0);
     }
 
     void bookTitle_data()
@@ -380,7 +380,7 @@ private slots:
         // Without a bitmap the window shows the dialog's standard background.
         s.showFlags(0, 0, 0, 0);
         const QImage img = d.grab().toImage();
-        QCOMPARE(img.pixel(d.m_rcBoard.left + 50, 300), d.palette().color(QPalette::Window).rgb());
+        QCOMPARE(img.pixel(d.board().boardArea().left + 50, 300), d.palette().color(QPalette::Window).rgb());
     }
 
     void characterButtonsPaintOnlyWhileReady()

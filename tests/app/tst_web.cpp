@@ -58,15 +58,15 @@ struct Window {
 // piece numbers), as the child's drops do.
 void DropInOrder(MainWindow& dlg, const QList<int>& pieces)
 {
-    const RECT& b = dlg.m_rcBoard;
+    const RECT& b = dlg.board().boardArea();
     const POINT middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
     for (int n : pieces) {
-        const StrokePiece* piece = dlg.Piece(static_cast<uint32_t>(n));
+        const StrokePiece* piece = dlg.board().piece(static_cast<uint32_t>(n));
         QVERIFY(piece);
         const QPoint at = piece->pos() + piece->rect().center();
-        dlg.OnPieceClicked(static_cast<uint32_t>(n), static_cast<uint32_t>(at.x()) | static_cast<uint32_t>(at.y()) << 16);
-        dlg.pointerMoved(middle.x, middle.y);
-        dlg.pointerReleased(middle.x, middle.y);
+        dlg.board().pieceClicked(static_cast<uint32_t>(n), at);
+        dlg.board().pointerMoved(QPoint(middle.x, middle.y));
+        dlg.board().pointerReleased(QPoint(middle.x, middle.y));
     }
 }
 
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(w.fs.scheduler.RunAll()); // the demonstration before the character
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
         QList<int> order = Entries(w.dlg->m_strStrokeOrder);
-        QCOMPARE(order.size(), int(w.dlg->m_nStrokeCount));
+        QCOMPARE(order.size(), int(w.dlg->board().strokeCount()));
         if (swapSecondAndFifth)
             order.swapItemsAt(1, 4);
         DropInOrder(*w.dlg, order);
