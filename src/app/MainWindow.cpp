@@ -40,7 +40,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
       m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
       m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
-      m_board(*this),
+      m_board(*this), m_lessons(*this),
       m_engine(m_board, services.scheduler ? *services.scheduler : *m_ownScheduler,
                services.clock ? *services.clock : *m_ownClock)
 {
@@ -68,8 +68,7 @@ MainWindow::~MainWindow()
     if (!m_bExited) {
         // A window destroyed without the exit sequence (a test) still frees what it owns.
         FreeCharacter();
-        delete[] m_pLessonButtons;
-        m_pLessonButtons = nullptr;
+        m_lessons.freeButtons();
         DestroyWebPanel();
         m_media.releaseVoice();
     }
@@ -91,6 +90,7 @@ void MainWindow::WireBoard()
     connect(&m_board, &BoardView::musicRequested, this, &MainWindow::SetMusicPlaying);
     connect(&m_board, &BoardView::feedbackStopRequested, &m_media, &MediaDirector::stopEffect);
     connect(&m_board, &BoardView::characterReady, this, &MainWindow::CharacterReady);
+    connect(&m_lessons, &LessonStrip::characterChosen, this, [this](const char* text) { OnGoToCharacter(text); });
     connect(&m_board, &BoardView::outlineFailed, this, [this](long error) {
         m_services.messages->Show(this, QByteArray("error"), QByteArray::number(static_cast<qlonglong>(error)));
     });
@@ -202,10 +202,9 @@ bool MainWindow::Start()
     // the characters due today.
     if (m_settings.storedBookPath() == ReviewBook::Path(m_settings.stateFolder()))
         UpdateReviewBook({});
-    m_nLessonCount = 5;
     m_nSavedIndex = ReadProgress(m_settings.storedBookPath());
     if (m_nSavedIndex != 1)
-        m_nLessonIndex = 0;
+        m_lessons.setLessonIndex(0);
 
     // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
@@ -221,9 +220,9 @@ bool MainWindow::Start()
     QMetaObject::invokeMethod(this, &MainWindow::PrepareEffects, Qt::QueuedConnection);
 
     // The first character, loaded alone.
-    const QByteArray first = (m_nSavedIndex == -1 || !m_pLessonButtons)
+    const QByteArray first = (m_nSavedIndex == -1 || m_lessons.buttonCount() == 0)
         ? Gbk::FromUtf8("高")
-        : QByteArray(m_pLessonButtons[0].m_szHanzi, static_cast<int>(strnlen(m_pLessonButtons[0].m_szHanzi, 3)));
+        : m_lessons.character(0).left(3);
     char buffer[4] = {0, 0, 0, 0};
     std::memcpy(buffer, first.constData(), static_cast<size_t>(std::min<qsizetype>(first.size(), 3)));
     LoadCharacter(buffer);
@@ -472,8 +471,7 @@ void MainWindow::OnExit()
     stopProgramTimer(kHintTimerId);
     // Free the pieces, buttons, colours, web panel and outlines.
     FreeCharacter();
-    delete[] m_pLessonButtons;
-    m_pLessonButtons = nullptr;
+    m_lessons.freeButtons();
     DestroyWebPanel();
     // Music.
     if (m_engine.IsOn(Play::Switch::Music))

@@ -27,6 +27,7 @@
 #include "InstallConfig.h"
 #include "QtScheduler.h"
 #include "LearningRecord.h"
+#include "LessonStrip.h"
 #include "MediaDirector.h"
 #include "SettingsStore.h"
 #include "Services.h"
@@ -94,6 +95,9 @@ public:
     // The sample, the tray, the board, the pieces and the ink.
     BoardView& board() { return m_board; }
     const BoardView& board() const { return m_board; }
+    // The textbook, the lesson and its character buttons.
+    LessonStrip& lessons() { return m_lessons; }
+    const LessonStrip& lessons() const { return m_lessons; }
     // The settings, progress and preferences files, and where they lie.
     SettingsStore& settings() { return m_settings; }
     const SettingsStore& settings() const { return m_settings; }
@@ -145,18 +149,14 @@ public:
     void DrawPinyinBlock(QPainter& dc);
 
     // ---- Textbooks, lessons, progress, settings, start help (MainWindowLessons.cpp) -------
-    // Puts lesson n of the current textbook on the character buttons: 1, or -1 (buttons
-    // untouched) when the file cannot be read or has no such lesson.
-    int LoadLessonLine(int32_t n);
-    int LoadLessonLine() { return LoadLessonLine(m_nLessonIndex); }
     void OnPrevLesson();
     void OnNextLesson();
     void OnChooseBook();
-    // 1 and m_nLessonIndex set when the progress file holds bookPath, else -1.
+    // 1 and the strip's lesson set when the progress file holds bookPath, else -1.
     int ReadProgress(const QByteArray& bookPath);
     // Stores the lesson of a textbook: 1 overwritten, -1 appended or not stored.
     int WriteProgress(const QByteArray& bookPath, int32_t lesson);
-    void WriteProgress() { WriteProgress(m_strBookPath, m_nLessonIndex); }
+    void WriteProgress() { WriteProgress(m_lessons.bookPath(), m_lessons.lessonIndex()); }
     void ApplySettings(bool fromFile);
     // 0, or -1 when the settings file could not be written (nothing is saved then).
     int WriteSettings();
@@ -188,12 +188,9 @@ public:
 
     // ---- State (declaration order of the data model) -----------------------------------
     QByteArray m_strStrokeOrder;
-    int32_t m_nLessonCount = 0;
-    int32_t m_nLessonIndex = 0;
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
     int32_t m_bShowSample = 0;
-    LessonButton* m_pLessonButtons = nullptr;
     char m_szHanzi[4] = {0, 0, 0, 0};
     RECT m_rcPinyin;
     RECT m_rcLabel;
@@ -202,7 +199,6 @@ public:
     QPixmap m_bmpBackground;
     FlatButton m_btnMusic;
     FlatButton m_btnTheme;
-    QByteArray m_strBookPath;
     QByteArray m_strThemePath;
     char m_szPinyin[20] = {};
     char m_szTone[10] = {};
@@ -223,7 +219,6 @@ public:
     FlatButton m_btnMinimize;
     FlatButton m_btnClose;
     int32_t m_nSavedIndex = 0;
-    int32_t m_nFilledButtons = 0;
     int32_t m_bShowPinyin = 0;
 
     // ---- Beyond the data model ----------------------------------------------------------
@@ -312,6 +307,7 @@ private:
     MediaDirector m_media;
     SettingsStore m_settings;
     BoardView m_board;
+    LessonStrip m_lessons;
     Play::Engine m_engine;
     bool m_bExited = false;
     bool m_bInitialised = false;

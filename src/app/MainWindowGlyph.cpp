@@ -22,7 +22,6 @@ int MainWindow::LoadCharacter(const char* text)
     if (HasExited())
         return 0;
     // The per-character state (the play's own is reset by the engine's load below).
-    m_nFilledButtons = 0;
     std::memset(m_szHanzi, 0, sizeof m_szHanzi);
     if (text)
         std::strncpy(m_szHanzi, text, 3);

@@ -109,8 +109,8 @@ void MainWindow::CheckDone(const Play::CheckResult& result)
     // Into the child's learning record first (it stays on this machine), then to the panel.
     LearningRecord::Attempt a;
     a.time = static_cast<int64_t>(m_services.clock->Now());
-    a.textbook = m_strBookPath;
-    a.lesson = m_nLessonIndex;
+    a.textbook = m_lessons.bookPath();
+    a.lesson = m_lessons.lessonIndex();
     a.hanzi = QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
     a.mode = result.mode == Play::Mode::Writing ? LearningRecord::Mode::Write : LearningRecord::Mode::Assemble;
     a.ok = result.result == "ok";

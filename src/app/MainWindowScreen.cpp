@@ -50,33 +50,15 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     }
 
     // The character buttons. A second layout replaces the first set.
-    delete[] m_pLessonButtons;
-    m_pLessonButtons = new LessonButton[m_nLessonCount > 0 ? m_nLessonCount : 0];
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
-    for (int i = 0; i < m_nLessonCount; ++i) {
-        LessonButton& btn = m_pLessonButtons[i];
-        btn.m_nIndex = i;
-        btn.setParent(this);
-        btn.setObjectName(QStringLiteral("control%1").arg(kLessonButtonIdBase + i));
-        btn.setFocusPolicy(Qt::TabFocus);
-        btn.setGeometry(LessonButtonRect(areas, x0 - geometry().x(), i));
-        btn.SetCaptionHeight(60);
-        btn.SetShowText(true);
-        const ButtonColours colours = LessonButtonColours(now, i);
-        btn.SetHighlightColor(colours.highlight);
-        btn.SetNormalColor(colours.normal);
-        connect(&btn, &LessonButton::CharacterChosen, this, [this](const char* text) { OnGoToCharacter(text); });
-        btn.show();
-        btn.update();
-        btn.DropCapturedBackground(false);
-    }
+    m_lessons.layOut(areas, x0 - geometry().x(), now);
 
     // The current lesson onto the buttons. A textbook that gives none is said once, when
     // the window is up.
-    if (LoadLessonLine() == -1) {
+    if (m_lessons.loadLesson() == -1) {
         QMetaObject::invokeMethod(this, [this] {
             if (!HasExited())
-                m_services.messages->Show(this, Notices::TextbookUnusable(m_strBookPath), "Mirelo3.2");
+                m_services.messages->Show(this, Notices::TextbookUnusable(m_lessons.bookPath()), "Mirelo3.2");
         }, Qt::QueuedConnection);
     }
 
@@ -207,9 +189,7 @@ void MainWindow::RefreshButtonBackgrounds()
     for (FlatButton* b : {&m_btnMusic, &m_btnTheme, &m_btnPrev, &m_btnNext, &m_btnExit, &m_btnDemo,
                          &m_btnChooseBook, &m_btnHelp, &m_btnMinimize, &m_btnClose})
         b->DropCapturedBackground(false);
-    if (m_pLessonButtons)
-        for (int i = 0; i < m_nLessonCount; ++i)
-            m_pLessonButtons[i].DropCapturedBackground(false);
+    m_lessons.dropCapturedBackgrounds();
 }
 
 bool MainWindow::paintBackground(QPainter& dc)
@@ -252,9 +232,7 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     m_board.paint(dc, dirty, looks);
     // The buttons are child widgets that draw themselves right after this painting; the
     // character buttons only while the window is ready (not once exit has begun).
-    if (m_pLessonButtons)
-        for (int i = 0; i < m_nLessonCount; ++i)
-            m_pLessonButtons[i].SetPaintSuppressed(m_bReady != 1);
+    m_lessons.setPaintSuppressed(m_bReady != 1);
     if (m_bShowPinyin && dirty.intersects(pinyinArea))
         DrawPinyinBlock(dc);
     m_btnTheme.SetPaintSuppressed(false);
@@ -265,7 +243,7 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
 int MainWindow::DrawBookTitle(QPainter& dc)
 {
     QByteArray title;
-    if (!ScreenLayout::BookTitle(m_strBookPath, title))
+    if (!ScreenLayout::BookTitle(m_lessons.bookPath(), title))
         return -1;
     QFont font(QStringLiteral("楷体_GB2312"));
     font.setPixelSize(20);

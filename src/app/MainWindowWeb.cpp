@@ -116,10 +116,8 @@ void MainWindow::ReportResult(const QByteArray& result, const QByteArray& wrongL
     const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
     m_pWebState->record.Add(hanzi, result == "ok");
     QList<QByteArray> buttons;
-    for (int32_t i = 0; i < m_nLessonCount; ++i) {
-        const char* text = m_pLessonButtons ? m_pLessonButtons[i].m_szHanzi : "";
-        buttons.append(QByteArray(text, static_cast<int>(strnlen(text, 4))));
-    }
+    for (int i = 0; i < m_lessons.buttonCount(); ++i)
+        buttons.append(m_lessons.character(i));
     if (!m_pWebView)
         return;
     m_pWebView->navigate(WebAddress::ToUrl(WebAddress::ResultReport(

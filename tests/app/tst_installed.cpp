@@ -159,9 +159,9 @@ private slots:
         {
             Run a(inst.Env("anna"));
             QCOMPARE(a.dlg->m_nSavedIndex, 1);
-            QCOMPARE(a.dlg->m_nLessonIndex, 2);
+            QCOMPARE(a.dlg->lessons().lessonIndex(), 2);
             QVERIFY(a.modals.isEmpty());
-            QCOMPARE(a.dlg->m_pLessonButtons[0].text(), QStringLiteral("百"));
+            QCOMPARE(a.dlg->lessons().button(0).text(), QStringLiteral("百"));
             QVERIFY(!a.dlg->CheckBox(IDC_SHOW_GRID)->isChecked());
             a.dlg->OnExit();
         }
@@ -218,9 +218,9 @@ private slots:
         const QStringList untouched = Listing(inst.root());
         {
             Run a(inst.Env("anna"));
-            QCOMPARE(a.dlg->m_strBookPath, portableDir + Gbk::FromUtf8("/book/基础篇.txt"));
+            QCOMPARE(a.dlg->lessons().bookPath(), portableDir + Gbk::FromUtf8("/book/基础篇.txt"));
             QCOMPARE(a.dlg->m_nSavedIndex, 1);
-            QCOMPARE(a.dlg->m_nLessonIndex, 3);
+            QCOMPARE(a.dlg->lessons().lessonIndex(), 3);
             QVERIFY(a.modals.isEmpty());
             QCOMPARE(a.dlg->m_strThemePath, portableDir + "/theme/charming3.bmp");
             QVERIFY(!a.dlg->m_bmpBackground.isNull());

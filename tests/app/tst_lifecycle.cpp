@@ -103,7 +103,7 @@ private slots:
         QVERIFY(Start(dlg));
         QCOMPARE(dlg.geometry(), QGuiApplication::primaryScreen()->geometry());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Mirelo3.2"));
-        QCOMPARE(dlg.m_nLessonCount, 5);
+        QCOMPARE(dlg.lessons().buttonCount(), 5);
         // 高 at both sizes: the metrics of both extractions and the same contours.
         QCOMPARE(QByteArray(dlg.m_szHanzi), QByteArray("\xB8\xDF"));
         QCOMPARE(dlg.board().outlineMetrics(0).tmHeight, 180);
@@ -131,9 +131,9 @@ private slots:
         MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
         QCOMPARE(dlg.settings().programDir(), QByteArray("."));
-        QVERIFY(dlg.m_strBookPath.startsWith("./book/"));
+        QVERIFY(dlg.lessons().bookPath().startsWith("./book/"));
         QVERIFY(!dlg.m_bmpBackground.isNull());
-        QVERIFY(dlg.m_pLessonButtons && dlg.m_pLessonButtons[0].m_szHanzi[0] != 0);
+        QVERIFY(dlg.lessons().buttonCount() > 0 && dlg.lessons().button(0).m_szHanzi[0] != 0);
         dlg.OnExit();
         QVERIFY(QFile::exists(deep + QStringLiteral("/tamocf.cfg")));
     }
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(fs.display.applied[1].width, 1280);
         QCOMPARE(fs.display.applied[1].height, 1024);
         QVERIFY(dlg.board().strokeCount() == 0 && !dlg.board().piece(1));
-        QVERIFY(dlg.m_pLessonButtons == nullptr);
+        QVERIFY(dlg.lessons().buttonCount() == 0);
         QVERIFY(dlg.board().trayOutline().m_pHead == nullptr);
         QVERIFY(!dlg.isProgramTimerRunning(1));
     }

@@ -370,7 +370,7 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     // click on a character button or the demonstration button changes nothing, now or later.
     const QByteArray before(m_dlg->m_szHanzi);
     const QUrl reported = LastPanelAddress();
-    Click(&m_dlg->m_pLessonButtons[1]);
+    Click(&m_dlg->lessons().button(1));
     Click(m_dlg->Control(IDC_DEMO));
     QCoreApplication::processEvents();
     QCOMPARE(QByteArray(m_dlg->m_szHanzi), before);
@@ -496,7 +496,7 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     m_fs->clock.now += 7; // colours of their own
     m_dlg->media().forgetSpokenText(); // the text last spoken
     // A character button posts the change.
-    Click(&m_dlg->m_pLessonButtons[0]);
+    Click(&m_dlg->lessons().button(0));
     QTRY_VERIFY(m_fs->scheduler.Pending());
     const QList<uint32_t> order = StrokeOrder();
     // During the first second the new pieces stand in the tray, painted.
@@ -657,8 +657,8 @@ void TestPlayWindow::eachAssemblyIsRecorded()
     QCOMPARE(rows.size(), 1);
     const LearningRecord::Attempt& a = rows[0];
     QCOMPARE(a.hanzi, QByteArray(m_dlg->m_szHanzi));
-    QCOMPARE(a.textbook, m_dlg->m_strBookPath);
-    QCOMPARE(a.lesson, m_dlg->m_nLessonIndex);
+    QCOMPARE(a.textbook, m_dlg->lessons().bookPath());
+    QCOMPARE(a.lesson, m_dlg->lessons().lessonIndex());
     QCOMPARE(a.time, static_cast<int64_t>(m_fs->clock.now));
     QCOMPARE(a.seconds, 42.0);
     QCOMPARE(a.ok, how != QLatin1String("wrong"));

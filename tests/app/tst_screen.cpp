@@ -135,10 +135,10 @@ private slots:
     {
         Started s;
         MainWindow& d = *s.dlg;
-        QVERIFY(d.m_pLessonButtons);
+        QVERIFY(d.lessons().buttonCount() > 0);
         const int x0 = ScreenLayout::PrevTemplateLeft();
         for (int i = 0; i < 5; ++i) {
-            const LessonButton& b = d.m_pLessonButtons[i];
+            const LessonButton& b = d.lessons().button(i);
             QCOMPARE(b.m_nIndex, i);
             QCOMPARE(b.parentWidget(), &d);
             QCOMPARE(b.objectName(), QStringLiteral("control%1").arg(3000 + i));
@@ -150,7 +150,7 @@ private slots:
             QCOMPARE(b.HighlightColor(), colours.highlight);
             QCOMPARE(b.NormalColor(), colours.normal);
         }
-        QCOMPARE(d.m_pLessonButtons[4].geometry().right() + 1, x0 + 650);
+        QCOMPARE(d.lessons().button(4).geometry().right() + 1, x0 + 650);
     }
 
     void buttonLooks()
@@ -312,7 +312,7 @@ private slots:
         plain.fill(QColor(40, 60, 120));
         d.m_bmpBackground = plain;
         d.RefreshButtonBackgrounds();
-        d.m_strBookPath = Gbk::FromUnicode(path);
+        d.lessons().setBookPath(Gbk::FromUnicode(path));
         const QImage img = d.grab().toImage();
         const QRect ink = BoundsOf(img, Q(d.m_rcPinyin), Rgb(255, 200, 0), 70); // smoothed edges
         QCOMPARE(!ink.isEmpty(), drawn);
@@ -388,15 +388,15 @@ private slots:
         Started s;
         MainWindow& d = *s.dlg;
         d.grab();
-        const int before = d.m_pLessonButtons[0].PaintCount();
+        const int before = d.lessons().button(0).PaintCount();
         const int themeBefore = d.m_btnTheme.PaintCount();
         d.m_bReady = 0;
         d.grab();
-        QCOMPARE(d.m_pLessonButtons[0].PaintCount(), before);
+        QCOMPARE(d.lessons().button(0).PaintCount(), before);
         QVERIFY(d.m_btnTheme.PaintCount() > themeBefore);
         d.m_bReady = 1;
         d.grab();
-        QVERIFY(d.m_pLessonButtons[0].PaintCount() > before);
+        QVERIFY(d.lessons().button(0).PaintCount() > before);
     }
 
     void refreshDropsEveryCapturedBackground()
@@ -405,13 +405,13 @@ private slots:
         MainWindow& d = *s.dlg;
         d.grab();
         QVERIFY(d.m_btnTheme.HasCapturedBackground());
-        QVERIFY(d.m_pLessonButtons[2].HasCapturedBackground());
+        QVERIFY(d.lessons().button(2).HasCapturedBackground());
         d.RefreshButtonBackgrounds();
         for (FlatButton* b : {&d.m_btnMusic, &d.m_btnTheme, &d.m_btnPrev, &d.m_btnNext, &d.m_btnExit,
                              &d.m_btnDemo, &d.m_btnChooseBook, &d.m_btnHelp, &d.m_btnMinimize, &d.m_btnClose})
             QVERIFY(!b->HasCapturedBackground());
         for (int i = 0; i < 5; ++i)
-            QVERIFY(!d.m_pLessonButtons[i].HasCapturedBackground());
+            QVERIFY(!d.lessons().button(i).HasCapturedBackground());
     }
 };
 

@@ -81,10 +81,10 @@ QList<int> Entries(const QByteArray& order)
 
 void SetLesson(MainWindow& dlg, const QList<QByteArray>& chars)
 {
-    for (int i = 0; i < dlg.m_nLessonCount; ++i) {
-        std::memset(dlg.m_pLessonButtons[i].m_szHanzi, 0, 4);
+    for (int i = 0; i < dlg.lessons().buttonCount(); ++i) {
+        std::memset(dlg.lessons().button(i).m_szHanzi, 0, 4);
         const QByteArray c = chars.value(i);
-        std::memcpy(dlg.m_pLessonButtons[i].m_szHanzi, c.constData(), static_cast<size_t>(std::min<qsizetype>(c.size(), 3)));
+        std::memcpy(dlg.lessons().button(i).m_szHanzi, c.constData(), static_cast<size_t>(std::min<qsizetype>(c.size(), 3)));
     }
 }
 
@@ -121,7 +121,7 @@ private slots:
         RecordingServer server;
         Window w(server.host());
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
-        LessonButton& button = w.dlg->m_pLessonButtons[1];
+        LessonButton& button = w.dlg->lessons().button(1);
         const QByteArray hanzi = Hanzi(button.m_szHanzi);
         QVERIFY2(!hanzi.isEmpty(), "the lesson has a second character");
         QTest::mouseClick(&button, Qt::LeftButton);
