@@ -30,6 +30,7 @@
 #include "LessonStrip.h"
 #include "MediaDirector.h"
 #include "SettingsStore.h"
+#include "WebPanelController.h"
 #include "Services.h"
 #include "WinTypes.h"
 
@@ -98,6 +99,9 @@ public:
     // The textbook, the lesson and its character buttons.
     LessonStrip& lessons() { return m_lessons; }
     const LessonStrip& lessons() const { return m_lessons; }
+    // The web panel and what it is sent.
+    WebPanelController& web() { return m_web; }
+    const WebPanelController& web() const { return m_web; }
     // The settings, progress and preferences files, and where they lie.
     SettingsStore& settings() { return m_settings; }
     const SettingsStore& settings() const { return m_settings; }
@@ -181,7 +185,6 @@ public:
     // ---- Web panel, result report, help page, credits (MainWindowWeb.cpp) -----------------
     void CreateWebPanel();
     void DestroyWebPanel();
-    void NavigateCharacterPage();
     void ReportResult(const QByteArray& result, const QByteArray& wrongList);
     void OnHelpButton();
     void ShowCredits();
@@ -209,7 +212,6 @@ public:
     FlatButton m_btnChooseBook;
     FlatButton m_btnHelp;
     int32_t m_bReady = 0;
-    WebPanel* m_pWebView = nullptr;
     DisplayMode m_dmSaved;
     AnimatedCursor* m_hCurNormal = nullptr;
     AnimatedCursor* m_hCurMove = nullptr;
@@ -250,15 +252,8 @@ private:
     std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
 
     // ---- Web panel helpers (MainWindowWeb.cpp) ---------------------------------------------
-    // The character page is addressed once the character change has loaded the character
-    // (its stroke-order row decides f): NavigateCharacterPage queues this.
-    void NavigateCharacterPageNow();
-    // The configured web host, or the built-in site's when none is configured.
-    QString WebHost() const;
     // The program's own help page in the program directory.
     QString HelpPageFile() const;
-    struct WebState; // the run's results and the pending character page (MainWindowWeb.cpp)
-    WebState* m_pWebState = nullptr;
 
     // ---- What the play asks of the rest of the window (MainWindowPlay.cpp) --------------
     void PlaySound(Play::Sound sound);
@@ -308,6 +303,7 @@ private:
     SettingsStore m_settings;
     BoardView m_board;
     LessonStrip m_lessons;
+    WebPanelController m_web;
     Play::Engine m_engine;
     bool m_bExited = false;
     bool m_bInitialised = false;

@@ -172,7 +172,7 @@ void MainWindow::ShowStartHelpAfterPanel()
     // A window not shown (a test) paints no page.
     if (m_nSavedIndex != -1 || HasExited())
         return;
-    if (!isVisible() || !m_pWebView || m_pWebView->FirstPageSettled()) {
+    if (!isVisible() || !m_web.panel() || m_web.panel()->FirstPageSettled()) {
         ShowStartHelp();
         return;
     }
@@ -183,7 +183,7 @@ void MainWindow::ShowStartHelpAfterPanel()
         *shown = true;
         ShowStartHelp();
     };
-    connect(m_pWebView, &WebPanel::firstPageSettled, this, show);
+    connect(m_web.panel(), &WebPanel::firstPageSettled, this, show);
     QTimer::singleShot(kStartHelpLatestMs, this, show);
 }
 

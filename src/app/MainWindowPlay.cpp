@@ -70,7 +70,7 @@ void MainWindow::ChangeCharacter(const char* text)
     std::memset(m_szHanzi, 0, sizeof m_szHanzi);
     if (text)
         std::strncpy(m_szHanzi, text, 3);
-    NavigateCharacterPage();
+    m_web.showCharacterPage();
     LoadCharacter(text);
     if (HasExited())
         return; // the stroke-order database could not be opened

@@ -78,7 +78,7 @@ private slots:
         FakeServices fs;
         MainWindow dlg(fs.services());
         QVERIFY(dlg.media().voice() == nullptr);
-        QVERIFY(dlg.m_pWebView == nullptr);
+        QVERIFY(dlg.web().panel() == nullptr);
         QCOMPARE(dlg.m_bReady, 0);
         QVERIFY(!dlg.Engine().Carrying());
         QVERIFY(!dlg.Engine().IsOn(Play::Switch::CheckEachStroke));

@@ -212,8 +212,8 @@ void TestPlayWindow::PlaceOnBoard(uint32_t n)
 
 QUrl TestPlayWindow::LastPanelAddress() const
 {
-    return m_dlg->m_pWebView && !m_dlg->m_pWebView->Navigations().isEmpty()
-        ? m_dlg->m_pWebView->Navigations().last() : QUrl();
+    return m_dlg->web().panel() && !m_dlg->web().panel()->Navigations().isEmpty()
+        ? m_dlg->web().panel()->Navigations().last() : QUrl();
 }
 
 // ---- Start-up and load -------------------------------------------------------------------

@@ -51,7 +51,7 @@ struct Window {
         dlg->show();
         QCoreApplication::processEvents(); // start-up and the posted start help
     }
-    WebPanel* view() const { return dlg->m_pWebView; }
+    WebPanel* view() const { return dlg->web().panel(); }
 };
 
 // Places every piece of the current character on the board in the given order (1-based
@@ -346,11 +346,11 @@ private slots:
         w.dlg->m_services.skipCredits = false;
         w.modals.clear();
         w.dlg->OnExit();
-        QVERIFY(w.dlg->m_pWebView == nullptr);
+        QVERIFY(w.dlg->web().panel() == nullptr);
         QVERIFY(view.isNull());
         QCOMPARE(w.modals, QStringList{QStringLiteral("CreditsScreen")});
         w.dlg->DestroyWebPanel(); // again: nothing left to do
-        QVERIFY(w.dlg->m_pWebView == nullptr);
+        QVERIFY(w.dlg->web().panel() == nullptr);
     }
 };
 

@@ -150,7 +150,7 @@ QPoint TestWriting::BoardPlace(uint32_t n) const
 
 QList<QByteArray> TestWriting::PanelQuery() const
 {
-    const QUrl last = m_dlg->m_pWebView->Navigations().last();
+    const QUrl last = m_dlg->web().panel()->Navigations().last();
     if (!last.path().endsWith(QLatin1String("vorla.asp")))
         return {};
     const auto query = WebAddress::DecodeQuery(last.query(QUrl::FullyEncoded).toLatin1());
