@@ -78,14 +78,6 @@ struct Fixture {
         dlg->board().freeCharacter();
     }
 };
-        dlg->board().boardOutline() = {};
-        delete[] dlg->m_pPieces;
-        dlg->m_pPieces = nullptr;
-        dlg->board().strokeCount() = 0;
-        delete[] dlg->m_pPieceColors;
-        dlg->m_pPieceColors = nullptr;
-    }
-};
 
 // Made on first use, gone before the application object.
 std::unique_ptr<Fixture> g_fixture;

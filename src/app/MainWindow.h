@@ -148,9 +148,10 @@ public:
     bool SetThemeBitmap(const QImage& image);
 
     // ---- Stroke-order database, pinyin (MainWindowCharData.cpp) ---------------------------
-    void ReadStrokeOrder();
+    // The stroke order's row, cut to the character's strokes.
+    void ReadStrokeOrder(uint32_t strokeCount);
     int LookUpPinyin(const char* text, char* pinyin, char* tone);
-    void DrawPinyinBlock(QPainter& dc);
+    void DrawPinyinBlock(QPainter& dc, uint32_t strokeCount);
 
     // ---- Textbooks, lessons, progress, settings, start help (MainWindowLessons.cpp) -------
     void OnPrevLesson();

@@ -33,7 +33,7 @@ int MainWindow::LoadCharacter(const char* text)
 
     // Stroke order and pinyin.
     m_strStrokeOrder.clear();
-    ReadStrokeOrder();
+    ReadStrokeOrder(m_board.strokeCount());
     if (HasExited())
         return 0; // the database could not be opened: the program is ending
     m_engine.Load(m_board.playAreas(), m_strStrokeOrder,

@@ -234,7 +234,7 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     // character buttons only while the window is ready (not once exit has begun).
     m_lessons.setPaintSuppressed(m_bReady != 1);
     if (m_bShowPinyin && dirty.intersects(pinyinArea))
-        DrawPinyinBlock(dc);
+        DrawPinyinBlock(dc, m_board.strokeCount());
     m_btnTheme.SetPaintSuppressed(false);
     if (dirty.intersects(pinyinArea))
         DrawBookTitle(dc);

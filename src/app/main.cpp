@@ -37,8 +37,11 @@ int main(int argc, char* argv[])
             return 2;
         }
         QCoreApplication app(argc, argv);
-        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), paths.StateDir(),
-                                       paths.DataDir(), QDate::currentDate());
+        // The database key, like every installation setting, comes from where the run's
+        // paths say (the system's and the user's settings when installed).
+        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), paths.StateDir(), paths.DataDir(),
+                                       InstallConfig::Load(paths.ConfigFiles()).dbPassword,
+                                       QDate::currentDate());
     }
     // The stroke-order database's key takes tens of milliseconds to derive: that work runs
     // beside the start-up, and the first character's lookup finds the connection open.

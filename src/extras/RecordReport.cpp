@@ -1,13 +1,13 @@
 #include "RecordReport.h"
 
 #include "Gbk.h"
-#include "InstallConfig.h"
 #include "SitePages.h"
 #include "StrokeChart.h"
 #include "StrokeOrderDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -289,14 +289,16 @@ QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, 
     return Page(RecordSummary::Of(rows, today), strokeOrder);
 }
 
-int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder, const QDate& today)
+int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
+              const QByteArray& dbPassword, const QDate& today)
 {
-    const LearningRecord record(recordFolder);
-    const QDir program(programFolder);
-    const QByteArray password = InstallConfig::Load(program.filePath(QStringLiteral("mirelo.conf"))).dbPassword;
-    const QByteArray database = Gbk::FromUnicode(program.filePath(QStringLiteral("hz.mdb")));
-    const QByteArray html = Page(record.Attempts(), today, [&](const QByteArray& hanzi) {
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, password, hanzi);
+    // An account that never played has no record, and reading it must not make one.
+    QList<LearningRecord::Attempt> attempts;
+    if (QFileInfo::exists(QDir(recordFolder).filePath(QLatin1String(LearningRecord::kFileName))))
+        attempts = LearningRecord(recordFolder).Attempts();
+    const QByteArray database = Gbk::FromUnicode(QDir(programFolder).filePath(QStringLiteral("hz.mdb")));
+    const QByteArray html = Page(attempts, today, [&](const QByteArray& hanzi) {
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, dbPassword, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
     });
     QFile out(file);

@@ -58,7 +58,7 @@ struct Lookup {
     {
         if (!logged.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir + "/hz.mdb: " + logged) + '$'));
-        dlg->ReadStrokeOrder();
+        dlg->ReadStrokeOrder(dlg->board().strokeCount());
         QCOMPARE(dlg->m_strStrokeOrder, order);
         QCOMPARE(dlg->HasExited(), exited);
         const QList<std::pair<QByteArray, QByteArray>>& shown = fs.messages.shown;
@@ -163,8 +163,7 @@ private slots:
         QFETCH(uint32_t, strokes);
         QFETCH(QByteArray, order);
         Lookup l(m_good.path(), kPassword, hanzi);
-        l.dlg->board().strokeCount() = strokes;
-        l.dlg->ReadStrokeOrder();
+        l.dlg->ReadStrokeOrder(strokes);
         QCOMPARE(l.dlg->m_strStrokeOrder, order);
     }
 
@@ -199,7 +198,7 @@ private slots:
         const QString db = dir.filePath("hz.mdb");
         QVERIFY(QFile::copy(m_good.filePath("hz.mdb"), db));
         Lookup l(dir.path(), kPassword, Gbk::FromUtf8("大"));
-        l.dlg->ReadStrokeOrder();
+        l.dlg->ReadStrokeOrder(l.dlg->board().strokeCount());
         QCOMPARE(l.dlg->m_strStrokeOrder, QByteArray("3,1,2"));
 
         QVERIFY(QFile::remove(db));
@@ -215,7 +214,7 @@ private slots:
         MainWindow dlg(fs.services(), InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")));
         SetDir(dlg, QStringLiteral(MIRELO_PROGRAM_DIR));
         std::strcpy(dlg.m_szHanzi, Gbk::FromUtf8("高").constData());
-        dlg.ReadStrokeOrder();
+        dlg.ReadStrokeOrder(dlg.board().strokeCount());
         QVERIFY(fs.messages.shown.isEmpty());
         QCOMPARE(dlg.m_strStrokeOrder.split(',').size(), 10);
     }
@@ -243,12 +242,11 @@ private slots:
         dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
         std::strcpy(dlg.m_szPinyin, "de");
         std::strcpy(dlg.m_szTone, "0");
-        dlg.board().strokeCount() = 8;
         QImage image(1024, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter p(&image);
-            dlg.DrawPinyinBlock(p);
+            dlg.DrawPinyinBlock(p, 8);
         }
         int firstRow[3] = {-1, -1, -1};
         int minX = 1024, maxX = -1;
@@ -297,12 +295,11 @@ private slots:
         std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
         std::memcpy(dlg.m_szPinyin, pinyin.constData(), static_cast<size_t>(pinyin.size()));
         std::memcpy(dlg.m_szTone, tone.constData(), static_cast<size_t>(tone.size()));
-        dlg.board().strokeCount() = static_cast<uint32_t>(count);
         QImage drawn(1024, 400, QImage::Format_RGB32);
         drawn.fill(Qt::white);
         {
             QPainter p(&drawn);
-            dlg.DrawPinyinBlock(p);
+            dlg.DrawPinyinBlock(p, static_cast<uint32_t>(count));
         }
         // The expected texts drawn the same way: 30-pixel 楷体_GB2312, red, centred, each
         // from 40, 80 and 120 pixels below the area's top.
