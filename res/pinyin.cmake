@@ -12,5 +12,8 @@ add_custom_command(
           /usr/share/unicode/Unihan_Readings.txt.bz2 /usr/share/unicode/Unihan_IRGSources.txt.bz2
   COMMENT "Building the pinyin dictionary")
 set_source_files_properties(${pinyin_out} PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS 151)
+# A target of its own, so that the book check in another folder can wait for the file: a
+# file made in one folder has no rule in the Makefile of another.
+add_custom_target(mirelo_pinyin DEPENDS ${pinyin_out})
 qt_add_resources(mirelo_res "pinyin" PREFIX "/txt" BASE ${CMAKE_BINARY_DIR}/chardata
                  OPTIONS -no-compress FILES ${pinyin_out})

@@ -60,5 +60,5 @@ add_custom_command(OUTPUT ${book_check_stamp}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tools/chardata
   COMMENT "Checking that every book character has a glyph, a writing order and a reviewed reading")
 add_custom_target(mirelo_book_check DEPENDS ${book_check_stamp})
-add_dependencies(mirelo_book_check mirelo_res mirelo_chardata mirelo_content_data)
+add_dependencies(mirelo_book_check mirelo_res mirelo_pinyin mirelo_chardata mirelo_content_data)
 add_dependencies(mirelo_program_data mirelo_book_check)
