@@ -1,5 +1,6 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "AppPaths.h"
+#include "ChineseTranslations.h"
 #include "MireloApplication.h"
 #include "FontSetup.h"
 #include "Gbk.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     WebSetup::BeforeApplication();
 
     QApplication app(argc, argv);
+    ChineseTranslations::Install(app);
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
     MireloApplication theApp;

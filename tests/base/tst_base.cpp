@@ -1,4 +1,5 @@
 // The installation settings reader, the GBK conversion and the display-mode rule.
+#include "ChineseTranslations.h"
 #include "DisplayModes.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
@@ -147,6 +148,19 @@ private slots:
         QCOMPARE(to.height, 768);
         QCOMPARE(to.frequency, 60);
         QCOMPARE(to.fields, 0x580000u);
+    }
+
+    // The file dialog's and the buttons' texts are Qt's own: they come in Chinese.
+    void qtTextsInChinese()
+    {
+        int argc = 1;
+        char name[] = "tst_base";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        QVERIFY(ChineseTranslations::Install(app));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+        QVERIFY2(lookIn != QStringLiteral("Look in:"), qPrintable(lookIn));
     }
 };
 
