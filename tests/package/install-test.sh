@@ -59,6 +59,10 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$png" | grep -q "PNG image data, $size x $size," || fail "no $size x $size icon $icon"
 done
 [ -x "$root/usr/bin/mirelo" ] || fail "no /usr/bin/mirelo"
+# Every data file the program reads; without the centre lines writing mode takes any drawing.
+for data in hz.mdb medians.bin help.html 首页帮助.txt; do
+  [ -s "$root/usr/share/mirelo/$data" ] || fail "no /usr/share/mirelo/$data"
+done
 conf="$root/etc/mirelo/mirelo.conf"
 [ "$(stat -c %a "$conf")" = 644 ] || fail "mirelo.conf is not readable by every account"
 key="$(sed -n 's/^db_password=//p' "$conf")"
