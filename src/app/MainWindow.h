@@ -159,8 +159,9 @@ public:
     void OnChooseBook();
     // 1 and the strip's lesson set when the progress file holds bookPath, else -1.
     int ReadProgress(const QByteArray& bookPath);
-    // Stores the lesson of a textbook: 1 overwritten, -1 appended or not stored.
-    int WriteProgress(const QByteArray& bookPath, int32_t lesson);
+    // Stores the lesson of a textbook; one that could not be stored is said on standard
+    // error (the child goes on playing).
+    ProgressFile::WriteResult WriteProgress(const QByteArray& bookPath, int32_t lesson);
     void WriteProgress() { WriteProgress(m_lessons.bookPath(), m_lessons.lessonIndex()); }
     void ApplySettings(bool fromFile);
     // 0, or -1 when the settings file could not be written (nothing is saved then).

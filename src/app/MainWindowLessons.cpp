@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -111,9 +112,14 @@ int MainWindow::ReadProgress(const QByteArray& bookPath)
     return found;
 }
 
-int MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
+ProgressFile::WriteResult MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 {
-    return m_settings.writeProgress(bookPath, lesson);
+    const ProgressFile::WriteResult result = m_settings.writeProgress(bookPath, lesson);
+    if (result == ProgressFile::WriteResult::Failed)
+        std::fprintf(stderr, "mirelo: the lesson reached in %s could not be saved in %s\n",
+                     Gbk::ToUnicode(bookPath).toUtf8().constData(),
+                     QFile::encodeName(m_settings.stateFile("xxjd.cfg")).constData());
+    return result;
 }
 
 // ---- Settings --------------------------------------------------------------------------

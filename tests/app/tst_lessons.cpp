@@ -257,7 +257,8 @@ private slots:
         QFETCH(int, afterNext);
         Window w;
         const QByteArray book = textbook ? w.book("t.txt", G("大小多少\n上中下\n")) : w.appDir() + "/book/none.txt";
-        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)), -1);
+        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)),
+                 ProgressFile::WriteResult::Appended);
         w.dlg.lessons().setBookPath(book);
         QCOMPARE(w.dlg.ReadProgress(book), 1);
         QCOMPARE(w.dlg.lessons().lessonIndex(), lesson);

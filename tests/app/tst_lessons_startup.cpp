@@ -111,7 +111,7 @@ private slots:
         const QByteArray book = Gbk::FromUnicode(dir.path()) + Gbk::FromUtf8("/book/基础篇.txt");
         QCOMPARE(ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")),
                                      ProgressFile::MakeRecord(book, 4)),
-                 -1);
+                 ProgressFile::WriteResult::Appended);
         Run run;
         QCOMPARE(run.dlg->m_nSavedIndex, -1);
         QCOMPARE(run.dlg->lessons().lessonIndex(), 0);
