@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "BmpReader.h"
 #include "ContourPainter.h"
@@ -58,7 +59,7 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     if (m_lessons.loadLesson() == -1) {
         QMetaObject::invokeMethod(this, [this] {
             if (!HasExited())
-                m_services.messages->Show(this, Notices::TextbookUnusable(m_lessons.bookPath()), "Mirelo3.2");
+                m_services.messages->Show(this, Notices::TextbookUnusable(m_lessons.bookPath()), MIRELO_CAPTION);
         }, Qt::QueuedConnection);
     }
 
