@@ -1,5 +1,6 @@
 // The main window's layout, display switches and painting, checked on the real window.
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "ScreenLayout.h"
 #include "TestSupport.h"
