@@ -253,6 +253,12 @@ void CTamoDlg::Tell(const QByteArray& text)
         m_services.messages->Show(this, text, QByteArrayLiteral("Mirelo3.2"));
 }
 
+void CTamoDlg::TellState(const QString& text)
+{
+    if (!text.isEmpty())
+        Tell(Gbk::FromUnicode(text));
+}
+
 void CTamoDlg::RestoreDisplayMode()
 {
     if (m_bDisplaySwitched && m_services.display) {

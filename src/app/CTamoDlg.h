@@ -28,6 +28,7 @@
 #include "QtScheduler.h"
 #include "LearningRecord.h"
 #include "Services.h"
+#include "StateNotices.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
@@ -310,6 +311,7 @@ private:
     // buttons stay as they are); returns its path and title for the chooser.
     std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
     std::unique_ptr<LearningRecord> m_pRecord;
+    StateNotices m_stateNotices; // each problem with a state file is told once
 
     // ---- Web panel helpers (CTamoDlgWeb.cpp) ---------------------------------------------
     // The character page is addressed once the character change has loaded the character
@@ -357,6 +359,8 @@ private:
     void RestoreDisplayMode();
     // A message of the program's own; while a signal ends the program, standard error only.
     void Tell(const QByteArray& text);
+    // Tells a state file's problem (StateNotices), when there is one to tell.
+    void TellState(const QString& text);
     // Where the hint outline is drawn now (empty when no hint shows).
     QRect HintBounds() const;
     void DrawHint(QPainter& dc);

@@ -161,7 +161,9 @@ std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& show
         QList<QByteArray> due;
         for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(Record().Attempts(), Today()))
             due.append(c.hanzi);
-        book = ReviewBook::Refresh(folder, due, StateFile("xxjd.cfg"));
+        FileError error;
+        book = ReviewBook::Refresh(folder, due, StateFile("xxjd.cfg"), &error);
+        TellState(m_stateNotices.SaveFailed(LocalFile(book.path), error));
     }
     return {book.path, ReviewBook::Title(book)};
 }
@@ -174,7 +176,9 @@ int CTamoDlg::ReadProgress(const QByteArray& bookPath)
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
     const QString file = StateFile("xxjd.cfg");
-    int found = ProgressFile::Read(file, record);
+    FileError error;
+    int found = ProgressFile::Read(file, record, &error);
+    TellState(m_stateNotices.ReadFailed(file, error));
     if (found != 1)
         found = PathRelocation::ReadMovedProgress(file, bookPath, AppDir(m_szAppDir), &record.nLesson);
     if (found == 1)
@@ -188,7 +192,10 @@ int CTamoDlg::WriteProgress(const QByteArray& bookPath, int32_t lesson)
     if (!ProgressFile::Fits(bookPath))
         return -1;
     const QString file = StateFile("xxjd.cfg");
-    return ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson));
+    FileError error;
+    const int written = ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson), {}, &error);
+    TellState(m_stateNotices.SaveFailed(file, error));
+    return written;
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -197,7 +204,9 @@ bool CTamoDlg::ReadSettings()
 {
     SettingsRecord record = SettingsFile::Empty();
     const QString file = StateFileOf(m_paths, "tamocf.cfg", QStringLiteral("tamocf.cfg"));
-    const bool read = SettingsFile::Read(file, record);
+    FileError error;
+    const bool read = SettingsFile::Read(file, record, &error);
+    TellState(m_stateNotices.ReadFailed(file, error));
     m_settingsRecord = SettingsFile::ToBytes(record);
     return read;
 }
@@ -246,8 +255,17 @@ int CTamoDlg::WriteSettings()
                            SettingsFile::Defaults(appDir));
 
     const QString file = StateFile("tamocf.cfg");
-    if (!SettingsFile::Write(file, record)) {
-        Tell(QByteArrayLiteral("can't open zhe file"));
+    FileError error;
+    if (!SettingsFile::Write(file, record, {}, &error)) {
+        // A file that cannot even be created has its own old message; a write that fails
+        // later (a full disk) or a refused path says what happened.
+        const bool notCreated = error.kind == FileError::Kind::Missing
+            || (error.kind == FileError::Kind::System
+                && (error.code == EACCES || error.code == EPERM || error.code == EROFS || error.code == ENOTDIR));
+        if (notCreated)
+            Tell(QByteArrayLiteral("can't open zhe file"));
+        else
+            TellState(m_stateNotices.SaveFailed(file, error));
         return -1;
     }
     WriteProgress(m_strBookPath, m_nLessonIndex);

@@ -46,7 +46,9 @@ void CTamoDlg::SetUpWriting()
         });
     }
     m_pInkBoard->setGeometry(ScreenLayout::ToQRect(m_rcBoard));
-    const bool on = PlayPreferences::ReadWritingMode(PreferencesFile());
+    FileError error;
+    const bool on = PlayPreferences::ReadWritingMode(PreferencesFile(), &error);
+    TellState(m_stateNotices.ReadFailed(PreferencesFile(), error));
     SetSwitchState(SwitchId::Writing, on);
     ShowWritingMode(on);
 }
@@ -55,7 +57,9 @@ void CTamoDlg::OnWritingToggle()
 {
     m_engine.Toggle(Play::Switch::Writing);
     // Kept at once: the mode is the child's choice, whatever ends the program.
-    PlayPreferences::WriteWritingMode(PreferencesFile(), m_engine.IsOn(Play::Switch::Writing));
+    FileError error;
+    PlayPreferences::WriteWritingMode(PreferencesFile(), m_engine.IsOn(Play::Switch::Writing), &error);
+    TellState(m_stateNotices.SaveFailed(PreferencesFile(), error));
 }
 
 void CTamoDlg::ShowWritingMode(bool on)
