@@ -1,5 +1,6 @@
 #include "RecordReport.h"
 
+#include "AtomicFile.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "SitePages.h"
@@ -8,9 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +27,23 @@ constexpr double kPlotBottom = 74;
 
 QByteArray Esc(const QString& text)
 {
-    return text.toHtmlEscaped().toUtf8();
+    // XML 1.0 allows no C0 control character but tab, line feed and carriage return, nor a
+    // lone surrogate or U+FFFE/U+FFFF: such characters in a textbook name are dropped.
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += c;
+            kept += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || c.isSurrogate() || u == 0xfffe || u == 0xffff)
+            continue;
+        kept += c;
+    }
+    return kept.toHtmlEscaped().toUtf8();
 }
 
 QByteArray EscGbk(const QByteArray& gbk)
@@ -291,7 +310,10 @@ QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, 
 
 int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder, const QDate& today)
 {
-    const LearningRecord record(recordFolder);
+    // Reading only: the report creates no record where there is none and sets none aside.
+    LearningRecord::Options reading;
+    reading.readOnly = true;
+    const LearningRecord record(recordFolder, {}, reading);
     const QDir program(programFolder);
     const QByteArray password = InstallConfig::Load(program.filePath(QStringLiteral("mirelo.conf"))).dbPassword;
     const QByteArray database = Gbk::FromUnicode(program.filePath(QStringLiteral("hz.mdb")));
@@ -299,10 +321,17 @@ int WriteFile(const QString& file, const QString& recordFolder, const QString& p
         const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, password, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
     });
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(html) != html.size() || !out.flush()) {
+    // Whole or not at all: a full disk leaves the previous report. The file is the user's
+    // choice: a link they name leads to the file it names, which is replaced.
+    const QFileInfo info(file);
+    const QString target = info.isSymLink() && info.isFile() ? info.canonicalFilePath() : file;
+    const FileError e = AtomicFile::Write(target, html);
+    if (!e.IsOk()) {
+        const QString why = e.kind == FileError::Kind::NotRegular ? QStringLiteral("it is not a regular file")
+            : e.kind == FileError::Kind::Missing                  ? QStringLiteral("its folder does not exist")
+                                                                  : QString::fromLocal8Bit(std::strerror(e.code));
         std::fprintf(stderr, "mirelo: the report cannot be written to %s: %s\n",
-                     QFile::encodeName(file).constData(), out.errorString().toLocal8Bit().constData());
+                     QFile::encodeName(file).constData(), why.toLocal8Bit().constData());
         return 1;
     }
     return 0;
