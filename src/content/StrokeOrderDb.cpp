@@ -2,6 +2,7 @@
 
 #include "FileStamp.h"
 #include "Gbk.h"
+#include "RegularFile.h"
 
 // sqlite3_key is declared only for builds with the codec.
 #define SQLITE_HAS_CODEC 1
@@ -35,8 +36,8 @@ QByteArray EngineText(sqlite3* db)
 
 QByteArray ReadSalt(const QByteArray& localPath)
 {
-    QFile file(QFile::decodeName(localPath));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::Open(file, QFile::decodeName(localPath)))
         return {};
     const QByteArray salt = file.read(kSaltBytes);
     return salt.size() == kSaltBytes ? salt : QByteArray();
@@ -72,6 +73,9 @@ public:
     bool Open(const QByteArray& localPath, const QByteArray& password, Result& result)
     {
         Close();
+        // The engine's own open would wait for a writer on a FIFO.
+        if (!RegularFile::Is(QFile::decodeName(localPath)))
+            return Fail(Result::OpenFailed, result);
         // Read-only: a missing file must fail here, not turn into a new empty database.
         if (sqlite3_open_v2(localPath.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return Fail(Result::OpenFailed, result);
