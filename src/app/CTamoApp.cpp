@@ -4,6 +4,7 @@
 #include "CTamoDlg.h"
 #include "DesktopSession.h"
 #include "QtScheduler.h"
+#include "SignalWatchdog.h"
 #include "XrandrDisplayModes.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ void OnTerminationSignal(int sig)
 {
     const char c = static_cast<char>(sig);
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+    SignalWatchdog::Signalled(sig);
 }
 
 } // namespace
@@ -48,6 +50,17 @@ int CTamoApp::InitInstance()
     std::optional<XrandrDisplayModes> display;
     if (!DesktopSession::IsWayland())
         display.emplace();
+    // A signal the event loop cannot take up still puts the mode of now back, through a
+    // connection of the watchdog's own.
+    const DisplayMode before = display ? display->Current() : DisplayMode{};
+    SignalWatchdog::Start([before] {
+        if (!before.valid)
+            return;
+        XrandrDisplayModes own;
+        const DisplayMode now = own.Current();
+        if (now.valid && (now.width != before.width || now.height != before.height))
+            own.Apply(before);
+    });
     QtScheduler scheduler;
     SystemClock clock;
     QtMessageBoxes messages;
@@ -83,6 +96,7 @@ void CTamoApp::OnSignal()
 {
     char c = 0;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
+    SignalWatchdog::Handled();
     if (!m_pMainWnd)
         return;
     // Ending by a signal: save and restore as "X" does, without the credits.
