@@ -50,17 +50,6 @@ int CTamoApp::InitInstance()
     std::optional<XrandrDisplayModes> display;
     if (!DesktopSession::IsWayland())
         display.emplace();
-    // A signal the event loop cannot take up still puts the mode of now back, through a
-    // connection of the watchdog's own.
-    const DisplayMode before = display ? display->Current() : DisplayMode{};
-    SignalWatchdog::Start([before] {
-        if (!before.valid)
-            return;
-        XrandrDisplayModes own;
-        const DisplayMode now = own.Current();
-        if (now.valid && (now.width != before.width || now.height != before.height))
-            own.Apply(before);
-    });
     QtScheduler scheduler;
     SystemClock clock;
     QtMessageBoxes messages;

@@ -1,15 +1,20 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "AppPaths.h"
 #include "CTamoApp.h"
+#include "DesktopSession.h"
 #include "FontSetup.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "MediaControl.h"
+#include "MessageBoxes.h"
 #include "PinyinIndex.h"
 #include "RecordReport.h"
+#include "SignalWatchdog.h"
 #include "Speech.h"
+#include "StateNotices.h"
 #include "StrokeOrderDb.h"
 #include "WebSetup.h"
+#include "XrandrDisplayModes.h"
 
 #include <QApplication>
 #include <QDate>
@@ -52,6 +57,19 @@ int main(int argc, char* argv[])
         PinyinIndex::Resource();
     });
     CTamoApp::InstallSignalHandlers();
+    // A signal the event loop cannot take up still puts the display mode of now back,
+    // through a connection of the watchdog's own.
+    DisplayMode before;
+    if (!DesktopSession::IsWayland())
+        before = XrandrDisplayModes().Current();
+    SignalWatchdog::Start([before] {
+        if (!before.valid)
+            return;
+        XrandrDisplayModes own;
+        const DisplayMode now = own.Current();
+        if (now.valid && (now.width != before.width || now.height != before.height))
+            own.Apply(before);
+    });
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
     WebSetup::BeforeApplication();
@@ -59,6 +77,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
+    // Progress, settings and results would be lost without a word until the exit.
+    if (!AppPaths::CanWriteState(paths))
+        QtMessageBoxes().Show(nullptr, Gbk::FromUnicode(StateNotices::FolderText(paths.StateDir())),
+                              QByteArrayLiteral("Mirelo3.2"));
     CTamoApp theApp;
     const int result = theApp.InitInstance();
     // Start-up may end before the threads beside it have: they go before the statics do.

@@ -7,9 +7,11 @@
 
 namespace {
 
+// Absolute: a file read by a name relative to the current directory and written by its
+// full name is one file, named once.
 QString Native(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 QString FolderOf(const QString& file)
@@ -21,7 +23,12 @@ QString FolderOf(const QString& file)
 
 QString StateNotices::RefusedText(const QString& file)
 {
-    return QStringLiteral("没有使用%1：它不是普通文件（是链接、管道、设备或文件夹）").arg(Native(file));
+    return QStringLiteral("没有使用 %1：它不是普通文件（是链接、管道、设备或文件夹）").arg(Native(file));
+}
+
+QString StateNotices::FolderText(const QString& folder)
+{
+    return QStringLiteral("进度不能保存：文件夹 %1 不能写").arg(folder.isEmpty() ? QStringLiteral("（没有）") : Native(folder));
 }
 
 QString StateNotices::SaveText(const QString& file, const FileError& error)
@@ -32,9 +39,9 @@ QString StateNotices::SaveText(const QString& file, const FileError& error)
     case FileError::Kind::NotRegular:
         return RefusedText(file);
     case FileError::Kind::Missing:
-        return QStringLiteral("进度没有保存：文件夹%1不存在").arg(FolderOf(file));
+        return QStringLiteral("进度没有保存：文件夹 %1 不存在").arg(FolderOf(file));
     case FileError::Kind::TooLarge:
-        return QStringLiteral("进度没有保存：%1太大，读不了").arg(Native(file));
+        return QStringLiteral("进度没有保存：%1 太大，读不了").arg(Native(file));
     case FileError::Kind::System:
         break;
     }
@@ -45,9 +52,9 @@ QString StateNotices::SaveText(const QString& file, const FileError& error)
     case EACCES:
     case EPERM:
     case EROFS:
-        return QStringLiteral("进度没有保存：文件夹%1不能写").arg(FolderOf(file));
+        return QStringLiteral("进度没有保存：文件夹 %1 不能写").arg(FolderOf(file));
     default:
-        return QStringLiteral("进度没有保存：写%1时出错（%2）")
+        return QStringLiteral("进度没有保存：写 %1 时出错（%2）")
             .arg(Native(file), QString::fromLocal8Bit(std::strerror(error.code)));
     }
 }
@@ -63,7 +70,7 @@ QString StateNotices::Once(const QString& key, const QString& text)
 QString StateNotices::SaveFailed(const QString& file, const FileError& error)
 {
     if (error.kind == FileError::Kind::NotRegular)
-        return Once(QStringLiteral("refused:") + file, RefusedText(file));
+        return Once(QStringLiteral("refused:") + Native(file), RefusedText(file));
     // The same sentence for another file (a full disk) is not said again.
     return Once(SaveText(file, error), SaveText(file, error));
 }
@@ -72,5 +79,5 @@ QString StateNotices::ReadFailed(const QString& file, const FileError& error)
 {
     if (error.kind != FileError::Kind::NotRegular)
         return {};
-    return Once(QStringLiteral("refused:") + file, RefusedText(file));
+    return Once(QStringLiteral("refused:") + Native(file), RefusedText(file));
 }

@@ -20,6 +20,8 @@ public:
     // The sentence itself, without the once-only rule.
     static QString SaveText(const QString& file, const FileError& error);
     static QString RefusedText(const QString& file);
+    // Said at start when the state folder cannot be written (AppPaths::CanWriteState).
+    static QString FolderText(const QString& folder);
 
 private:
     QString Once(const QString& key, const QString& text);

@@ -228,11 +228,11 @@ private slots:
         QTest::newRow("full disk") << int(FileError::Kind::System) << ENOSPC << QStringLiteral("进度没有保存：磁盘已满");
         QTest::newRow("quota") << int(FileError::Kind::System) << EDQUOT << QStringLiteral("进度没有保存：磁盘已满");
         QTest::newRow("read-only folder") << int(FileError::Kind::System) << EROFS
-                                          << QStringLiteral("进度没有保存：文件夹/s不能写");
+                                          << QStringLiteral("进度没有保存：文件夹 /s 不能写");
         QTest::newRow("no folder") << int(FileError::Kind::Missing) << ENOENT
-                                   << QStringLiteral("进度没有保存：文件夹/s不存在");
+                                   << QStringLiteral("进度没有保存：文件夹 /s 不存在");
         QTest::newRow("a link") << int(FileError::Kind::NotRegular) << 0
-                                << QStringLiteral("没有使用/s/xxjd.cfg：它不是普通文件（是链接、管道、设备或文件夹）");
+                                << QStringLiteral("没有使用 /s/xxjd.cfg：它不是普通文件（是链接、管道、设备或文件夹）");
     }
     void noticeIsToldOnce()
     {
