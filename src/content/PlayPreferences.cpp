@@ -100,6 +100,8 @@ QByteArray WithWritingMode(const QByteArray& ini, bool on)
         }
     }
     if (!set && header >= 0) {
+        if (!lines[header].endsWith('\n'))
+            lines[header] += '\n'; // the header was the last line
         lines.insert(header + 1, setting + Ending(lines[header]));
         set = true;
     }

@@ -44,6 +44,7 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
     struct BookCount {
         QSet<int> lessons;
         int lastLesson = -1;
+        bool any = false; // a lesson was seen (a crafted row may say lesson -1)
     };
     QHash<QByteArray, int> bookIndex;
     QList<BookCount> bookCounts;
@@ -92,7 +93,8 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
             lastBook = &a.textbook;
         }
         BookCount& bc = bookCounts[book];
-        if (a.lesson != bc.lastLesson) {
+        if (a.lesson != bc.lastLesson || !bc.any) {
+            bc.any = true;
             bc.lessons.insert(a.lesson);
             bc.lastLesson = a.lesson;
             const int reached = a.lesson < std::numeric_limits<int>::max() ? a.lesson + 1 : a.lesson;

@@ -38,6 +38,14 @@ QByteArray ReadAll(const QByteArray& gbkPath, bool* exists, FileError* error = n
 
 } // namespace
 
+bool IsUsable(const QByteArray& h)
+{
+    // A second byte outside GBK's (a line end, a digit) would break the lesson's line.
+    const auto trail = h.size() == 2 ? static_cast<unsigned char>(h[1]) : 0;
+    return h.size() == 2 && LessonText::IsLeadByte(static_cast<unsigned char>(h[0])) && trail >= 0x40
+        && trail <= 0xFE && trail != 0x7F;
+}
+
 QByteArray Path(const QByteArray& gbkFolder)
 {
     return gbkFolder + '/' + Gbk::FromUtf8("复习.txt");
@@ -47,7 +55,7 @@ QByteArray Content(const QList<QByteArray>& hanzi)
 {
     QList<QByteArray> usable;
     for (const QByteArray& h : hanzi)
-        if (h.size() == 2 && LessonText::IsLeadByte(static_cast<unsigned char>(h[0])))
+        if (IsUsable(h))
             usable.append(h);
     // The number in front of each lesson is passed over by the lesson reader, as in the
     // textbooks; a lesson of a number alone is a lesson without characters.

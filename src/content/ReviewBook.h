@@ -15,6 +15,10 @@ constexpr int kPerLesson = 5;
 // The book's path in a folder (GBK paths): folder + "/复习.txt".
 QByteArray Path(const QByteArray& gbkFolder);
 
+// Whether a character can stand on a lesson button: two GBK bytes, a lead byte the
+// lessons use and a GBK second byte.
+bool IsUsable(const QByteArray& hanzi);
+
 // The book's text (GBK): one numbered lesson of at most five characters a line, in the
 // order given; a single lesson without characters when there are none. Characters that
 // cannot stand on a lesson button are left out.

@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 
 #include <map>
 #include <mutex>
@@ -74,8 +76,12 @@ public:
     {
         Close();
         // The engine's own open would wait for a writer on a FIFO.
-        if (!RegularFile::Is(QFile::decodeName(localPath)))
-            return Fail(Result::OpenFailed, result);
+        struct stat st {};
+        if (::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            Fail(Result::OpenFailed, result);
+            result.error = QByteArrayLiteral("not a regular file");
+            return false;
+        }
         // Read-only: a missing file must fail here, not turn into a new empty database.
         if (sqlite3_open_v2(localPath.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return Fail(Result::OpenFailed, result);
