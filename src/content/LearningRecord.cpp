@@ -520,7 +520,8 @@ QList<LearningRecord::Attempt> LearningRecord::Impl::Readable()
                 gap = 1;
             }
             sqlite3_reset(scan);
-            if (code == SQLITE_DONE || after == std::numeric_limits<qint64>::min())
+            if (code == SQLITE_DONE || after == std::numeric_limits<qint64>::min()
+                || after > std::numeric_limits<qint64>::max() - gap)
                 break;
             after += gap;
             gap *= 2;

@@ -353,6 +353,36 @@ private slots:
         QVERIFY(std::none_of(m.said.cbegin(), m.said.cend(), [](const QString& t) { return t.contains("renamed"); }));
     }
 
+    void programsStartingTogetherShareOneRecord()
+    {
+        // Three programs create the record at the same moment, many times over: one of them
+        // makes it, the others wait for it; none is taken for damage.
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            pid_t children[3];
+            for (pid_t& child : children) {
+                child = ::fork();
+                QVERIFY(child >= 0);
+                if (child == 0) {
+                    bool added = false;
+                    {
+                        LearningRecord record(dir.path(), [](const QString&) {});
+                        added = record.Add(Row("大", true));
+                    } // a row still waiting is written here
+                    _exit(added ? 0 : 1);
+                }
+            }
+            for (pid_t child : children) {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                QVERIFY(WIFEXITED(status));
+                QCOMPARE(WEXITSTATUS(status), 0);
+            }
+            QCOMPARE(LearningRecord(dir.path()).Attempts().size(), 3);
+            QVERIFY(Aside(dir.path()).isEmpty());
+        }
+    }
+
     void waitingRowsAreWrittenAtTheEnd()
     {
         QTemporaryDir dir;
