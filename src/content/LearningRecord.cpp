@@ -205,6 +205,22 @@ struct LearningRecord::Impl {
             && Exec("DROP TABLE attempts_before;");
     }
 
+    static bool MissesColumns(const QHash<QByteArray, bool>& columns)
+    {
+        return std::any_of(std::begin(kWritten), std::end(kWritten),
+                           [&](const Column& c) { return !columns.contains(c.name); });
+    }
+
+    // Whether a column this program does not write must be given by every row.
+    static bool BlocksRows(const QHash<QByteArray, bool>& columns)
+    {
+        const QByteArrayList written = QByteArray(kColumns).split(',');
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            if (it.value() && !written.contains(it.key()))
+                return true;
+        return false;
+    }
+
     // Brings the record to kVersion and makes sure this program's rows fit its table.
     // Writes only when something is to change.
     Opened Migrate()
@@ -212,42 +228,31 @@ struct LearningRecord::Impl {
         QByteArray text;
         if (!FirstText("PRAGMA user_version;", &text))
             return Classify();
-        const int version = text.toInt();
+        const int version = qMax(0, text.toInt());
         QHash<QByteArray, bool> columns;
         if (!TableColumns(&columns))
             return Classify();
-        auto problems = [&] {
-            if (columns.isEmpty())
-                return version < kVersion;
-            bool missing = false, required = false;
-            for (const Column& c : kWritten)
-                missing = missing || !columns.contains(c.name);
-            for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-                required = required || (it.value() && !QByteArray(kColumns).split(',').contains(it.key()));
-            return version < kVersion || missing || required;
-        };
         if (!columns.isEmpty())
             for (const char* key : {"time", "hanzi", "result"})
                 if (!columns.contains(key))
                     return Opened::Foreign;
-        if (!problems())
+        // A file without the table (a new one) takes every step.
+        const int from = columns.isEmpty() ? 0 : version;
+        if (from >= kVersion && !MissesColumns(columns) && !BlocksRows(columns))
             return Opened::Yes;
 
         if (!Exec("BEGIN IMMEDIATE;"))
             return Classify();
         bool ok = true;
-        for (int v = version; ok && v < kVersion; ++v)
-            ok = v >= 0 && Exec(kMigrations[v]);
+        for (int v = from; ok && v < kVersion; ++v)
+            ok = Exec(kMigrations[v]);
         ok = ok && TableColumns(&columns);
         for (const Column& c : kWritten) {
             if (ok && !columns.contains(c.name) && c.added)
                 ok = Exec((QByteArray("ALTER TABLE attempts ADD COLUMN ") + c.name + ' ' + c.added + ';').constData());
         }
         ok = ok && TableColumns(&columns);
-        bool required = false;
-        for (auto it = columns.cbegin(); ok && it != columns.cend(); ++it)
-            required = required || (it.value() && !QByteArray(kColumns).split(',').contains(it.key()) && it.key() != "id");
-        if (ok && required)
+        if (ok && BlocksRows(columns))
             ok = MakeOptional(columns);
         if (ok && version < kVersion)
             ok = Exec(("PRAGMA user_version=" + QByteArray::number(kVersion) + ';').constData());
