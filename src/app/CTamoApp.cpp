@@ -5,6 +5,7 @@
 #include "DesktopSession.h"
 #include "QtScheduler.h"
 #include "SignalWatchdog.h"
+#include "WatchedDisplayModes.h"
 #include "XrandrDisplayModes.h"
 
 #include <QApplication>
@@ -55,7 +56,11 @@ int CTamoApp::InitInstance()
     QtMessageBoxes messages;
     DesktopUrlOpener browser;
     Services services;
-    services.display = display ? &*display : nullptr;
+    // The watchdog of signals learns the mode to put back before the first switch.
+    std::optional<WatchedDisplayModes> watched;
+    if (display)
+        watched.emplace(*display, [] { return std::make_unique<XrandrDisplayModes>(); });
+    services.display = watched ? &*watched : nullptr;
     services.scheduler = &scheduler;
     services.clock = &clock;
     services.messages = &messages;

@@ -1,7 +1,6 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "AppPaths.h"
 #include "CTamoApp.h"
-#include "DesktopSession.h"
 #include "FontSetup.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
@@ -14,7 +13,6 @@
 #include "StateNotices.h"
 #include "StrokeOrderDb.h"
 #include "WebSetup.h"
-#include "XrandrDisplayModes.h"
 
 #include <QApplication>
 #include <QDate>
@@ -57,19 +55,8 @@ int main(int argc, char* argv[])
         PinyinIndex::Resource();
     });
     CTamoApp::InstallSignalHandlers();
-    // A signal the event loop cannot take up still puts the display mode of now back,
-    // through a connection of the watchdog's own.
-    DisplayMode before;
-    if (!DesktopSession::IsWayland())
-        before = XrandrDisplayModes().Current();
-    SignalWatchdog::Start([before] {
-        if (!before.valid)
-            return;
-        XrandrDisplayModes own;
-        const DisplayMode now = own.Current();
-        if (now.valid && (now.width != before.width || now.height != before.height))
-            own.Apply(before);
-    });
+    // A signal the event loop cannot take up still ends the program (SignalWatchdog).
+    SignalWatchdog::Start();
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
     WebSetup::BeforeApplication();

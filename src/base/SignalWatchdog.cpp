@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +18,8 @@ struct Shared {
     sem_t handled;
     sem_t never; // nothing posts it: a timed sleep
     volatile sig_atomic_t signal = 0;
+    std::mutex lock; // for restore
+    std::function<void()> restore;
 };
 Shared* g_shared = nullptr;
 
@@ -47,7 +50,15 @@ void AfterSignal(int signal, const Limits& limits, const Steps& steps)
     steps.end(128 + signal);
 }
 
-void Start(std::function<void()> restore, const Limits& limits)
+void SetRestore(std::function<void()> restore)
+{
+    if (!g_shared)
+        return;
+    const std::lock_guard<std::mutex> hold(g_shared->lock);
+    g_shared->restore = std::move(restore);
+}
+
+void Start(const Limits& limits)
 {
     if (g_shared)
         return;
@@ -55,7 +66,7 @@ void Start(std::function<void()> restore, const Limits& limits)
     sem_init(&g_shared->signalled, 0, 0);
     sem_init(&g_shared->handled, 0, 0);
     sem_init(&g_shared->never, 0, 0);
-    std::thread([restore = std::move(restore), limits] {
+    std::thread([limits] {
         // Signals are for the main thread's handler.
         sigset_t all;
         sigfillset(&all);
@@ -66,7 +77,15 @@ void Start(std::function<void()> restore, const Limits& limits)
         Steps steps;
         steps.waitHandled = [](int ms) { return TimedWait(&g_shared->handled, ms); };
         steps.waitEnded = [](int ms) { return TimedWait(&g_shared->never, ms); };
-        steps.restore = restore;
+        steps.restore = [] {
+            std::function<void()> restore;
+            {
+                const std::lock_guard<std::mutex> hold(g_shared->lock);
+                restore = g_shared->restore;
+            }
+            if (restore)
+                restore();
+        };
         steps.end = [](int code) { _exit(code); };
         AfterSignal(g_shared->signal, limits, steps);
     }).detach();

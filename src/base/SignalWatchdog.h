@@ -23,9 +23,11 @@ struct Steps {
 };
 void AfterSignal(int signal, const Limits& limits, const Steps& steps);
 
-// Starts the watchdog's thread. restore puts the display mode back; it runs on that thread,
-// so it must use a connection of its own. Call once, before the signal handlers can run.
-void Start(std::function<void()> restore, const Limits& limits = {});
+// Starts the watchdog's thread. Call once, before the signal handlers can run.
+void Start(const Limits& limits = {});
+// What puts the display mode back (none at first: nothing was switched). It runs on the
+// watchdog's thread, so it must use a connection of its own.
+void SetRestore(std::function<void()> restore);
 // From the signal handler (async-signal-safe): a signal arrived.
 void Signalled(int signal);
 // From the event loop: the signal was taken up.

@@ -2,12 +2,29 @@
 // or an exit sequence that does not end, puts the display back and ends the process with
 // 128 + the signal; one taken up and ended in time changes nothing.
 #include "SignalWatchdog.h"
+#include "WatchedDisplayModes.h"
 
 #include <QtTest>
 
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+struct FakeModes final : DisplayModes {
+    DisplayMode current;
+    QList<DisplayMode> applied;
+    DisplayMode Current() override { return current; }
+    bool Apply(const DisplayMode& m) override
+    {
+        applied.append(m);
+        current = m;
+        return true;
+    }
+};
+
+} // namespace
 
 class TestSignalWatchdog : public QObject {
     Q_OBJECT
@@ -50,7 +67,8 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            SignalWatchdog::Start([&] { [[maybe_unused]] ssize_t n = ::write(restoredPipe[1], "r", 1); }, {20, 20});
+            SignalWatchdog::Start({20, 20});
+            SignalWatchdog::SetRestore([&] { [[maybe_unused]] ssize_t n = ::write(restoredPipe[1], "r", 1); });
             struct sigaction sa {};
             sa.sa_handler = [](int sig) { SignalWatchdog::Signalled(sig); };
             sigaction(SIGTERM, &sa, nullptr);
@@ -70,6 +88,27 @@ private slots:
         QCOMPARE(::read(restoredPipe[0], &c, 1), 1);
         QCOMPARE(c, 'r');
         ::close(restoredPipe[0]);
+    }
+
+    void modeBeforeTheFirstSwitchGoesBack_data()
+    {
+        QTest::addColumn<int>("nowWidth");
+        QTest::addColumn<int>("nowHeight");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("still switched") << 1024 << 768 << true;
+        QTest::newRow("already back") << 1920 << 1080 << false;
+    }
+    void modeBeforeTheFirstSwitchGoesBack()
+    {
+        QFETCH(int, nowWidth);
+        QFETCH(int, nowHeight);
+        QFETCH(bool, applied);
+        FakeModes own;
+        own.current = {nowWidth, nowHeight, 60, 0, true};
+        WatchedDisplayModes::Restore(own, {1920, 1080, 60, 0, true});
+        QCOMPARE(own.applied.size(), applied ? 1 : 0);
+        if (applied)
+            QCOMPARE(own.applied[0].width, 1920);
     }
 };
 
