@@ -57,6 +57,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
     if (m_ownScheduler)
         m_services.scheduler = m_ownScheduler.get();
     WireBoard();
+    m_settings.setTeller([this](const QString& text) { TellState(text); });
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
@@ -261,6 +262,12 @@ void MainWindow::Tell(const QByteArray& text)
         std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
     else
         m_services.messages->Show(this, text, QByteArrayLiteral(MIRELO_CAPTION));
+}
+
+void MainWindow::TellState(const QString& text)
+{
+    if (!text.isEmpty())
+        Tell(Gbk::FromUnicode(text));
 }
 
 void MainWindow::RestoreDisplayMode()

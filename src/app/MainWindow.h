@@ -316,6 +316,8 @@ private:
     void RestoreDisplayMode();
     // A message of the program's own; while a signal ends the program, standard error only.
     void Tell(const QByteArray& text);
+    // Tells a state file's problem, when there is one to tell.
+    void TellState(const QString& text);
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     // Start-up: the ink board over the board, the centre lines, the mode as last left.

@@ -97,7 +97,9 @@ std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& sh
         QList<QByteArray> due;
         for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(m_settings.learningRecord().Attempts(), Today()))
             due.append(c.hanzi);
-        book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"));
+        FileError error;
+        book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"), &error);
+        m_settings.tellSaveFailed(LocalFile(book.path), error);
     }
     return {book.path, ReviewBook::Title(book)};
 }
@@ -162,8 +164,17 @@ int MainWindow::WriteSettings()
     // A path the field cannot hold is replaced by that field's default, never cut.
     const SettingsPaths paths{m_strThemePath, m_media.musicFile(), m_media.rightFile(),
                               m_media.errorFile(), m_lessons.bookPath()};
-    if (!m_settings.write(record, paths)) {
-        Tell(QByteArrayLiteral("can't open zhe file"));
+    FileError error;
+    if (!m_settings.write(record, paths, &error)) {
+        // A file that cannot even be created has its own old message; a write that fails
+        // later (a full disk) or a refused path says what happened.
+        const bool notCreated = error.kind == FileError::Kind::Missing
+            || (error.kind == FileError::Kind::System
+                && (error.code == EACCES || error.code == EPERM || error.code == EROFS || error.code == ENOTDIR));
+        if (notCreated)
+            Tell(QByteArrayLiteral("can't open zhe file"));
+        else
+            m_settings.tellSaveFailed(m_settings.stateFile("tamocf.cfg"), error);
         return -1;
     }
     WriteProgress();

@@ -4,6 +4,8 @@
 #include "MainWindow.h"
 #include "DesktopSession.h"
 #include "QtScheduler.h"
+#include "SignalWatchdog.h"
+#include "WatchedDisplayModes.h"
 #include "XrandrDisplayModes.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@ void OnTerminationSignal(int sig)
 {
     const char c = static_cast<char>(sig);
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+    SignalWatchdog::Signalled(sig);
 }
 
 } // namespace
@@ -53,7 +56,11 @@ int MireloApplication::run()
     QtMessageBoxes messages;
     DesktopUrlOpener browser;
     Services services;
-    services.display = display ? &*display : nullptr;
+    // The watchdog of signals learns the mode to put back before the first switch.
+    std::optional<WatchedDisplayModes> watched;
+    if (display)
+        watched.emplace(*display, [] { return std::make_unique<XrandrDisplayModes>(); });
+    services.display = watched ? &*watched : nullptr;
     services.scheduler = &scheduler;
     services.clock = &clock;
     services.messages = &messages;
@@ -83,6 +90,7 @@ void MireloApplication::OnSignal()
 {
     char c = 0;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
+    SignalWatchdog::Handled();
     if (!m_pMainWnd)
         return;
     // Ending by a signal: save and restore as "X" does, without the credits.

@@ -55,7 +55,9 @@ bool SettingsStore::read()
     const QString file = m_paths.StateDir() != m_paths.DataDir()
         ? m_paths.StateFile(QStringLiteral("tamocf.cfg"))
         : QStringLiteral("tamocf.cfg");
-    const bool read = SettingsFile::Read(file, record);
+    FileError error;
+    const bool read = SettingsFile::Read(file, record, &error);
+    tell(m_notices.ReadFailed(file, error));
     m_recordBytes = SettingsFile::ToBytes(record);
     return read;
 }
@@ -70,10 +72,21 @@ SettingsPaths SettingsStore::defaultPaths() const
     return SettingsFile::Defaults(m_programDir);
 }
 
-bool SettingsStore::write(SettingsRecord switches, const SettingsPaths& paths) const
+bool SettingsStore::write(SettingsRecord switches, const SettingsPaths& paths, FileError* error) const
 {
     SettingsFile::SetPaths(switches, paths, defaultPaths());
-    return SettingsFile::Write(stateFile("tamocf.cfg"), switches);
+    return SettingsFile::Write(stateFile("tamocf.cfg"), switches, {}, error);
+}
+
+void SettingsStore::tellSaveFailed(const QString& file, const FileError& error) const
+{
+    tell(m_notices.SaveFailed(file, error));
+}
+
+void SettingsStore::tell(const QString& text) const
+{
+    if (m_tell && !text.isEmpty())
+        m_tell(text);
 }
 
 int SettingsStore::readProgress(const QByteArray& bookPath, int32_t* lesson) const
@@ -82,7 +95,9 @@ int SettingsStore::readProgress(const QByteArray& bookPath, int32_t* lesson) con
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
     const QString file = stateFile("xxjd.cfg");
-    int found = ProgressFile::Read(file, record);
+    FileError error;
+    int found = ProgressFile::Read(file, record, &error);
+    tell(m_notices.ReadFailed(file, error));
     if (found != 1)
         found = PathRelocation::ReadMovedProgress(file, bookPath, m_programDir, &record.nLesson);
     if (found == 1)
@@ -95,17 +110,28 @@ ProgressFile::WriteResult SettingsStore::writeProgress(const QByteArray& bookPat
     // Cut, the path would name another file.
     if (!ProgressFile::Fits(bookPath))
         return ProgressFile::WriteResult::Failed;
-    return ProgressFile::Write(stateFile("xxjd.cfg"), ProgressFile::MakeRecord(bookPath, lesson));
+    const QString file = stateFile("xxjd.cfg");
+    FileError error;
+    const ProgressFile::WriteResult written = ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson), {}, &error);
+    tell(m_notices.SaveFailed(file, error));
+    return written;
 }
 
 bool SettingsStore::writingMode() const
 {
-    return PlayPreferences::ReadWritingMode(stateFile("mirelo.ini"));
+    const QString file = stateFile("mirelo.ini");
+    FileError error;
+    const bool on = PlayPreferences::ReadWritingMode(file, &error);
+    tell(m_notices.ReadFailed(file, error));
+    return on;
 }
 
 void SettingsStore::setWritingMode(bool on) const
 {
-    PlayPreferences::WriteWritingMode(stateFile("mirelo.ini"), on);
+    const QString file = stateFile("mirelo.ini");
+    FileError error;
+    PlayPreferences::WriteWritingMode(file, on, &error);
+    tell(m_notices.SaveFailed(file, error));
 }
 
 LearningRecord& SettingsStore::learningRecord()

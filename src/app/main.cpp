@@ -5,9 +5,13 @@
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "MediaControl.h"
+#include "MessageBoxes.h"
+#include "ProgramCaption.h"
 #include "PinyinIndex.h"
 #include "RecordReport.h"
+#include "SignalWatchdog.h"
 #include "Speech.h"
+#include "StateNotices.h"
 #include "StrokeOrderDb.h"
 #include "WebSetup.h"
 
@@ -55,6 +59,8 @@ int main(int argc, char* argv[])
         PinyinIndex::Resource();
     });
     MireloApplication::InstallSignalHandlers();
+    // A signal the event loop cannot take up still ends the program (SignalWatchdog).
+    SignalWatchdog::Start();
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
     WebSetup::BeforeApplication();
@@ -62,6 +68,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
+    // Progress, settings and results would be lost without a word until the exit.
+    if (!AppPaths::CanWriteState(paths))
+        QtMessageBoxes().Show(nullptr, Gbk::FromUnicode(StateNotices::FolderText(paths.StateDir())),
+                              QByteArrayLiteral(MIRELO_CAPTION));
     MireloApplication theApp;
     const int result = theApp.run();
     // Start-up may end before the threads beside it have: they go before the statics do.

@@ -56,6 +56,9 @@ public:
     // cannot be entered or the state directory cannot be made; the paths are installed all
     // the same, so a failing write shows as it would in a read-only program directory.
     static bool Install(const AppPaths& paths);
+    // Whether the state directory is a folder the program can write into (false for one
+    // that is missing, a file, a loop of links, read-only, or unnamed when HOME is unset).
+    static bool CanWriteState(const AppPaths& paths);
     // Back to no installed paths (tests).
     static void Uninstall();
     // The paths installed at start-up. Before Install (tests, tools) the portable layout of

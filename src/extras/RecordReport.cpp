@@ -1,5 +1,6 @@
 #include "RecordReport.h"
 
+#include "AtomicFile.h"
 #include "Gbk.h"
 #include "SitePages.h"
 #include "StrokeChart.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +26,23 @@ constexpr double kPlotBottom = 74;
 
 QByteArray Esc(const QString& text)
 {
-    return text.toHtmlEscaped().toUtf8();
+    // XML 1.0 allows no C0 control character but tab, line feed and carriage return, nor a
+    // lone surrogate or U+FFFE/U+FFFF: such characters in a textbook name are dropped.
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += c;
+            kept += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || c.isSurrogate() || u == 0xfffe || u == 0xffff)
+            continue;
+        kept += c;
+    }
+    return kept.toHtmlEscaped().toUtf8();
 }
 
 QByteArray EscGbk(const QByteArray& gbk)
@@ -292,19 +310,26 @@ QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, 
 int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
               const QByteArray& dbPassword, const QDate& today)
 {
-    // An account that never played has no record, and reading it must not make one.
-    QList<LearningRecord::Attempt> attempts;
-    if (QFileInfo::exists(QDir(recordFolder).filePath(QLatin1String(LearningRecord::kFileName))))
-        attempts = LearningRecord(recordFolder).Attempts();
+    // Reading only: the report creates no record where there is none and sets none aside.
+    LearningRecord::Options reading;
+    reading.readOnly = true;
+    const LearningRecord record(recordFolder, {}, reading);
     const QByteArray database = Gbk::FromUnicode(QDir(programFolder).filePath(QStringLiteral("hz.mdb")));
-    const QByteArray html = Page(attempts, today, [&](const QByteArray& hanzi) {
+    const QByteArray html = Page(record.Attempts(), today, [&](const QByteArray& hanzi) {
         const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, dbPassword, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
     });
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(html) != html.size() || !out.flush()) {
+    // Whole or not at all: a full disk leaves the previous report. The file is the user's
+    // choice: a link they name leads to the file it names, which is replaced.
+    const QFileInfo info(file);
+    const QString target = info.isSymLink() && info.isFile() ? info.canonicalFilePath() : file;
+    const FileError e = AtomicFile::Write(target, html);
+    if (!e.IsOk()) {
+        const QString why = e.kind == FileError::Kind::NotRegular ? QStringLiteral("it is not a regular file")
+            : e.kind == FileError::Kind::Missing                  ? QStringLiteral("its folder does not exist")
+                                                                  : QString::fromLocal8Bit(std::strerror(e.code));
         std::fprintf(stderr, "mirelo: the report cannot be written to %s: %s\n",
-                     QFile::encodeName(file).constData(), out.errorString().toLocal8Bit().constData());
+                     QFile::encodeName(file).constData(), why.toLocal8Bit().constData());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 // The lesson buttons, previous / next, the textbook change, and the settings and progress
 // files as the main window reads and writes them.
+#include "AtomicFile.h"
 #include "TextbookChooser.h"
 #include "MainWindow.h"
 #include "LessonButton.h"
@@ -541,6 +542,57 @@ private slots:
         QCOMPARE(w.fs.messages.shown.size(), 1);
         QCOMPARE(w.fs.messages.shown[0].first, QByteArray("can't open zhe file"));
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList{"plain"});
+    }
+
+    void fullDiskIsToldOnce()
+    {
+        Window w;
+        w.dlg.ApplySettings(false);
+        QCOMPARE(w.dlg.WriteSettings(), 0);
+        const QByteArray settings = ReadWholeFile(w.file("tamocf.cfg"));
+        const QByteArray progress = ReadWholeFile(w.file("xxjd.cfg"));
+        AtomicFile::SetFailureForTests([](AtomicFile::Step s) { return s == AtomicFile::Step::Write ? ENOSPC : 0; });
+        w.dlg.lessons().setLessonIndex(3);
+        const int first = w.dlg.WriteSettings();
+        const int again = w.dlg.WriteSettings();
+        const ProgressFile::WriteResult lesson = w.dlg.WriteProgress(w.dlg.lessons().bookPath(), 4);
+        AtomicFile::SetFailureForTests({});
+        QCOMPARE(first, -1);
+        QCOMPARE(again, -1);
+        QCOMPARE(lesson, ProgressFile::WriteResult::Failed);
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QCOMPARE(Gbk::ToUnicode(w.fs.messages.shown[0].first), QStringLiteral("进度没有保存：磁盘已满"));
+        QCOMPARE(ReadWholeFile(w.file("tamocf.cfg")), settings);
+        QCOMPARE(ReadWholeFile(w.file("xxjd.cfg")), progress);
+    }
+
+    void linkedStateFileIsRefusedOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("settings") << QStringLiteral("tamocf.cfg");
+        QTest::newRow("progress") << QStringLiteral("xxjd.cfg");
+    }
+    void linkedStateFileIsRefusedOnce()
+    {
+        QFETCH(QString, name);
+        Window w;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        WriteFile(victim, "another account's file");
+        QVERIFY(QFile::link(victim, w.dir.filePath(name)));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(w.dir.path());
+        const bool read = w.dlg.settings().read();
+        QDir::setCurrent(previous);
+        QVERIFY(!read); // refused, or no settings file at all
+        w.dlg.ApplySettings(false);
+        w.dlg.ReadProgress(w.dlg.lessons().bookPath());
+        w.dlg.WriteSettings();
+        w.dlg.WriteSettings();
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QVERIFY(Gbk::ToUnicode(w.fs.messages.shown[0].first).startsWith(QStringLiteral("没有使用 ")));
+        QCOMPARE(ReadWholeFile(victim), QByteArray("another account's file"));
+        QVERIFY(QFileInfo(w.dir.filePath(name)).isSymLink());
     }
 
     void pathsThatDoNotFit()

@@ -674,7 +674,6 @@ void TestPlayWindow::aDamagedRecordIsSetAside_data()
     QTest::addColumn<QString>("damage");
     QTest::newRow("random bytes") << "random";
     QTest::newRow("truncated") << "truncated";
-    QTest::newRow("a directory") << "directory";
 }
 
 void TestPlayWindow::aDamagedRecordIsSetAside()
@@ -683,9 +682,7 @@ void TestPlayWindow::aDamagedRecordIsSetAside()
     QFETCH(QString, damage);
     QVERIFY(LoadWithPieces(3));
     const QString file = m_dir->file(QStringLiteral("record.db"));
-    if (damage == QLatin1String("directory")) {
-        QVERIFY(QDir().mkpath(file));
-    } else {
+    {
         {
             LearningRecord record(m_dir->path());
             LearningRecord::Attempt row;

@@ -186,10 +186,23 @@ private slots:
         const QString out = dir.file(QStringLiteral("report.html"));
         const Run run = Mirelo({QStringLiteral("--report"), out});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.errors.contains("renamed to"), run.errors.constData());
+        // A reading command leaves the record as it found it.
+        QVERIFY2(run.errors.contains("cannot be read"), run.errors.constData());
+        QCOMPARE(QFileInfo(dir.file(QStringLiteral("record.db"))).size(), 8192);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
         QString error;
         QVERIFY(XmlText(out, &error).contains(QStringLiteral("还没有学习记录")));
         QVERIFY(error.isEmpty());
+    }
+
+    void reportCreatesNoRecord()
+    {
+        ProgramDir dir;
+        const QString out = dir.file(QStringLiteral("report.html"));
+        const Run run = Mirelo({QStringLiteral("--report"), out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(out));
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("record.db*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 };
 

@@ -218,6 +218,35 @@ private slots:
         QCOMPARE(Lookup(m_file, m_bookA), 3);
     }
 
+    void concurrentSavesKeepEveryRecord()
+    {
+        // Three programs saving into one folder at once, each its own textbooks: every
+        // read-modify-write is whole, so no save writes back a file without the others'.
+        constexpr int kWriters = 3;
+        constexpr int kBooks = 40;
+        pid_t children[kWriters];
+        for (int w = 0; w < kWriters; ++w) {
+            children[w] = fork();
+            QVERIFY(children[w] >= 0);
+            if (children[w] == 0) {
+                for (int b = 0; b < kBooks; ++b)
+                    ProgressFile::Write(m_file, ProgressFile::MakeRecord("/w" + QByteArray::number(w) + "/"
+                                                                             + QByteArray::number(b) + ".txt",
+                                                                         b));
+                _exit(0);
+            }
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QCOMPARE(FileBytes(m_file).size(), kWriters * kBooks * ProgressFile::kRecordSize);
+        for (int w = 0; w < kWriters; ++w)
+            for (int b = 0; b < kBooks; ++b)
+                QCOMPARE(Lookup(m_file, "/w" + QByteArray::number(w) + "/" + QByteArray::number(b) + ".txt"), b);
+    }
+
     void unreadableFileIsNotReplaced()
     {
         // A directory in the file's place cannot be read; nothing may be written over it.
