@@ -191,6 +191,8 @@ bool MainWindow::Start()
     // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
     SetUpWriting();
+    SetSwitchesLocked(m_settings.switchesLocked());
+    PlaceChildControls();
 
     // Web panel on its start page.
     CreateWebPanel();
@@ -284,7 +286,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool MainWindow::filterInput(QObject* target, QEvent* event)
 {
-    if (IsDroppedWhileBusy(target, event))
+    if (IsDroppedWhileBusy(target, event) || IsDroppedByLock(target, event))
         return true;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
@@ -375,11 +377,26 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
     pointerMoved(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
 }
 
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the title may be an adult's long press (timed by the events themselves).
+    if (event->button() == Qt::LeftButton && TitleArea().contains(event->position().toPoint()))
+        m_nTitlePressAt = static_cast<qint64>(event->timestamp());
+    else
+        m_nTitlePressAt = -1;
+    QDialog::mousePressEvent(event);
+}
+
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
         pointerReleased(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+        const qint64 pressedAt = m_nTitlePressAt;
+        m_nTitlePressAt = -1;
+        if (pressedAt >= 0 && TitleArea().contains(p)
+            && static_cast<qint64>(event->timestamp()) - pressedAt >= kAdultPressMs)
+            OpenAdultMenu(event->globalPosition().toPoint());
     }
     QDialog::mouseReleaseEvent(event);
 }
@@ -393,10 +410,8 @@ void MainWindow::paintEvent(QPaintEvent* event)
     paintScene(dc, event->region());
 }
 
-bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
+bool MainWindow::IsPressOrKey(const QEvent* event)
 {
-    if (!m_engine.Busy())
-        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -405,10 +420,16 @@ bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
     case QEvent::KeyRelease:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
-        break;
+        return true;
     default:
         return false;
     }
+}
+
+bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
+{
+    if (!m_engine.Busy() || !IsPressOrKey(event))
+        return false;
     auto* w = qobject_cast<QWidget*>(target);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;

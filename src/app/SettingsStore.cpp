@@ -6,6 +6,8 @@
 #include "PlayPreferences.h"
 #include "ProgressFile.h"
 
+#include <QDir>
+
 namespace {
 
 QString LocalFile(const QByteArray& gbkPath)
@@ -106,6 +108,23 @@ bool SettingsStore::writingMode() const
 void SettingsStore::setWritingMode(bool on) const
 {
     PlayPreferences::WriteWritingMode(stateFile("mirelo.ini"), on);
+}
+
+QString SettingsStore::sharedStateFile(const char* name) const
+{
+    if (m_paths.ProfileFolder().isEmpty())
+        return stateFile(name);
+    return QDir(m_paths.SharedStateDir()).filePath(QLatin1String(name));
+}
+
+bool SettingsStore::switchesLocked() const
+{
+    return PlayPreferences::ReadSwitchLock(sharedStateFile("mirelo.ini"));
+}
+
+bool SettingsStore::setSwitchesLocked(bool on) const
+{
+    return PlayPreferences::WriteSwitchLock(sharedStateFile("mirelo.ini"), on);
 }
 
 LearningRecord& SettingsStore::learningRecord()
