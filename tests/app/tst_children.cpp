@@ -12,6 +12,7 @@
 #include "ProfilePicker.h"
 #include "Profiles.h"
 #include "ProgressFile.h"
+#include "RealProgram.h"
 #include "ReviewBook.h"
 #include "StrokePiece.h"
 #include "TestSupport.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <csignal>
 
 namespace {
 
@@ -131,6 +133,8 @@ private slots:
     void aLongPressOnTheTitleLocksAndUnlocks();
     void parse_data();
     void parse();
+    void theRealProgram_data();
+    void theRealProgram();
     void reportOfAllChildrenSideBySide();
 };
 
@@ -466,6 +470,41 @@ void TestChildren::parse()
     QCOMPARE(r.code, code);
     QCOMPARE(r.picture, picture);
     QCOMPARE(r.profile, profile);
+}
+
+void TestChildren::theRealProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("plays"); // whose folder has the settings after the signal
+    QTest::newRow("the choice of child") << QStringList{} << ProfilePicker::Title() << "";
+    QTest::newRow("--profile") << QStringList{"--profile", "BO"} << "Mirelo3.2" << "Bo";
+}
+
+void TestChildren::theRealProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, window);
+    QFETCH(QString, plays);
+    ProgramDir dir;
+    {
+        Installed installed(dir);
+        QCOMPARE(Cli({"--add-profile", "Anna"}), 0);
+        QCOMPARE(Cli({"--add-profile", "Bo"}), 0);
+    }
+    const Profiles profiles(dir.path());
+    QProcess program;
+    program.setArguments(arguments);
+    QVERIFY(RealProgram::Start(program, dir.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::FindWindow(window) != 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::Handles(program.processId(), SIGTERM), 20000);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    for (const Profiles::Profile& p : profiles.All())
+        QCOMPARE(QFile::exists(QDir(profiles.FolderOf(p)).filePath(QStringLiteral("tamocf.cfg"))), p.name == plays);
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("tamocf.cfg"))));
 }
 
 void TestChildren::reportOfAllChildrenSideBySide()
