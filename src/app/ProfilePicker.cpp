@@ -2,6 +2,7 @@
 
 #include "ProfilePictures.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,11 +11,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kPictureSide = 140;
+// The title and the quit button take this much of the screen's height.
+constexpr int kReservedHeight = 130;
+constexpr int kSmallestSide = 90;
+constexpr int kLargestSide = 260;
 
 // A name is shown as it was typed: '&' would otherwise mark a shortcut and vanish.
 QString ButtonText(const QString& name)
@@ -37,7 +42,7 @@ ProfilePicker::ProfilePicker(const QList<Profiles::Profile>& children, QWidget* 
     setObjectName(QStringLiteral("profilePicker"));
     setStyleSheet(QStringLiteral("ProfilePicker{background:#bfe3ff}"
                                  "QToolButton#child{background:#fffbe8;border:3px solid #e0a040;border-radius:18px;"
-                                 "font-family:'楷体_GB2312';font-size:34px;color:#1f4fa8;padding:10px}"
+                                 "color:#1f4fa8;padding:6px}"
                                  "QToolButton#child:pressed{background:#ffe0a0}"
                                  "QLabel#title{font-family:'楷体_GB2312';font-size:48px;color:#d2381e}"));
     auto* top = new QVBoxLayout(this);
@@ -46,18 +51,32 @@ ProfilePicker::ProfilePicker(const QList<Profiles::Profile>& children, QWidget* 
     title->setAlignment(Qt::AlignCenter);
     top->addWidget(title);
 
+    // Every button of one size, as large as the screen allows for all of them.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int n = static_cast<int>(children.size());
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
+    const int rows = std::max(1, (n + columns - 1) / columns);
+    constexpr int kGap = 24;
+    const int side = std::clamp(std::min((area.height() - kReservedHeight) / rows, (area.width() - kGap) / columns) - kGap,
+                                kSmallestSide, kLargestSide);
+    QFont font(QStringLiteral("楷体_GB2312"));
+    font.setPixelSize(std::max(14, side / 7));
+    const QFontMetrics metrics(font);
+
     auto* grid = new QGridLayout;
-    grid->setSpacing(24);
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(children.size())))));
-    for (int i = 0; i < children.size(); ++i) {
+    grid->setSpacing(kGap);
+    for (int i = 0; i < n; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("child"));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIcon(QIcon(ProfilePictures::Picture(children[i].picture, kPictureSide)));
-        b->setIconSize(QSize(kPictureSide, kPictureSide));
-        b->setText(ButtonText(children[i].name));
+        b->setIcon(QIcon(ProfilePictures::Picture(children[i].picture, side * 6 / 10)));
+        b->setIconSize(QSize(side * 6 / 10, side * 6 / 10));
+        b->setFont(font);
+        b->setText(ButtonText(metrics.elidedText(children[i].name, Qt::ElideRight, side - 24)));
         b->setAccessibleName(children[i].name);
-        b->setMinimumSize(220, 220);
+        b->setToolTip(children[i].name);
+        b->setFixedSize(side, side);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, i] {
             m_chosen = i;
@@ -77,8 +96,7 @@ ProfilePicker::ProfilePicker(const QList<Profiles::Profile>& children, QWidget* 
     connect(m_quit, &QToolButton::clicked, this, &QDialog::reject);
     top->addWidget(m_quit, 0, Qt::AlignRight);
 
-    QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
+    setGeometry(area);
 }
 
 void ProfilePicker::keyPressEvent(QKeyEvent* event)

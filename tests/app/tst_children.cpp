@@ -99,14 +99,14 @@ QStringList ButtonNames(const ProfilePicker& picker)
 {
     QStringList names;
     for (const QToolButton* b : picker.ChildButtons())
-        names << b->text();
+        names << b->accessibleName();
     return names;
 }
 
 void Choose(ProfilePicker& picker, const QString& name)
 {
     for (QToolButton* b : picker.ChildButtons())
-        if (b->text() == name)
+        if (b->accessibleName() == name)
             QTest::mouseClick(b, Qt::LeftButton);
 }
 
@@ -133,6 +133,8 @@ private slots:
     void aLongPressOnTheTitleLocksAndUnlocks();
     void parse_data();
     void parse();
+    void thePickerShowsEveryChildOnTheScreen_data();
+    void thePickerShowsEveryChildOnTheScreen();
     void theRealProgram_data();
     void theRealProgram();
     void reportOfAllChildrenSideBySide();
@@ -470,6 +472,40 @@ void TestChildren::parse()
     QCOMPARE(r.code, code);
     QCOMPARE(r.picture, picture);
     QCOMPARE(r.profile, profile);
+}
+
+void TestChildren::thePickerShowsEveryChildOnTheScreen_data()
+{
+    QTest::addColumn<int>("count");
+    for (int n : {2, 3, 8, 16})
+        QTest::addRow("%d children", n) << n;
+}
+
+void TestChildren::thePickerShowsEveryChildOnTheScreen()
+{
+    QFETCH(int, count);
+    QList<Profiles::Profile> children;
+    for (int i = 0; i < count; ++i)
+        children.append({QStringLiteral("child%1").arg(i + 1), QStringLiteral("Name & %1 that is long").arg(i), i % 8, {}});
+    ProfilePicker picker(children);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QCOMPARE(picker.ChildButtons().size(), count);
+    QList<QRect> taken;
+    for (const QToolButton* b : picker.ChildButtons()) {
+        const QRect r = b->geometry();
+        QVERIFY2(picker.rect().contains(r), qPrintable(b->accessibleName()));
+        QVERIFY(r.width() >= 90 && r.height() >= 90); // big enough for a child's finger
+        for (const QRect& other : taken)
+            QVERIFY(!other.intersects(r));
+        taken.append(r);
+        // The name as typed; on the button its '&' is not taken for a shortcut.
+        QVERIFY(b->text().contains(QLatin1String("&&")));
+    }
+    QVERIFY(picker.rect().contains(picker.QuitButton()->geometry()));
+    QTest::mouseClick(picker.ChildButtons().last(), Qt::LeftButton);
+    QCOMPARE(picker.Chosen(), count - 1);
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
 }
 
 void TestChildren::theRealProgram_data()
