@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -55,11 +54,20 @@ ProfilePicker::ProfilePicker(const QList<Profiles::Profile>& children, QWidget* 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const int n = static_cast<int>(children.size());
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
-    const int rows = std::max(1, (n + columns - 1) / columns);
+    // The number of columns that gives the largest buttons; of equals, the fewest rows.
     constexpr int kGap = 24;
-    const int side = std::clamp(std::min((area.height() - kReservedHeight) / rows, (area.width() - kGap) / columns) - kGap,
-                                kSmallestSide, kLargestSide);
+    int columns = 1;
+    int side = 0;
+    for (int c = 1; c <= std::max(1, n); ++c) {
+        const int rows = (std::max(1, n) + c - 1) / c;
+        const int s = std::min(std::min((area.height() - kReservedHeight) / rows, (area.width() - kGap) / c) - kGap,
+                               kLargestSide);
+        if (s >= side) {
+            side = s;
+            columns = c;
+        }
+    }
+    side = std::max(side, kSmallestSide);
     QFont font(QStringLiteral("楷体_GB2312"));
     font.setPixelSize(std::max(14, side / 7));
     const QFontMetrics metrics(font);
