@@ -303,9 +303,14 @@ void TestChildren::anExistingStateFolderWithoutChildrenStartsAsBefore()
 void TestChildren::lockedSwitchesIgnoreClicks_data()
 {
     QTest::addColumn<int>("id");
+    const QList<int> locked{IDC_SHOW_SAMPLE, IDC_SHOW_GRID,   IDC_SHOW_UNDERLAY, IDC_SHOW_PINYIN,
+                            IDC_HINT,        IDC_CHECK_EACH,  IDC_DEMO_FIRST,    IDC_MUSIC_ON,
+                            IDC_WRITING,     IDC_CHANGE_MUSIC, IDC_CHANGE_THEME, IDC_CHOOSE_BOOK};
+    for (int id : locked)
+        QTest::newRow(ControlTable::Find(id)->text) << id;
+    // Whatever else the window has stays free: the arrows, 拼字演示, 帮助 and the three ways out.
     for (const ControlRow& row : ControlTable::All())
-        if (MainWindow::IsTeachingSwitch(row.id))
-            QTest::newRow(row.text) << row.id;
+        QVERIFY2(MainWindow::IsTeachingSwitch(row.id) == locked.contains(row.id), row.text);
 }
 
 void TestChildren::lockedSwitchesIgnoreClicks()
