@@ -9,11 +9,13 @@
 #include "LearningRecord.h"
 #include "MainWindow.h"
 #include "MireloApplication.h"
+#include "PlayRules.h"
 #include "ProfilePicker.h"
 #include "Profiles.h"
 #include "ProgressFile.h"
 #include "RealProgram.h"
 #include "ReviewBook.h"
+#include "StrokePaths.h"
 #include "StrokePiece.h"
 #include "TestSupport.h"
 #include "TextbookChooser.h"
@@ -81,6 +83,31 @@ void AssembleWrongly(MainWindow& dlg, FakeScheduler& scheduler)
         dlg.pointerReleased(board.x(), board.y());
     }
     QVERIFY(scheduler.RunAll());
+}
+
+// Switches writing on and writes the current character right, stroke by stroke along its
+// centre lines.
+void WriteRightly(MainWindow& dlg, FakeScheduler& scheduler)
+{
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {},
+                      dlg.Control(IDC_WRITING)->mapTo(&dlg, dlg.Control(IDC_WRITING)->rect().center()));
+    QVERIFY(dlg.Engine().IsOn(Play::Switch::Writing));
+    QVERIFY(scheduler.RunAll()); // a demonstration first, when it is on
+    const RECT& b = dlg.m_rcBoard;
+    const QList<QPolygonF> medians = StrokePaths::BoardMedians(
+        QByteArray(dlg.m_szHanzi), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+    QVERIFY(!medians.isEmpty());
+    QWindow* win = dlg.windowHandle();
+    for (const QByteArray& e : dlg.m_strStrokeOrder.split(',')) {
+        const QPolygonF samples = StrokePaths::Follow(medians.value(e.toInt() - 1), 8);
+        QVERIFY(samples.size() >= 2);
+        QTest::mousePress(win, Qt::LeftButton, {}, samples.first().toPoint());
+        for (const QPointF& p : samples.mid(1))
+            QTest::mouseMove(win, p.toPoint());
+        QTest::mouseRelease(win, Qt::LeftButton, {}, samples.last().toPoint());
+        QCoreApplication::processEvents();
+        QVERIFY(scheduler.RunAll());
+    }
 }
 
 void Show(MainWindow& dlg)
@@ -186,6 +213,7 @@ void TestChildren::twoChildrenKeepTheirOwnFiles()
             QCOMPARE(dlg->settings().paths().StateDir(), anna);
             QCOMPARE(dlg->m_nLessonIndex, 0);
             QCOMPARE(Profiles::ActiveCode(), QStringLiteral("a-1"));
+            WriteRightly(*dlg, fs.scheduler);
         }();
         dlg->OnExit();
         return 1;
@@ -202,9 +230,14 @@ void TestChildren::twoChildrenKeepTheirOwnFiles()
     QCOMPARE(boRows[0].hanzi, boHanzi);
     QVERIFY(!boRows[0].ok);
     QVERIFY(ReviewBook::Current(Gbk::FromUnicode(bo)).characters >= 1);
-    // Anna's folder has nothing of Bo's.
+    QVERIFY(!ReadWholeFile(QDir(bo).filePath(QStringLiteral("mirelo.ini"))).contains("writing_mode=true"));
+    // Anna's folder has nothing of Bo's, and her written character and writing mode.
     QCOMPARE(StoredLesson(anna, book), 0);
-    QCOMPARE(Rows(anna).size(), 0);
+    const QList<LearningRecord::Attempt> annaRows = Rows(anna);
+    QCOMPARE(annaRows.size(), 1);
+    QCOMPARE(annaRows[0].mode, LearningRecord::Mode::Write);
+    QVERIFY(annaRows[0].ok);
+    QVERIFY(ReadWholeFile(QDir(anna).filePath(QStringLiteral("mirelo.ini"))).contains("writing_mode=true"));
     QCOMPARE(ReviewBook::Current(Gbk::FromUnicode(anna)).characters, 0);
     // And the state folder itself was left as it was: only the list of children.
     for (const char* name : {"tamocf.cfg", "xxjd.cfg", "record.db", "mirelo.ini"})
