@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     dlg.media().releaseVoice();
     if (dlg.Engine().IsOn(Play::Switch::DemoFirst))
         dlg.OnDemoFirstToggle();
-    WebPanel* view = dlg.m_pWebView;
+    WebPanel* view = dlg.web().panel();
     if (!view || dlg.HasExited()) {
         std::fprintf(stderr, "the window did not start\n");
         return 1;

@@ -59,13 +59,14 @@ int main(int argc, char** argv)
     if (dlg->CheckBox(IDC_DEMO_FIRST)->isChecked())
         dlg->OnDemoFirstToggle();
     for (const char* hanzi : {"高", "家", "海", "读", "笔", "真", "准", "旅", "高"}) {
-        if (dlg->m_nStrokeCount == 10)
+        if (dlg->board().strokeCount() == 10)
             break;
         dlg->ChangeCharacter(Gbk::FromUtf8(hanzi).constData());
     }
-    dlg->m_bShowSample = dlg->m_bShowGrid = dlg->m_bShowUnderlay = dlg->m_bShowPinyin = 1;
+    for (SwitchId id : {SwitchId::ShowSample, SwitchId::ShowGrid, SwitchId::ShowUnderlay, SwitchId::ShowPinyin})
+        dlg->SetDisplayFlag(id, 1);
     std::printf("window %dx%d, character %s with %u strokes\n", dlg->width(), dlg->height(),
-                Gbk::ToUnicode(QByteArray(dlg->m_szHanzi)).toUtf8().constData(), dlg->m_nStrokeCount);
+                Gbk::ToUnicode(dlg->Character()).toUtf8().constData(), dlg->board().strokeCount());
     g_dlg = dlg.get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

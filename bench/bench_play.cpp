@@ -75,15 +75,7 @@ struct Fixture {
     }
     void Free()
     {
-        FreeContourList(dlg->m_smallOutline.m_pHead);
-        FreeContourList(dlg->m_largeOutline.m_pHead);
-        dlg->m_smallOutline = {};
-        dlg->m_largeOutline = {};
-        delete[] dlg->m_pPieces;
-        dlg->m_pPieces = nullptr;
-        dlg->m_nStrokeCount = 0;
-        delete[] dlg->m_pPieceColors;
-        dlg->m_pPieceColors = nullptr;
+        dlg->board().freeCharacter();
     }
 };
 
@@ -132,7 +124,7 @@ void BM_CharacterChange(benchmark::State& state)
             const auto t0 = Clock::now();
             f.Change(c);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            pieces += f.dlg->m_nStrokeCount;
+            pieces += f.dlg->board().strokeCount();
             BetweenChanges();
         }
     }
@@ -189,7 +181,7 @@ struct Floor {
         std::vector<RECT> bounds(n);
         for (uint32_t i = 0; i < n; ++i)
             bounds[i] = GetContourBounds(ContourAt(small, i + 1));
-        const std::vector<RECT> homes = Play::LayOutTray(window.m_rcTray, bounds, 10, 10);
+        const std::vector<RECT> homes = Play::LayOutTray(window.board().trayArea(), bounds, 10, 10);
         QRegion created;
         for (uint32_t i = 0; i < n; ++i) {
             auto piece = std::make_unique<FloorPiece>(&window);
@@ -241,7 +233,7 @@ void BM_DragStep(benchmark::State& state)
     QByteArray chosen;
     for (const QByteArray& c : Gb2312Hanzi()) {
         f.Change(c);
-        if (f.dlg->m_nStrokeCount == 12) {
+        if (f.dlg->board().strokeCount() == 12) {
             chosen = c;
             break;
         }
@@ -251,14 +243,14 @@ void BM_DragStep(benchmark::State& state)
         return;
     }
     MainWindow& dlg = *f.dlg;
-    const StrokePiece* piece = dlg.Piece(1);
+    const StrokePiece* piece = dlg.board().piece(1);
     const QPoint start = piece->pos() + QPoint(piece->width() / 2, piece->height() / 2);
-    dlg.OnPieceClicked(1, static_cast<uint32_t>(start.x()) | (static_cast<uint32_t>(start.y()) << 16));
+    dlg.board().pieceClicked(1, start);
     // Back and forth across the board's left edge: every step switches the shape.
-    const int y = std::min(start.y(), dlg.m_rcBoard.bottom - 20);
-    const QPoint tray(dlg.m_rcBoard.left - 4, y);
-    const QPoint board(dlg.m_rcBoard.left + 4, y);
-    dlg.pointerMoved(tray.x(), tray.y());
+    const int y = std::min(start.y(), dlg.board().boardArea().bottom - 20);
+    const QPoint tray(dlg.board().boardArea().left - 4, y);
+    const QPoint board(dlg.board().boardArea().left + 4, y);
+    dlg.board().pointerMoved(QPoint(tray.x(), tray.y()));
     std::vector<double> ms;
     double switches = 0;
     bool onBoard = false;
@@ -270,7 +262,7 @@ void BM_DragStep(benchmark::State& state)
         onBoard = !onBoard;
         const QPoint p = onBoard ? board : tray;
         const auto t0 = Clock::now();
-        dlg.pointerMoved(p.x(), p.y());
+        dlg.board().pointerMoved(QPoint(p.x(), p.y()));
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         switches += dlg.Engine().PieceInBoardShape(1) == onBoard ? 1 : 0;
     }
@@ -279,8 +271,8 @@ void BM_DragStep(benchmark::State& state)
     state.counters["visible"] = piece->isVisible() && dlg.isVisible();
     state.counters["exposed"] = dlg.windowHandle() && dlg.windowHandle()->isExposed();
     state.counters["paints"] = f.paints;
-    dlg.pointerReleased(tray.x(), tray.y());
-    state.counters["pieces"] = dlg.m_nStrokeCount;
+    dlg.board().pointerReleased(QPoint(tray.x(), tray.y()));
+    state.counters["pieces"] = dlg.board().strokeCount();
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
 }

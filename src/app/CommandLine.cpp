@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AppPaths.h"
+#include "InstallConfig.h"
 #include "Profiles.h"
 #include "RecordReport.h"
 
@@ -160,7 +161,8 @@ int Run(const Request& request, const AppPaths& paths, const QDate& today, QText
             for (const Profiles::Profile& p : profiles.All())
                 children.append({p.name, profiles.FolderOf(p)});
         }
-        return RecordReport::WriteFile(request.reportFile, children, paths.DataDir(), today);
+        return RecordReport::WriteFile(request.reportFile, children, paths.DataDir(),
+                                       InstallConfig::Load(paths.ConfigFiles()).dbPassword, today);
     }
     }
     return 2;

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "AnimatedCursor.h"
 #include "FontSetup.h"
@@ -40,7 +41,8 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
       m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
       m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
-      m_engine(*this, services.scheduler ? *services.scheduler : *m_ownScheduler,
+      m_board(*this), m_lessons(*this), m_web(*this, config.webHost),
+      m_engine(m_board, services.scheduler ? *services.scheduler : *m_ownScheduler,
                services.clock ? *services.clock : *m_ownClock)
 {
     // From here on every service but the display is there.
@@ -54,6 +56,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
         m_services.browser = m_ownBrowser.get();
     if (m_ownScheduler)
         m_services.scheduler = m_ownScheduler.get();
+    WireBoard();
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
@@ -66,8 +69,7 @@ MainWindow::~MainWindow()
     if (!m_bExited) {
         // A window destroyed without the exit sequence (a test) still frees what it owns.
         FreeCharacter();
-        delete[] m_pLessonButtons;
-        m_pLessonButtons = nullptr;
+        m_lessons.freeButtons();
         DestroyWebPanel();
         m_media.releaseVoice();
     }
@@ -75,6 +77,24 @@ MainWindow::~MainWindow()
     delete m_hCurNormal;
     delete m_hCurMove;
     delete m_hCurOn;
+}
+
+void MainWindow::WireBoard()
+{
+    // What the play asks of the rest of the window, at once (direct connections).
+    m_board.setEngine(m_engine);
+    connect(&m_board, &BoardView::soundRequested, this, &MainWindow::PlaySound);
+    connect(&m_board, &BoardView::carryingChanged, this, &MainWindow::SetCarrying);
+    connect(&m_board, &BoardView::checked, this, &MainWindow::CheckDone);
+    connect(&m_board, &BoardView::hintTimerRequested, this, &MainWindow::SetHintTimer);
+    connect(&m_board, &BoardView::switchChanged, this, &MainWindow::SwitchChanged);
+    connect(&m_board, &BoardView::musicRequested, this, &MainWindow::SetMusicPlaying);
+    connect(&m_board, &BoardView::feedbackStopRequested, &m_media, &MediaDirector::stopEffect);
+    connect(&m_board, &BoardView::characterReady, this, &MainWindow::CharacterReady);
+    connect(&m_lessons, &LessonStrip::characterChosen, this, [this](const char* text) { OnGoToCharacter(text); });
+    connect(&m_board, &BoardView::outlineFailed, this, [this](long error) {
+        m_services.messages->Show(this, QByteArray("error"), QByteArray::number(static_cast<qlonglong>(error)));
+    });
 }
 
 void MainWindow::createControls()
@@ -183,10 +203,9 @@ bool MainWindow::Start()
     // the characters due today.
     if (m_settings.storedBookPath() == ReviewBook::Path(m_settings.stateFolder()))
         UpdateReviewBook({});
-    m_nLessonCount = 5;
     m_nSavedIndex = ReadProgress(m_settings.storedBookPath());
     if (m_nSavedIndex != 1)
-        m_nLessonIndex = 0;
+        m_lessons.setLessonIndex(0);
 
     // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
@@ -204,9 +223,9 @@ bool MainWindow::Start()
     QMetaObject::invokeMethod(this, &MainWindow::PrepareEffects, Qt::QueuedConnection);
 
     // The first character, loaded alone.
-    const QByteArray first = (m_nSavedIndex == -1 || !m_pLessonButtons)
+    const QByteArray first = (m_nSavedIndex == -1 || m_lessons.buttonCount() == 0)
         ? Gbk::FromUtf8("高")
-        : QByteArray(m_pLessonButtons[0].m_szHanzi, static_cast<int>(strnlen(m_pLessonButtons[0].m_szHanzi, 3)));
+        : m_lessons.character(0).left(3);
     char buffer[4] = {0, 0, 0, 0};
     std::memcpy(buffer, first.constData(), static_cast<size_t>(std::min<qsizetype>(first.size(), 3)));
     LoadCharacter(buffer);
@@ -214,7 +233,7 @@ bool MainWindow::Start()
         return false; // the stroke-order database could not be opened
 
     // Caption; the lesson buttons show icons only.
-    setWindowTitle(QStringLiteral("Mirelo3.2"));
+    setWindowTitle(QStringLiteral(MIRELO_CAPTION));
     m_btnNext.SetShowText(false);
     m_btnPrev.SetShowText(false);
 
@@ -243,7 +262,7 @@ void MainWindow::Tell(const QByteArray& text)
     if (m_bEndingBySignal)
         std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
     else
-        m_services.messages->Show(this, text, QByteArrayLiteral("Mirelo3.2"));
+        m_services.messages->Show(this, text, QByteArrayLiteral(MIRELO_CAPTION));
 }
 
 void MainWindow::RestoreDisplayMode()
@@ -374,7 +393,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    pointerMoved(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+    m_board.pointerMoved(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)
@@ -391,7 +410,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
-        pointerReleased(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y()));
+        m_board.pointerReleased(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
         const qint64 pressedAt = m_nTitlePressAt;
         m_nTitlePressAt = -1;
         if (pressedAt >= 0 && TitleArea().contains(p)
@@ -474,8 +493,7 @@ void MainWindow::OnExit()
     stopProgramTimer(kHintTimerId);
     // Free the pieces, buttons, colours, web panel and outlines.
     FreeCharacter();
-    delete[] m_pLessonButtons;
-    m_pLessonButtons = nullptr;
+    m_lessons.freeButtons();
     DestroyWebPanel();
     // Music.
     if (m_engine.IsOn(Play::Switch::Music))

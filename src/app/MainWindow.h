@@ -17,6 +17,7 @@
 //   MainWindowChild.cpp     the child playing, the change of child, the lock on the
 //                           teaching switches
 #include "AppPaths.h"
+#include "BoardView.h"
 #include "StrokePiece.h"
 #include "FlatButton.h"
 #include "LessonButton.h"
@@ -28,8 +29,10 @@
 #include "InstallConfig.h"
 #include "QtScheduler.h"
 #include "LearningRecord.h"
+#include "LessonStrip.h"
 #include "MediaDirector.h"
 #include "SettingsStore.h"
+#include "WebPanelController.h"
 #include "Services.h"
 #include "WinTypes.h"
 
@@ -53,7 +56,7 @@ class QLabel;
 class QPainter;
 class StrokeMedians;
 
-class MainWindow : public QDialog, private Play::Frontend {
+class MainWindow : public QDialog {
     Q_OBJECT
 public:
     // The installation settings default to "mirelo.conf" of the current directory, the
@@ -93,6 +96,15 @@ public:
     // The music, the feedback sounds and the voice.
     MediaDirector& media() { return m_media; }
     const MediaDirector& media() const { return m_media; }
+    // The sample, the tray, the board, the pieces and the ink.
+    BoardView& board() { return m_board; }
+    const BoardView& board() const { return m_board; }
+    // The textbook, the lesson and its character buttons.
+    LessonStrip& lessons() { return m_lessons; }
+    const LessonStrip& lessons() const { return m_lessons; }
+    // The web panel and what it is sent.
+    WebPanelController& web() { return m_web; }
+    const WebPanelController& web() const { return m_web; }
     // The settings, progress and preferences files, and where they lie.
     SettingsStore& settings() { return m_settings; }
     const SettingsStore& settings() const { return m_settings; }
@@ -104,20 +116,9 @@ public:
     static constexpr int kStartHelpLatestMs = 2000;
 
     // ---- Glyph outlines, character load, contour drawing (MainWindowGlyph.cpp) ------------
-    void ExtractGlyphOutline(const char* hanzi, int32_t size, GlyphContour* firstLink,
-                             GlyphContour* firstHead);
     int LoadCharacter(const char* text);
-    // Draws a contour with a painter: its outline with a pen, or its filled polygon.
-    static void DrawContourOutline(QPainter& dc, GlyphContour* contour, Qt::PenStyle style,
-                                   int width, COLORREF color);
-    static void FillContour(QPainter& dc, GlyphContour* contour, COLORREF color);
 
     // ---- Carrying, check, hints, demonstration, character change (MainWindowPlay.cpp) ----
-    // A piece reports a click: 1 when a carry started or ended, 0 when stroke-by-stroke
-    // mode refused it, -1 for a number that names no piece.
-    int OnPieceClicked(uint32_t number, uint32_t lParam);
-    void pointerMoved(int x, int y);
-    void pointerReleased(int x, int y);
     void OnCheckEachStrokeToggle();
     void OnHintToggle();
     void OnHintTimer();
@@ -125,8 +126,6 @@ public:
     void OnDemoFirstToggle();
     int OnGoToCharacter(const char* text);
     void ChangeCharacter(const char* text);
-    // Piece n (1-based), or null when no such piece exists.
-    StrokePiece* Piece(uint32_t number) const;
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     void OnWritingToggle();
@@ -165,9 +164,6 @@ public:
     // or all of the window).
     void paintScene(QPainter& dc);
     void paintScene(QPainter& dc, const QRegion& dirty);
-    void DrawSampleGlyph(QPainter& dc);
-    void DrawPracticeGrid(QPainter& dc);
-    void DrawUnderlayGlyph(QPainter& dc);
     // 0 when the title was drawn, -1 otherwise.
     int DrawBookTitle(QPainter& dc);
     // Fills m_bmpBackground from a BMP file (a GBK path); false leaves it without a bitmap.
@@ -177,23 +173,21 @@ public:
     bool SetThemeBitmap(const QImage& image);
 
     // ---- Stroke-order database, pinyin (MainWindowCharData.cpp) ---------------------------
-    void ReadStrokeOrder();
+    // The stroke order's row, cut to the character's strokes.
+    void ReadStrokeOrder(uint32_t strokeCount);
     int LookUpPinyin(const char* text, char* pinyin, char* tone);
-    void DrawPinyinBlock(QPainter& dc);
+    void DrawPinyinBlock(QPainter& dc, uint32_t strokeCount);
 
     // ---- Textbooks, lessons, progress, settings, start help (MainWindowLessons.cpp) -------
-    // Puts lesson n of the current textbook on the character buttons: 1, or -1 (buttons
-    // untouched) when the file cannot be read or has no such lesson.
-    int LoadLessonLine(int32_t n);
-    int LoadLessonLine() { return LoadLessonLine(m_nLessonIndex); }
     void OnPrevLesson();
     void OnNextLesson();
     void OnChooseBook();
-    // 1 and m_nLessonIndex set when the progress file holds bookPath, else -1.
+    // 1 and the strip's lesson set when the progress file holds bookPath, else -1.
     int ReadProgress(const QByteArray& bookPath);
-    // Stores the lesson of a textbook: 1 overwritten, -1 appended or not stored.
-    int WriteProgress(const QByteArray& bookPath, int32_t lesson);
-    void WriteProgress() { WriteProgress(m_strBookPath, m_nLessonIndex); }
+    // Stores the lesson of a textbook; one that could not be stored is said on standard
+    // error (the child goes on playing).
+    ProgressFile::WriteResult WriteProgress(const QByteArray& bookPath, int32_t lesson);
+    void WriteProgress() { WriteProgress(m_lessons.bookPath(), m_lessons.lessonIndex()); }
     void ApplySettings(bool fromFile);
     // 0, or -1 when the settings file could not be written (nothing is saved then).
     int WriteSettings();
@@ -218,74 +212,48 @@ public:
     // ---- Web panel, result report, help page, credits (MainWindowWeb.cpp) -----------------
     void CreateWebPanel();
     void DestroyWebPanel();
-    void NavigateCharacterPage();
     void ReportResult(const QByteArray& result, const QByteArray& wrongList);
     void OnHelpButton();
     void ShowCredits();
 
-    // ---- State (declaration order of the data model) -----------------------------------
-    QByteArray m_strStrokeOrder;
-    COLORREF* m_pPieceColors = nullptr;
-    int32_t m_nLessonCount = 0;
-    int32_t m_nLessonIndex = 0;
-    int32_t m_nOutlineMetrics = 0;
-    int32_t m_bShowUnderlay = 0;
-    int32_t m_bShowGrid = 0;
-    int32_t m_bShowSample = 0;
-    LessonButton* m_pLessonButtons = nullptr;
-    TEXTMETRIC m_tmOutline[2];
-    int32_t m_nPieceGap = 0;
-    int32_t m_nRowGap = 0;
-    char m_szHanzi[4] = {0, 0, 0, 0};
-    RECT m_rcTray;
-    RECT m_rcPinyin;
-    RECT m_rcLabel;
-    RECT m_rcBoard;
-    RECT m_rcSample;
-    RECT m_rcPanel;
-    RECT m_rcWeb;
-    int32_t m_nSmallSize = 0;
-    int32_t m_nLargeSize = 0;
-    ContourList m_smallOutline;
-    ContourList m_largeOutline;
-    uint32_t m_nStrokeCount = 0;
-    // Where the points of the first m_nStrokeCount contours of each outline lie, found with
-    // the outlines: a paint decides from them what it can skip without walking the contours.
-    QRect m_smallBounds;
-    QRect m_largeBounds;
-    StrokePiece* m_pPieces = nullptr;
-    QPixmap m_bmpBackground;
-    FlatButton m_btnMusic;
-    FlatButton m_btnTheme;
-    QByteArray m_strBookPath;
-    QByteArray m_strThemePath;
-    char m_szPinyin[20] = {};
-    char m_szTone[10] = {};
-    FlatButton m_btnPrev;
-    FlatButton m_btnNext;
-    FlatButton m_btnExit;
-    FlatButton m_btnDemo;
-    FlatButton m_btnChooseBook;
-    FlatButton m_btnHelp;
-    int32_t m_bReady = 0;
-    WebPanel* m_pWebView = nullptr;
-    DisplayMode m_dmSaved;
-    AnimatedCursor* m_hCurNormal = nullptr;
-    AnimatedCursor* m_hCurMove = nullptr;
-    AnimatedCursor* m_hCurOn = nullptr;
-    AnimatedCursor* m_hCurCurrent = nullptr;
-    QIcon m_hIcon;
-    FlatButton m_btnMinimize;
-    FlatButton m_btnClose;
-    int32_t m_nSavedIndex = 0;
-    int32_t m_nFilledButtons = 0;
-    int32_t m_bShowPinyin = 0;
-
-    // ---- Beyond the data model ----------------------------------------------------------
-    Services m_services;
-    InstallConfig m_config;
-    // Whether the display mode was switched at start-up (restored at exit only then).
-    bool m_bDisplaySwitched = false;
+    // ---- What the window shows, as queries (the setters plant a state for tests) ----------
+    // The character in play (GBK, up to 3 bytes), its pinyin and tone, its stroke order.
+    QByteArray Character() const;
+    void SetCharacter(const QByteArray& gbk);
+    QByteArray Pinyin() const;
+    QByteArray Tone() const;
+    void SetPinyin(const QByteArray& pinyin, const QByteArray& tone);
+    const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
+    void SetStrokeOrder(const QByteArray& order) { m_strStrokeOrder = order; }
+    // The display switches' flags (0 off, 1 on; sample, grid, underlay, pinyin).
+    int32_t DisplayFlag(SwitchId id) const;
+    void SetDisplayFlag(SwitchId id, int32_t flag);
+    // The areas of the window that no part owns.
+    const RECT& LabelArea() const { return m_rcLabel; }
+    const RECT& PinyinArea() const { return m_rcPinyin; }
+    void SetPinyinArea(const RECT& area) { m_rcPinyin = area; }
+    const RECT& PanelArea() const { return m_rcPanel; }
+    const RECT& WebArea() const { return m_rcWeb; }
+    // The theme bitmap's file (GBK) and the bitmap.
+    const QByteArray& ThemePath() const { return m_strThemePath; }
+    void SetThemePath(const QByteArray& path) { m_strThemePath = path; }
+    const QPixmap& ThemeBitmap() const { return m_bmpBackground; }
+    // Ready from start-up to the exit: only then do the character buttons paint.
+    bool IsReady() const { return m_bReady == 1; }
+    void SetReady(bool ready) { m_bReady = ready ? 1 : 0; }
+    // The start-up's progress lookup: 1 found, -1 not (0 before start-up).
+    int32_t SavedProgress() const { return m_nSavedIndex; }
+    void SetSavedProgress(int32_t found) { m_nSavedIndex = found; }
+    // An owner-drawn push button by its control id (null for any other id).
+    FlatButton* Button(int id) const { return qobject_cast<FlatButton*>(Control(id)); }
+    // The program's cursors (null where its file could not be read), and the window's now.
+    enum class CursorKind { Normal, Move, OnPiece };
+    AnimatedCursor* Cursor(CursorKind kind) const;
+    AnimatedCursor* CurrentCursor() const { return m_hCurCurrent; }
+    // Lets a cursor go, as if its file could not be read (the pieces then show the hand).
+    void ForgetCursor(CursorKind kind);
+    // Whether the exit shows the closing credits.
+    void SetSkipCredits(bool skip) { m_services.skipCredits = skip; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -303,6 +271,46 @@ public:
     void done(int result) override;
 
 private:
+    // ---- State -----------------------------------------------------------------------------
+    QByteArray m_strStrokeOrder;
+    int32_t m_bShowUnderlay = 0;
+    int32_t m_bShowGrid = 0;
+    int32_t m_bShowSample = 0;
+    char m_szHanzi[4] = {0, 0, 0, 0};
+    RECT m_rcPinyin;
+    RECT m_rcLabel;
+    RECT m_rcPanel;
+    RECT m_rcWeb;
+    QPixmap m_bmpBackground;
+    FlatButton m_btnMusic;
+    FlatButton m_btnTheme;
+    QByteArray m_strThemePath;
+    char m_szPinyin[20] = {};
+    char m_szTone[10] = {};
+    FlatButton m_btnPrev;
+    FlatButton m_btnNext;
+    FlatButton m_btnExit;
+    FlatButton m_btnDemo;
+    FlatButton m_btnChooseBook;
+    FlatButton m_btnHelp;
+    int32_t m_bReady = 0;
+    DisplayMode m_dmSaved;
+    AnimatedCursor* m_hCurNormal = nullptr;
+    AnimatedCursor* m_hCurMove = nullptr;
+    AnimatedCursor* m_hCurOn = nullptr;
+    AnimatedCursor* m_hCurCurrent = nullptr;
+    QIcon m_hIcon;
+    FlatButton m_btnMinimize;
+    FlatButton m_btnClose;
+    int32_t m_nSavedIndex = 0;
+    int32_t m_bShowPinyin = 0;
+
+    // ---- Beyond the data model ----------------------------------------------------------
+    Services m_services;
+    InstallConfig m_config;
+    // Whether the display mode was switched at start-up (restored at exit only then).
+    bool m_bDisplaySwitched = false;
+
     // ---- Review book (MainWindowLessons.cpp) ----------------------------------------------
     // The clock's day, for the review book and the report.
     QDate Today() const;
@@ -311,68 +319,44 @@ private:
     std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
 
     // ---- Web panel helpers (MainWindowWeb.cpp) ---------------------------------------------
-    // The character page is addressed once the character change has loaded the character
-    // (its stroke-order row decides f): NavigateCharacterPage queues this.
-    void NavigateCharacterPageNow();
-    // The configured web host, or the built-in site's when none is configured.
-    QString WebHost() const;
     // The program's own help page in the program directory.
     QString HelpPageFile() const;
-    struct WebState; // the run's results and the pending character page (MainWindowWeb.cpp)
-    WebState* m_pWebState = nullptr;
 
-    // ---- What the play engine asks of the window (MainWindowPlay.cpp) ---------------------
-    void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
-    void FillPiece(uint32_t n, COLORREF colour) override;
-    void PlaySound(Play::Sound sound) override;
-    void SetCarrying(bool carrying) override;
-    void CheckDone(const Play::CheckResult& result) override;
-    void SetHintTimer(bool running) override;
-    void ShowHint(uint32_t contour, COLORREF colour) override;
-    void SwitchChanged(Play::Switch which, bool on) override;
-    void SetMusicPlaying(bool playing) override;
-    void StopFeedback() override;
-    void CharacterReady() override;
-    void HidePiece(uint32_t n) override;
-    void ClearInk() override;
-    void FadeInk(int elapsedMs) override;
-    void ShowDemoInk(const QPolygonF& line) override;
+    // ---- What the play asks of the rest of the window (MainWindowPlay.cpp) --------------
+    void PlaySound(Play::Sound sound);
+    void SetCarrying(bool carrying);
+    void CheckDone(const Play::CheckResult& result);
+    void SetHintTimer(bool running);
+    void SwitchChanged(Play::Switch which, bool on);
+    void SetMusicPlaying(bool playing);
+    void CharacterReady();
 
     // The state of a switch, whether the window or the engine keeps it; setting it sets
     // its check box too.
     bool SwitchState(SwitchId id) const;
     void SetSwitchState(SwitchId id, bool on);
-    // Where the play happens, for the engine.
-    Play::Areas PlayAreas() const;
-    // Paints at once what a piece move uncovered and covered: the window and every piece.
-    void RepaintMovedPiece(const RECT& before, const RECT& after);
     // While a timed sequence runs, input to the play, the board and the buttons is dropped
     // (not queued); only the controls that end the program still work.
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
     // A click, a key, a touch or a pen put down: what a child does to a control.
     static bool IsPressOrKey(const QEvent* event);
     void FreeCharacter();
+    // The board's requests reach the window, the media and the record.
+    void WireBoard();
     bool Start();
     // Start-up cannot go on: one message, then the exit, with a failing exit code.
     void FailStart(const QByteArray& message);
     void RestoreDisplayMode();
     // A message of the program's own; while a signal ends the program, standard error only.
     void Tell(const QByteArray& text);
-    // Where the hint outline is drawn now (empty when no hint shows).
-    QRect HintBounds() const;
-    void DrawHint(QPainter& dc);
-    int HintPenWidth() const;
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     // Start-up: the ink board over the board, the centre lines, the mode as last left.
     void SetUpWriting();
     // The board, its ink and the switches that writing mode makes moot follow the mode.
     void ShowWritingMode(bool on);
-    // The current character's centre lines on the board in client pixels, element n - 1 for
-    // contour n; empty when they are not known.
-    QList<QPolygonF> CharacterMedians() const;
-    // The ink board lies over the pieces made after it.
-    void KeepInkOnTop();
+    // The two switches writing makes moot rest while it is on.
+    void EnableAssemblyBoxes(bool enabled);
 
     // ---- The child and the lock (MainWindowChild.cpp) -------------------------------------
     // The name, picture, change button and padlock where the layout puts them.
@@ -403,13 +387,10 @@ private:
     std::map<int, int> m_timers; // program timer id -> Qt timer id
     MediaDirector m_media;
     SettingsStore m_settings;
+    BoardView m_board;
+    LessonStrip m_lessons;
+    WebPanelController m_web;
     Play::Engine m_engine;
-    // The hint: the board contour it outlines and its colour, drawn by the paint.
-    uint32_t m_nHintContour = 0;
-    COLORREF m_crHint = 0;
-    // Writing mode: where the child writes (a child widget), and the centre lines.
-    InkBoard* m_pInkBoard = nullptr;
-    std::shared_ptr<const StrokeMedians> m_pMedians;
     bool m_bExited = false;
     bool m_bInitialised = false;
     bool m_bStarting = false;        // inside the start-up

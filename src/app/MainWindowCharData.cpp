@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "Gbk.h"
 #include "Notices.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
+const QByteArray kCaption = QByteArrayLiteral(MIRELO_CAPTION);
 constexpr int kPinyinFontHeight = 30;
 
 } // namespace
 
-void MainWindow::ReadStrokeOrder()
+void MainWindow::ReadStrokeOrder(uint32_t strokeCount)
 {
     const QByteArray path = m_settings.programDir() + "/hz.mdb";
     const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
@@ -46,7 +47,7 @@ void MainWindow::ReadStrokeOrder()
         m_strStrokeOrder = QByteArray("");
         return;
     case StrokeOrderDb::Result::Found:
-        m_strStrokeOrder = StrokeOrderDb::FirstStrokes(r.order, m_nStrokeCount);
+        m_strStrokeOrder = StrokeOrderDb::FirstStrokes(r.order, strokeCount);
         return;
     }
 }
@@ -59,7 +60,7 @@ int MainWindow::LookUpPinyin(const char* text, char* pinyin, char* tone)
     return index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone) ? 1 : 0;
 }
 
-void MainWindow::DrawPinyinBlock(QPainter& dc)
+void MainWindow::DrawPinyinBlock(QPainter& dc, uint32_t strokeCount)
 {
     // The font's cell height is its em, so a 30-pixel cell is a 30-pixel font.
     QFont font(QStringLiteral("楷体_GB2312"));
@@ -71,7 +72,7 @@ void MainWindow::DrawPinyinBlock(QPainter& dc)
     const QString lines[3] = {
         Gbk::ToUnicode(QByteArray(m_szPinyin)),
         Gbk::ToUnicode(QByteArray(m_szTone)) + QStringLiteral("声"),
-        QString::number(m_nStrokeCount) + QStringLiteral("划"),
+        QString::number(strokeCount) + QStringLiteral("划"),
     };
     for (int i = 0; i < 3; ++i) {
         const int top = m_rcPinyin.top + 40 * (i + 1);

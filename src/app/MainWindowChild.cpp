@@ -81,9 +81,9 @@ void MainWindow::PlaceChildControls()
     }
     if (m_pChildName) {
         m_pChildName->adjustSize();
-        const int y = m_rcTray.bottom - kChildPictureSide - 6;
-        m_pChildPicture->setGeometry(m_rcTray.left + 6, y, kChildPictureSide, kChildPictureSide);
-        m_pChildName->move(m_rcTray.left + 12 + kChildPictureSide, y + (kChildPictureSide - m_pChildName->height()) / 2);
+        const int y = m_board.trayArea().bottom - kChildPictureSide - 6;
+        m_pChildPicture->setGeometry(m_board.trayArea().left + 6, y, kChildPictureSide, kChildPictureSide);
+        m_pChildName->move(m_board.trayArea().left + 12 + kChildPictureSide, y + (kChildPictureSide - m_pChildName->height()) / 2);
         m_pChildPicture->show();
         m_pChildName->show();
     }

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "TextbookChooser.h"
 #include "WebPanel.h"
@@ -14,11 +15,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
+const QByteArray kCaption = QByteArrayLiteral(MIRELO_CAPTION);
 
 QString LocalFile(const QByteArray& gbkPath)
 {
@@ -34,40 +36,9 @@ QRect ToQRect(const RECT& r)
 
 // ---- Lessons ---------------------------------------------------------------------------
 
-int MainWindow::LoadLessonLine(int32_t n)
-{
-    QByteArray entry;
-    if (LessonText::ReadEntry(LocalFile(m_strBookPath), n, &entry) != 1)
-        return -1;
-    if (!m_pLessonButtons)
-        return 1;
-
-    const QList<QByteArray> chars = LessonText::Characters(entry, m_nLessonCount);
-    m_nFilledButtons = 0;
-    for (const QByteArray& ch : chars) {
-        LessonButton& button = m_pLessonButtons[m_nFilledButtons];
-        const QString text = Gbk::ToUnicode(ch);
-        button.setText(text);
-        button.setToolTip(Gbk::ToUnicode(Gbk::FromUtf8("学习") + ch + Gbk::FromUtf8("字")));
-        std::memset(button.m_szHanzi, 0, sizeof button.m_szHanzi);
-        std::memcpy(button.m_szHanzi, ch.constData(), 2);
-        ++m_nFilledButtons;
-    }
-    for (int j = m_nFilledButtons; j < m_nLessonCount; ++j) {
-        LessonButton& button = m_pLessonButtons[j];
-        button.setText(QString());
-        button.setToolTip(QString());
-        std::memset(button.m_szHanzi, 0, sizeof button.m_szHanzi);
-    }
-    return 1;
-}
-
 void MainWindow::OnPrevLesson()
 {
-    if (m_nLessonIndex > 0) {
-        --m_nLessonIndex;
-        m_nFilledButtons = 0;
-        LoadLessonLine(m_nLessonIndex);
+    if (m_lessons.previous()) {
         update(ToQRect(m_rcLabel));
         // Saved at once: a forced quit or a power cut keeps the lesson reached.
         WriteProgress();
@@ -78,16 +49,10 @@ void MainWindow::OnPrevLesson()
 
 void MainWindow::OnNextLesson()
 {
-    // No lesson lies beyond the largest lesson number (whose increment would overflow).
-    if (m_nLessonIndex < INT32_MAX) {
-        ++m_nLessonIndex;
-        m_nFilledButtons = 0;
-        if (LoadLessonLine(m_nLessonIndex) != -1) {
-            update(ToQRect(m_rcLabel));
-            WriteProgress();
-            return;
-        }
-        --m_nLessonIndex;
+    if (m_lessons.next()) {
+        update(ToQRect(m_rcLabel));
+        WriteProgress();
+        return;
     }
     m_services.messages->Show(this, Gbk::FromUtf8("后面没有了"), kCaption);
 }
@@ -100,17 +65,17 @@ void MainWindow::OnChooseBook()
     std::memset(chooser.m_szBookDir, 0, sizeof chooser.m_szBookDir);
     std::memcpy(chooser.m_szBookDir, dir.constData(),
                 static_cast<size_t>(std::min<qsizetype>(dir.size(), sizeof chooser.m_szBookDir - 1)));
-    const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_strBookPath);
+    const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_lessons.bookPath());
     chooser.m_reviewBook = {reviewPath, reviewTitle};
     const int result = m_services.dialogs->Run(chooser);
-    if (result != TextbookChooser::kOK || chooser.m_strBookPath == m_strBookPath)
+    if (result != TextbookChooser::kOK || chooser.m_strBookPath == m_lessons.bookPath())
         return;
 
-    WriteProgress(m_strBookPath, m_nLessonIndex);
-    m_strBookPath = chooser.m_strBookPath;
-    if (ReadProgress(m_strBookPath) != 1)
-        m_nLessonIndex = 0;
-    LoadLessonLine(m_nLessonIndex);
+    WriteProgress();
+    m_lessons.setBookPath(chooser.m_strBookPath);
+    if (ReadProgress(m_lessons.bookPath()) != 1)
+        m_lessons.setLessonIndex(0);
+    m_lessons.loadLesson();
     update(ToQRect(m_rcLabel));
     update(ToQRect(m_rcPinyin));
     // The textbook lives in the settings file: both are saved at once.
@@ -144,13 +109,18 @@ int MainWindow::ReadProgress(const QByteArray& bookPath)
     int32_t lesson = 0;
     const int found = m_settings.readProgress(bookPath, &lesson);
     if (found == 1)
-        m_nLessonIndex = LessonText::ClampLesson(lesson, LessonText::EntryCount(LocalFile(bookPath)));
+        m_lessons.setLessonIndex(LessonText::ClampLesson(lesson, LessonText::EntryCount(LocalFile(bookPath))));
     return found;
 }
 
-int MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
+ProgressFile::WriteResult MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 {
-    return m_settings.writeProgress(bookPath, lesson);
+    const ProgressFile::WriteResult result = m_settings.writeProgress(bookPath, lesson);
+    if (result == ProgressFile::WriteResult::Failed)
+        std::fprintf(stderr, "mirelo: the lesson reached in %s could not be saved in %s\n",
+                     Gbk::ToUnicode(bookPath).toUtf8().constData(),
+                     QFile::encodeName(m_settings.stateFile("xxjd.cfg")).constData());
+    return result;
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -164,11 +134,11 @@ void MainWindow::ApplySettings(bool fromFile)
         m_strThemePath = p.theme;
         m_media.setMusicFile(p.music);
         m_media.setFeedbackFiles(p.rightSound, p.errorSound);
-        m_strBookPath = p.book;
+        m_lessons.setBookPath(p.book);
         m_settings.setStoredBookPath(p.book);
     } else {
         const SettingsPaths d = m_settings.defaultPaths();
-        m_strBookPath = d.book;
+        m_lessons.setBookPath(d.book);
         m_strThemePath = d.theme;
         m_media.setMusicFile(d.music);
         m_media.setFeedbackFiles(d.rightSound, d.errorSound);
@@ -191,12 +161,12 @@ int MainWindow::WriteSettings()
     }
     // A path the field cannot hold is replaced by that field's default, never cut.
     const SettingsPaths paths{m_strThemePath, m_media.musicFile(), m_media.rightFile(),
-                              m_media.errorFile(), m_strBookPath};
+                              m_media.errorFile(), m_lessons.bookPath()};
     if (!m_settings.write(record, paths)) {
         Tell(QByteArrayLiteral("can't open zhe file"));
         return -1;
     }
-    WriteProgress(m_strBookPath, m_nLessonIndex);
+    WriteProgress();
     return 0;
 }
 
@@ -209,7 +179,7 @@ void MainWindow::ShowStartHelpAfterPanel()
     // A window not shown (a test) paints no page.
     if (m_nSavedIndex != -1 || HasExited())
         return;
-    if (!isVisible() || !m_pWebView || m_pWebView->FirstPageSettled()) {
+    if (!isVisible() || !m_web.panel() || m_web.panel()->FirstPageSettled()) {
         ShowStartHelp();
         return;
     }
@@ -220,7 +190,7 @@ void MainWindow::ShowStartHelpAfterPanel()
         *shown = true;
         ShowStartHelp();
     };
-    connect(m_pWebView, &WebPanel::firstPageSettled, this, show);
+    connect(m_web.panel(), &WebPanel::firstPageSettled, this, show);
     QTimer::singleShot(kStartHelpLatestMs, this, show);
 }
 

@@ -15,68 +15,14 @@ QRect ToQRect(const RECT& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-POINT Unpack(uint32_t lParam)
-{
-    return POINT{static_cast<int32_t>(lParam & 0xFFFFu), static_cast<int32_t>(lParam >> 16)};
-}
-
 } // namespace
-
-StrokePiece* MainWindow::Piece(uint32_t number) const
-{
-    if (!m_pPieces || number == 0 || number > m_nStrokeCount)
-        return nullptr;
-    return &m_pPieces[number - 1];
-}
-
-Play::Areas MainWindow::PlayAreas() const
-{
-    Play::Areas a;
-    a.board = m_rcBoard;
-    a.tray = m_rcTray;
-    a.sample = m_rcSample;
-    a.webLeft = m_rcWeb.left;
-    return a;
-}
-
-void MainWindow::RepaintMovedPiece(const RECT& before, const RECT& after)
-{
-    // One synchronous paint of what the move changed draws the window there and every
-    // piece in it, lowest first, before the caller goes on.
-    StrokePiece::RepaintNow(this, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
-}
 
 void MainWindow::FreeCharacter()
 {
-    delete[] m_pPieces;
-    m_pPieces = nullptr;
-    m_nStrokeCount = 0;
-    delete[] m_pPieceColors;
-    m_pPieceColors = nullptr;
-    FreeContourList(m_smallOutline.m_pHead);
-    FreeContourList(m_largeOutline.m_pHead);
-    m_smallOutline = {};
-    m_largeOutline = {};
-    m_smallBounds = m_largeBounds = QRect();
-    m_nHintContour = 0;
+    m_board.freeCharacter();
 }
 
 // ---- Input -------------------------------------------------------------------------------
-
-int MainWindow::OnPieceClicked(uint32_t number, uint32_t lParam)
-{
-    return m_engine.Pick(number, Unpack(lParam));
-}
-
-void MainWindow::pointerMoved(int x, int y)
-{
-    m_engine.Move(POINT{x, y});
-}
-
-void MainWindow::pointerReleased(int x, int y)
-{
-    m_engine.Drop(POINT{x, y});
-}
 
 void MainWindow::OnCheckEachStrokeToggle()
 {
@@ -124,41 +70,17 @@ void MainWindow::ChangeCharacter(const char* text)
     std::memset(m_szHanzi, 0, sizeof m_szHanzi);
     if (text)
         std::strncpy(m_szHanzi, text, 3);
-    NavigateCharacterPage();
+    m_web.showCharacterPage();
     LoadCharacter(text);
     if (HasExited())
         return; // the stroke-order database could not be opened
-    for (const RECT* area : {&m_rcSample, &m_rcBoard, &m_rcTray, &m_rcLabel, &m_rcPinyin})
+    for (const RECT* area : std::initializer_list<const RECT*>{&m_board.sampleArea(), &m_board.boardArea(), &m_board.trayArea(), &m_rcLabel, &m_rcPinyin})
         update(ToQRect(*area));
     // The demonstration first when it is on; the hints and the voice come after it.
     m_engine.Begin();
 }
 
 // ---- What the engine asks for ------------------------------------------------------------
-
-void MainWindow::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
-{
-    StrokePiece* piece = Piece(n);
-    GlyphContour* contour = ContourAt(boardShape ? m_largeOutline : m_smallOutline, n);
-    if (!piece || !contour)
-        return;
-    const RECT before = piece->WindowRect();
-    piece->m_pContour = contour;
-    piece->m_rcBounds = GetContourBounds(contour);
-    piece->setGeometry(ToQRect(window));
-    piece->SetContourRegion();
-    piece->show(); // a stroke written in writing mode
-    // A piece that changed its size came to the front; the child's ink stays above them all.
-    if (m_engine.IsOn(Play::Switch::Writing))
-        KeepInkOnTop();
-    RepaintMovedPiece(before, piece->WindowRect());
-}
-
-void MainWindow::FillPiece(uint32_t n, COLORREF colour)
-{
-    if (StrokePiece* piece = Piece(n))
-        piece->SetFill(colour);
-}
 
 void MainWindow::PlaySound(Play::Sound sound)
 {
@@ -187,8 +109,8 @@ void MainWindow::CheckDone(const Play::CheckResult& result)
     // Into the child's learning record first (it stays on this machine), then to the panel.
     LearningRecord::Attempt a;
     a.time = static_cast<int64_t>(m_services.clock->Now());
-    a.textbook = m_strBookPath;
-    a.lesson = m_nLessonIndex;
+    a.textbook = m_lessons.bookPath();
+    a.lesson = m_lessons.lessonIndex();
     a.hanzi = QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
     a.mode = result.mode == Play::Mode::Writing ? LearningRecord::Mode::Write : LearningRecord::Mode::Assemble;
     a.ok = result.result == "ok";
@@ -209,20 +131,6 @@ void MainWindow::SetHintTimer(bool running)
         return;
     }
     stopProgramTimer(kHintTimerId);
-    // The last outline stays on the screen until that part is painted again.
-    m_nHintContour = 0;
-}
-
-void MainWindow::ShowHint(uint32_t contour, COLORREF colour)
-{
-    // Only the hint's own place is painted again: a tick costs the same however long the
-    // hints have been running.
-    const QRect before = HintBounds();
-    m_nHintContour = contour;
-    m_crHint = colour;
-    const QRect after = HintBounds();
-    if (!before.isEmpty() || !after.isEmpty())
-        update(QRegion(before) | QRegion(after));
 }
 
 void MainWindow::SwitchChanged(Play::Switch which, bool on)
@@ -243,7 +151,7 @@ void MainWindow::SwitchChanged(Play::Switch which, bool on)
         break;
     case Play::Switch::Writing:
         id = IDC_WRITING;
-        ShowWritingMode(on);
+        EnableAssemblyBoxes(!on); // the board has followed the mode
         break;
     }
     if (QCheckBox* box = CheckBox(id))
@@ -262,43 +170,7 @@ void MainWindow::SetMusicPlaying(bool playing)
     }
 }
 
-void MainWindow::StopFeedback()
-{
-    m_media.stopEffect();
-}
-
 void MainWindow::CharacterReady()
 {
     m_media.speak(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))));
-}
-
-// ---- The hint ----------------------------------------------------------------------------
-
-int MainWindow::HintPenWidth() const
-{
-    return m_engine.IsOn(Play::Switch::Writing) ? 3 : 1;
-}
-
-QRect MainWindow::HintBounds() const
-{
-    GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
-    if (!contour)
-        return QRect();
-    SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    const QRect bounds = ContourPainter::PaintBounds(contour, HintPenWidth());
-    ResetContourOffset(contour);
-    return bounds;
-}
-
-void MainWindow::DrawHint(QPainter& dc)
-{
-    GlyphContour* contour = m_nHintContour ? ContourAt(m_largeOutline, m_nHintContour) : nullptr;
-    if (!contour)
-        return;
-    // On the underlay glyph's place, so it lies exactly on that stroke of it.
-    SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
-    const bool strong = m_engine.IsOn(Play::Switch::Writing);
-    DrawContourOutline(dc, contour, strong ? Qt::SolidLine : Qt::DashDotLine, HintPenWidth(), m_crHint);
-    ResetContourOffset(contour);
 }

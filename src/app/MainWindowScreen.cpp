@@ -1,5 +1,7 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
+#include "AnimatedCursor.h"
 #include "BmpReader.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
@@ -11,37 +13,16 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
-constexpr COLORREF kSampleOutline = RGB(255, 0, 255);
-constexpr COLORREF kGridSquare = RGB(100, 100, 100);
-constexpr COLORREF kGridLines = RGB(0, 0, 0);
-constexpr COLORREF kUnderlayOutline = RGB(255, 0, 255);
-constexpr COLORREF kFaintUnderlay = RGB(40, 40, 60);
-constexpr double kFaintUnderlayOpacity = 0.16;
 constexpr COLORREF kTitleColour = RGB(255, 200, 0);
 // The theme bitmap is always copied as this block, whatever its size or the screen's.
 constexpr int kThemeBlockWidth = 1024;
 constexpr int kThemeBlockHeight = 768;
-
-// Walks the contours of a list in order: fn(i, first segment of contour i).
-template <typename Fn>
-void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
-{
-    GlyphContour* head = list.m_pHead;
-    for (uint32_t i = 0; i < count && head; ++i, head = head->m_pNextContour)
-        if (head->m_pNext)
-            fn(i, head->m_pNext);
-}
-
-// Where contours whose points lie within `bounds` are drawn with the given offset, with
-// room for the pen.
-QRect DrawnBounds(const QRect& bounds, int dx, int dy)
-{
-    return bounds.translated(dx, dy).adjusted(-2, -2, 2, 2);
-}
 
 } // namespace
 
@@ -51,9 +32,7 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
 
     // The seven areas.
     const Areas areas = ComputeAreas(W, H);
-    m_rcSample = areas.sample;
-    m_rcTray = areas.tray;
-    m_rcBoard = areas.board;
+    m_board.setAreas(areas.sample, areas.tray, areas.board, areas.web.left);
     m_rcLabel = areas.label;
     m_rcPinyin = areas.pinyin;
     m_rcPanel = areas.panel;
@@ -75,33 +54,15 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     }
 
     // The character buttons. A second layout replaces the first set.
-    delete[] m_pLessonButtons;
-    m_pLessonButtons = new LessonButton[m_nLessonCount > 0 ? m_nLessonCount : 0];
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
-    for (int i = 0; i < m_nLessonCount; ++i) {
-        LessonButton& btn = m_pLessonButtons[i];
-        btn.m_nIndex = i;
-        btn.setParent(this);
-        btn.setObjectName(QStringLiteral("control%1").arg(kLessonButtonIdBase + i));
-        btn.setFocusPolicy(Qt::TabFocus);
-        btn.setGeometry(LessonButtonRect(areas, x0 - geometry().x(), i));
-        btn.SetCaptionHeight(60);
-        btn.SetShowText(true);
-        const ButtonColours colours = LessonButtonColours(now, i);
-        btn.SetHighlightColor(colours.highlight);
-        btn.SetNormalColor(colours.normal);
-        connect(&btn, &LessonButton::CharacterChosen, this, [this](const char* text) { OnGoToCharacter(text); });
-        btn.show();
-        btn.update();
-        btn.DropCapturedBackground(false);
-    }
+    m_lessons.layOut(areas, x0 - geometry().x(), now);
 
     // The current lesson onto the buttons. A textbook that gives none is said once, when
     // the window is up.
-    if (LoadLessonLine() == -1) {
+    if (m_lessons.loadLesson() == -1) {
         QMetaObject::invokeMethod(this, [this] {
             if (!HasExited())
-                m_services.messages->Show(this, Notices::TextbookUnusable(m_strBookPath), "Mirelo3.2");
+                m_services.messages->Show(this, Notices::TextbookUnusable(m_lessons.bookPath()), MIRELO_CAPTION);
         }, Qt::QueuedConnection);
     }
 
@@ -140,19 +101,19 @@ void ApplyToggle(int32_t& flag, int32_t next, QCheckBox* box)
 void MainWindow::OnToggleSample()
 {
     ApplyToggle(m_bShowSample, ScreenLayout::ToggleDisplayFlag(m_bShowSample), CheckBox(IDC_SHOW_SAMPLE));
-    update(ScreenLayout::ToQRect(m_rcSample));
+    update(ScreenLayout::ToQRect(m_board.sampleArea()));
 }
 
 void MainWindow::OnToggleGrid()
 {
     ApplyToggle(m_bShowGrid, ScreenLayout::ToggleDisplayFlag(m_bShowGrid), CheckBox(IDC_SHOW_GRID));
-    update(ScreenLayout::ToQRect(m_rcBoard));
+    update(ScreenLayout::ToQRect(m_board.boardArea()));
 }
 
 void MainWindow::OnToggleUnderlay()
 {
     ApplyToggle(m_bShowUnderlay, ScreenLayout::ToggleDisplayFlag(m_bShowUnderlay), CheckBox(IDC_SHOW_UNDERLAY));
-    update(ScreenLayout::ToQRect(m_rcBoard));
+    update(ScreenLayout::ToQRect(m_board.boardArea()));
 }
 
 void MainWindow::OnTogglePinyin()
@@ -232,9 +193,7 @@ void MainWindow::RefreshButtonBackgrounds()
     for (FlatButton* b : {&m_btnMusic, &m_btnTheme, &m_btnPrev, &m_btnNext, &m_btnExit, &m_btnDemo,
                          &m_btnChooseBook, &m_btnHelp, &m_btnMinimize, &m_btnClose})
         b->DropCapturedBackground(false);
-    if (m_pLessonButtons)
-        for (int i = 0; i < m_nLessonCount; ++i)
-            m_pLessonButtons[i].DropCapturedBackground(false);
+    m_lessons.dropCapturedBackgrounds();
 }
 
 bool MainWindow::paintBackground(QPainter& dc)
@@ -270,86 +229,25 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     // A part that lies wholly outside what is being repainted is skipped: it would draw
     // nothing there. A piece's paint then costs the background and the piece alone.
     const QRect pinyinArea(QPoint(m_rcPinyin.left, m_rcPinyin.top), QPoint(m_rcPinyin.right, m_rcPinyin.bottom));
-    if (m_bShowSample
-        && dirty.intersects(DrawnBounds(m_smallBounds, m_rcSample.left + 30, m_rcSample.top + 10)))
-        DrawSampleGlyph(dc);
-    const int S = m_tmOutline[1].tmMaxCharWidth;
-    if (m_bShowGrid
-        && dirty.intersects(QRect(m_rcBoard.left + 8, m_rcBoard.top + 8, S + 16, S + 16)))
-        DrawPracticeGrid(dc);
-    if ((m_bShowUnderlay || m_engine.IsOn(Play::Switch::Writing))
-        && dirty.intersects(DrawnBounds(m_largeBounds, m_rcBoard.left + 10, m_rcBoard.top + 10)))
-        DrawUnderlayGlyph(dc);
-    // The hint over the underlay glyph, where it shows.
-    const QRect hint = HintBounds();
-    if (!hint.isEmpty() && dirty.intersects(hint))
-        DrawHint(dc);
+    BoardView::Looks looks;
+    looks.sample = m_bShowSample != 0;
+    looks.grid = m_bShowGrid != 0;
+    looks.underlay = m_bShowUnderlay != 0;
+    m_board.paint(dc, dirty, looks);
     // The buttons are child widgets that draw themselves right after this painting; the
     // character buttons only while the window is ready (not once exit has begun).
-    if (m_pLessonButtons)
-        for (int i = 0; i < m_nLessonCount; ++i)
-            m_pLessonButtons[i].SetPaintSuppressed(m_bReady != 1);
+    m_lessons.setPaintSuppressed(m_bReady != 1);
     if (m_bShowPinyin && dirty.intersects(pinyinArea))
-        DrawPinyinBlock(dc);
+        DrawPinyinBlock(dc, m_board.strokeCount());
     m_btnTheme.SetPaintSuppressed(false);
     if (dirty.intersects(pinyinArea))
         DrawBookTitle(dc);
 }
 
-void MainWindow::DrawSampleGlyph(QPainter& dc)
-{
-    ForEachContour(m_smallOutline, m_nStrokeCount, [&](uint32_t i, GlyphContour* contour) {
-        SetContourOffset(contour, m_rcSample.left + 30, m_rcSample.top + 10);
-        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, 1, kSampleOutline);
-        if (m_pPieceColors)
-            ContourPainter::PaintFill(dc, contour, m_pPieceColors[i]);
-        ResetContourOffset(contour);
-    });
-}
-
-void MainWindow::DrawPracticeGrid(QPainter& dc)
-{
-    const int S = m_tmOutline[1].tmMaxCharWidth;
-    const int x0 = m_rcBoard.left + 10, y0 = m_rcBoard.top + 10;
-    const int x1 = m_rcBoard.left + S + 20, y1 = m_rcBoard.top + S + 20;
-    const int h = (S + 10) / 2;
-
-    dc.save();
-    dc.setRenderHint(QPainter::Antialiasing, false);
-    dc.setBrush(Qt::NoBrush);
-    dc.setPen(ContourPainter::OutlinePen(Qt::SolidLine, 2, kGridSquare));
-    const QPoint square[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    dc.drawPolyline(square, 5);
-    dc.setPen(ContourPainter::OutlinePen(Qt::DotLine, 1, kGridLines));
-    dc.drawLine(x0, y0, x1, y1);
-    dc.drawLine(x1, y0, x0, y1);
-    dc.drawLine(x0, y0 + h, x1, y0 + h);
-    dc.drawLine(x0 + h, y0, x0 + h, y1);
-    dc.restore();
-}
-
-void MainWindow::DrawUnderlayGlyph(QPainter& dc)
-{
-    // Writing mode shows the glyph as a faint shadow to write over, whatever its switch says.
-    const bool faint = m_engine.IsOn(Play::Switch::Writing);
-    dc.save();
-    if (faint)
-        dc.setOpacity(kFaintUnderlayOpacity);
-    ForEachContour(m_largeOutline, m_nStrokeCount, [&](uint32_t, GlyphContour* contour) {
-        SetContourOffset(contour, m_rcBoard.left + 10, m_rcBoard.top + 10);
-        if (faint)
-            ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
-        else
-            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
-        ResetContourOffset(contour);
-    });
-    dc.restore();
-}
-
 int MainWindow::DrawBookTitle(QPainter& dc)
 {
     QByteArray title;
-    if (!ScreenLayout::BookTitle(m_strBookPath, title))
+    if (!ScreenLayout::BookTitle(m_lessons.bookPath(), title))
         return -1;
     QFont font(QStringLiteral("楷体_GB2312"));
     font.setPixelSize(20);
@@ -383,4 +281,96 @@ bool MainWindow::SetThemeBitmap(const QImage& image)
     // Converted once, so that each erase is a single block copy.
     m_bmpBackground = QPixmap::fromImage(image);
     return !m_bmpBackground.isNull();
+}
+
+// ---- Queries -------------------------------------------------------------------------------
+
+QByteArray MainWindow::Character() const
+{
+    return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+}
+
+void MainWindow::SetCharacter(const QByteArray& gbk)
+{
+    std::memset(m_szHanzi, 0, sizeof m_szHanzi);
+    std::memcpy(m_szHanzi, gbk.constData(), static_cast<size_t>(std::min<qsizetype>(gbk.size(), 3)));
+}
+
+QByteArray MainWindow::Pinyin() const
+{
+    return QByteArray(m_szPinyin, static_cast<int>(strnlen(m_szPinyin, sizeof m_szPinyin)));
+}
+
+QByteArray MainWindow::Tone() const
+{
+    return QByteArray(m_szTone, static_cast<int>(strnlen(m_szTone, sizeof m_szTone)));
+}
+
+void MainWindow::SetPinyin(const QByteArray& pinyin, const QByteArray& tone)
+{
+    std::memset(m_szPinyin, 0, sizeof m_szPinyin);
+    std::memset(m_szTone, 0, sizeof m_szTone);
+    std::memcpy(m_szPinyin, pinyin.constData(),
+                static_cast<size_t>(std::min<qsizetype>(pinyin.size(), sizeof m_szPinyin - 1)));
+    std::memcpy(m_szTone, tone.constData(), static_cast<size_t>(std::min<qsizetype>(tone.size(), sizeof m_szTone - 1)));
+}
+
+int32_t MainWindow::DisplayFlag(SwitchId id) const
+{
+    switch (id) {
+    case SwitchId::ShowSample:
+        return m_bShowSample;
+    case SwitchId::ShowGrid:
+        return m_bShowGrid;
+    case SwitchId::ShowUnderlay:
+        return m_bShowUnderlay;
+    case SwitchId::ShowPinyin:
+        return m_bShowPinyin;
+    default:
+        return 0;
+    }
+}
+
+void MainWindow::SetDisplayFlag(SwitchId id, int32_t flag)
+{
+    switch (id) {
+    case SwitchId::ShowSample:
+        m_bShowSample = flag;
+        break;
+    case SwitchId::ShowGrid:
+        m_bShowGrid = flag;
+        break;
+    case SwitchId::ShowUnderlay:
+        m_bShowUnderlay = flag;
+        break;
+    case SwitchId::ShowPinyin:
+        m_bShowPinyin = flag;
+        break;
+    default:
+        break;
+    }
+}
+
+AnimatedCursor* MainWindow::Cursor(CursorKind kind) const
+{
+    switch (kind) {
+    case CursorKind::Normal:
+        return m_hCurNormal;
+    case CursorKind::Move:
+        return m_hCurMove;
+    case CursorKind::OnPiece:
+        return m_hCurOn;
+    }
+    return nullptr;
+}
+
+void MainWindow::ForgetCursor(CursorKind kind)
+{
+    AnimatedCursor** cursor = kind == CursorKind::Normal ? &m_hCurNormal
+        : kind == CursorKind::Move                       ? &m_hCurMove
+                                                         : &m_hCurOn;
+    if (m_hCurCurrent == *cursor)
+        m_hCurCurrent = nullptr;
+    delete *cursor;
+    *cursor = nullptr;
 }

@@ -1,31 +1,17 @@
 #include "MainWindow.h"
 
-#include "BuiltInSite.h"
 #include "CreditsScreen.h"
 #include "WebPanel.h"
 #include "Gbk.h"
-#include "SitePages.h"
 #include "StrokeOrderDb.h"
-#include "WebAddress.h"
 
 #include <QDir>
 
 #include <cstring>
 
 namespace {
-constexpr int kWebPanelId = 2978;
 constexpr const char* kHelpFileName = "help.html";
 } // namespace
-
-struct MainWindow::WebState {
-    RunRecord record;
-    bool characterPagePending = false;
-};
-
-QString MainWindow::WebHost() const
-{
-    return m_config.webHost.isEmpty() ? BuiltInSite::Host() : m_config.webHost;
-}
 
 QString MainWindow::HelpPageFile() const
 {
@@ -36,19 +22,14 @@ QString MainWindow::HelpPageFile() const
 
 void MainWindow::CreateWebPanel()
 {
-    if (m_pWebView)
-        return;
-    if (!m_pWebState)
-        m_pWebState = new WebState;
-    m_pWebView = new WebPanel();
-    if (m_config.webHost.isEmpty()) {
-        BuiltInSite::Data data;
+    BuiltInSite::Data data;
+    if (m_web.usesBuiltInSite()) {
         data.character = [this](const QByteArray& hanzi) {
             CharacterFacts f;
             if (hanzi == QByteArray(m_szHanzi)) {
                 f.pinyin = QByteArray(m_szPinyin, static_cast<int>(strnlen(m_szPinyin, sizeof m_szPinyin)));
                 f.tone = QByteArray(m_szTone, static_cast<int>(strnlen(m_szTone, sizeof m_szTone)));
-                f.strokeCount = static_cast<int>(m_nStrokeCount);
+                f.strokeCount = static_cast<int>(m_board.strokeCount());
                 f.strokeOrder = m_strStrokeOrder;
             } else if (!hanzi.isEmpty()) {
                 // Not the loaded character: the dictionary still knows its reading.
@@ -62,79 +43,38 @@ void MainWindow::CreateWebPanel()
             }
             return f;
         };
-        data.record = [this]() -> const RunRecord& { return m_pWebState->record; };
         data.helpFile = HelpPageFile();
         data.learningRecord = [this] { return m_settings.learningRecord().Attempts(); };
         data.today = [this] { return Today(); };
         data.strokeOrder = [this](const QByteArray& hanzi) {
             return StrokeOrderDb::Read(m_settings.programDir() + "/hz.mdb", m_config.dbPassword, hanzi).order;
         };
-        m_pWebView->InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(std::move(data)));
     }
+    WebPanelController::CharacterSource source;
+    source.character = [this] { return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))); };
+    source.hasStrokeOrder = [this] { return !m_strStrokeOrder.isEmpty(); };
     const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));
-    m_pWebView->Create("ZODADODO", rect, this, kWebPanelId);
-    m_pWebView->navigate(WebAddress::ToUrl(WebAddress::StartPage(WebHost(), {})));
-    m_pWebView->show();
-    m_pWebView->update();
+    m_web.create(rect, std::move(data), std::move(source));
 }
 
 void MainWindow::DestroyWebPanel()
 {
-    // The view first: the built-in site reads the state while it lives.
-    delete m_pWebView;
-    m_pWebView = nullptr;
-    delete m_pWebState;
-    m_pWebState = nullptr;
-}
-
-void MainWindow::NavigateCharacterPage()
-{
-    if (!m_pWebView || !m_pWebState)
-        return;
-    // The engine sends nothing before the event loop runs again, so the address can wait
-    // for the load of the new character, which tells whether it has a stroke-order row.
-    if (m_pWebState->characterPagePending)
-        return;
-    m_pWebState->characterPagePending = true;
-    QMetaObject::invokeMethod(this, &MainWindow::NavigateCharacterPageNow, Qt::QueuedConnection);
-}
-
-void MainWindow::NavigateCharacterPageNow()
-{
-    if (!m_pWebView || !m_pWebState)
-        return;
-    m_pWebState->characterPagePending = false;
-    const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
-    m_pWebView->navigate(WebAddress::ToUrl(
-        WebAddress::CharacterPage(WebHost(), hanzi, !m_strStrokeOrder.isEmpty(), {})));
+    m_web.destroy();
 }
 
 void MainWindow::ReportResult(const QByteArray& result, const QByteArray& wrongList)
 {
-    if (!m_pWebState)
-        m_pWebState = new WebState;
-    const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
-    m_pWebState->record.Add(hanzi, result == "ok");
     QList<QByteArray> buttons;
-    for (int32_t i = 0; i < m_nLessonCount; ++i) {
-        const char* text = m_pLessonButtons ? m_pLessonButtons[i].m_szHanzi : "";
-        buttons.append(QByteArray(text, static_cast<int>(strnlen(text, 4))));
-    }
-    if (!m_pWebView)
-        return;
-    m_pWebView->navigate(WebAddress::ToUrl(WebAddress::ResultReport(
-        WebHost(), hanzi, result, wrongList, {}, static_cast<int>(m_nStrokeCount), buttons)));
+    for (int i = 0; i < m_lessons.buttonCount(); ++i)
+        buttons.append(m_lessons.character(i));
+    m_web.reportResult(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))), result,
+                       wrongList, static_cast<int>(m_board.strokeCount()), buttons);
 }
 
 void MainWindow::OnHelpButton()
 {
-    if (!m_services.browser)
-        return;
-    // With the built-in site the help is the program directory's own page.
-    const QUrl url = m_config.webHost.isEmpty()
-        ? QUrl::fromLocalFile(HelpPageFile())
-        : WebAddress::ToUrl(WebAddress::HelpPage(m_config.webHost));
-    m_services.browser->Open(url);
+    if (m_services.browser)
+        m_web.openHelp(*m_services.browser, HelpPageFile());
 }
 
 void MainWindow::ShowCredits()

@@ -18,17 +18,7 @@ void MainWindow::SetUpWriting()
 {
     auto medians = std::make_shared<StrokeMedians>();
     medians->Load(m_settings.programFile("medians.bin"));
-    m_pMedians = medians;
-
-    if (!m_pInkBoard) {
-        m_pInkBoard = new InkBoard(this);
-        m_pInkBoard->setObjectName(QStringLiteral("inkBoard"));
-        m_pInkBoard->canBegin = [this] { return m_engine.BeginStroke(); };
-        connect(m_pInkBoard, &InkBoard::strokeDrawn, this, [this](const QPolygonF& samples) {
-            m_engine.WriteStroke(samples.translated(m_rcBoard.left, m_rcBoard.top));
-        });
-    }
-    m_pInkBoard->setGeometry(ScreenLayout::ToQRect(m_rcBoard));
+    m_board.setUpInk(medians);
     const bool on = m_settings.writingMode();
     SetSwitchState(SwitchId::Writing, on);
     ShowWritingMode(on);
@@ -43,58 +33,15 @@ void MainWindow::OnWritingToggle()
 
 void MainWindow::ShowWritingMode(bool on)
 {
-    if (m_pInkBoard) {
-        m_pInkBoard->Clear();
-        m_pInkBoard->ShowLine(QPolygonF());
-        m_pInkBoard->setVisible(on);
-        KeepInkOnTop();
-    }
+    m_board.showWritingMode(on);
+    EnableAssemblyBoxes(!on);
+}
+
+void MainWindow::EnableAssemblyBoxes(bool enabled)
+{
     // Writing judges every stroke and always shows the glyph faintly: these two switches
     // have nothing to add then, and keep their state for assembling.
     for (int id : {IDC_CHECK_EACH, IDC_SHOW_UNDERLAY})
         if (QWidget* box = Control(id))
-            box->setEnabled(!on);
-    update(ScreenLayout::ToQRect(m_rcBoard));
-}
-
-void MainWindow::KeepInkOnTop()
-{
-    if (m_pInkBoard)
-        m_pInkBoard->raise();
-}
-
-QList<QPolygonF> MainWindow::CharacterMedians() const
-{
-    if (!m_pMedians || !m_pMedians->IsLoaded())
-        return {};
-    // Over the underlay glyph, which the child traces.
-    const QPointF origin(m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
-    return MedianTransform::ForCell(m_tmOutline[1], m_pMedians->CellUnits(), origin)
-        .Map(m_pMedians->Find(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)))));
-}
-
-// ---- What the engine asks for in writing mode ----------------------------------------------
-
-void MainWindow::HidePiece(uint32_t n)
-{
-    if (StrokePiece* piece = Piece(n))
-        piece->hide();
-}
-
-void MainWindow::ClearInk()
-{
-    if (m_pInkBoard)
-        m_pInkBoard->Clear();
-}
-
-void MainWindow::FadeInk(int elapsedMs)
-{
-    if (m_pInkBoard)
-        m_pInkBoard->Fade(elapsedMs);
-}
-
-void MainWindow::ShowDemoInk(const QPolygonF& line)
-{
-    if (m_pInkBoard)
-        m_pInkBoard->ShowLine(line.translated(-m_rcBoard.left, -m_rcBoard.top));
+            box->setEnabled(enabled);
 }

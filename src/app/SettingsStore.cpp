@@ -92,11 +92,11 @@ int SettingsStore::readProgress(const QByteArray& bookPath, int32_t* lesson) con
     return found;
 }
 
-int SettingsStore::writeProgress(const QByteArray& bookPath, int32_t lesson) const
+ProgressFile::WriteResult SettingsStore::writeProgress(const QByteArray& bookPath, int32_t lesson) const
 {
     // Cut, the path would name another file.
     if (!ProgressFile::Fits(bookPath))
-        return -1;
+        return ProgressFile::WriteResult::Failed;
     return ProgressFile::Write(stateFile("xxjd.cfg"), ProgressFile::MakeRecord(bookPath, lesson));
 }
 

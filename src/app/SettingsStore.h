@@ -4,6 +4,7 @@
 // ("xxjd.cfg"), the play preferences ("mirelo.ini") and the learning record. No widget:
 // the window hands it what to store and applies what it reads.
 #include "AppPaths.h"
+#include "ProgressFile.h"
 #include "SettingsRecord.h"
 
 #include <QByteArray>
@@ -56,8 +57,8 @@ public:
     // The lesson stored for a textbook: 1 and *lesson set, or -1 (also for a path the
     // record cannot hold). A record of a moved program directory counts.
     int readProgress(const QByteArray& bookPath, int32_t* lesson) const;
-    // As ProgressFile::Write; a path the record cannot hold is not stored (-1).
-    int writeProgress(const QByteArray& bookPath, int32_t lesson) const;
+    // A path the record cannot hold is not stored (Failed).
+    ProgressFile::WriteResult writeProgress(const QByteArray& bookPath, int32_t lesson) const;
 
     bool writingMode() const;
     void setWritingMode(bool on) const;

@@ -93,21 +93,21 @@ int FindFirst(const QString& localFile, const std::function<bool(const QByteArra
     return -1;
 }
 
-int Write(const QString& localFile, const ProgressRecord& record,
-          const AtomicFile::FaultHook& fault)
+WriteResult Write(const QString& localFile, const ProgressRecord& record,
+                  const AtomicFile::FaultHook& fault)
 {
     const QByteArray key = PathOf(record);
     // A path that fills its whole field has no terminating zero: it was cut, and a cut
     // path would name another file.
     if (key.isEmpty() || key.size() >= kPathField)
-        return -1;
+        return WriteResult::Failed;
 
     QByteArray content;
     QFile file(localFile);
     if (file.exists()) {
         // The other textbooks' records must survive: never replace a file we cannot read.
         if (!file.open(QIODevice::ReadOnly))
-            return -1;
+            return WriteResult::Failed;
         content = file.readAll();
         file.close();
     }
@@ -121,8 +121,8 @@ int Write(const QString& localFile, const ProgressRecord& record,
     else
         content.append(bytes);
     if (!AtomicFile::Write(localFile, content, fault))
-        return -1;
-    return i >= 0 ? 1 : -1;
+        return WriteResult::Failed;
+    return i >= 0 ? WriteResult::Overwritten : WriteResult::Appended;
 }
 
 } // namespace ProgressFile

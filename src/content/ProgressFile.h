@@ -43,11 +43,11 @@ int Read(const QString& localFile, ProgressRecord& record);
 int FindFirst(const QString& localFile, const std::function<bool(const QByteArray& path)>& matches,
               int32_t* lesson);
 
-// Stores record: overwrites the record with the same path in place, or appends it.
-// Returns 1 when a record was overwritten, -1 when it was appended or nothing could be
-// written. A path that does not fit, or an empty one, is not stored. The file is replaced
-// as a whole (AtomicFile), so an interrupted write leaves the previous file.
-int Write(const QString& localFile, const ProgressRecord& record,
-          const AtomicFile::FaultHook& fault = {});
+// Stores record: overwrites the record with the same path in place, or appends it. A path
+// that does not fit, or an empty one, is not stored (Failed). The file is replaced as a
+// whole (AtomicFile), so an interrupted write leaves the previous file.
+enum class WriteResult { Overwritten, Appended, Failed };
+WriteResult Write(const QString& localFile, const ProgressRecord& record,
+                  const AtomicFile::FaultHook& fault = {});
 
 } // namespace ProgressFile

@@ -1,13 +1,13 @@
 #include "RecordReport.h"
 
 #include "Gbk.h"
-#include "InstallConfig.h"
 #include "SitePages.h"
 #include "StrokeChart.h"
 #include "StrokeOrderDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -320,31 +320,33 @@ QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, 
     return Page(RecordSummary::Of(rows, today), strokeOrder);
 }
 
-int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder, const QDate& today)
+int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
+              const QByteArray& dbPassword, const QDate& today)
 {
-    return WriteFile(file, QList<ChildFolder>{{QString(), recordFolder}}, programFolder, today);
+    return WriteFile(file, QList<ChildFolder>{{QString(), recordFolder}}, programFolder, dbPassword, today);
 }
 
 int WriteFile(const QString& file, const QList<ChildFolder>& children, const QString& programFolder,
-              const QDate& today)
+              const QByteArray& dbPassword, const QDate& today)
 {
-    const QDir program(programFolder);
-    const QByteArray password = InstallConfig::Load(program.filePath(QStringLiteral("mirelo.conf"))).dbPassword;
-    const QByteArray database = Gbk::FromUnicode(program.filePath(QStringLiteral("hz.mdb")));
+    const QByteArray database = Gbk::FromUnicode(QDir(programFolder).filePath(QStringLiteral("hz.mdb")));
     const StrokeOrderLookup strokeOrder = [&](const QByteArray& hanzi) {
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, password, hanzi);
+        const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, dbPassword, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
+    };
+    // A folder that was never played in has no record, and reading it must not make one.
+    const auto attemptsIn = [](const QString& folder) {
+        return QFileInfo::exists(QDir(folder).filePath(QLatin1String(LearningRecord::kFileName)))
+            ? LearningRecord(folder).Attempts()
+            : QList<LearningRecord::Attempt>();
     };
     QByteArray html;
     if (children.size() == 1 && children.first().name.isEmpty()) {
-        const LearningRecord record(children.first().recordFolder);
-        html = Page(record.Attempts(), today, strokeOrder);
+        html = Page(attemptsIn(children.first().recordFolder), today, strokeOrder);
     } else {
         QList<Child> summaries;
-        for (const ChildFolder& c : children) {
-            const LearningRecord record(c.recordFolder);
-            summaries.append({c.name, RecordSummary::Of(record.Attempts(), today)});
-        }
+        for (const ChildFolder& c : children)
+            summaries.append({c.name, RecordSummary::Of(attemptsIn(c.recordFolder), today)});
         html = ChildrenPage(summaries, strokeOrder);
     }
     QFile out(file);

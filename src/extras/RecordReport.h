@@ -34,10 +34,12 @@ struct Child {
 QByteArray ChildrenPage(const QList<Child>& children, const StrokeOrderLookup& strokeOrder);
 
 // Writes the page for the record in recordFolder into file, with the stroke orders of the
-// database in programFolder. Returns the process exit code: 0 when the file was written,
-// 1 (with a message on standard error) when it could not be.
+// database in programFolder (opened with dbPassword, as the installation settings give
+// it). A folder without a record reads as an empty record and is left without one.
+// Returns the process exit code: 0 when the file was written, 1 (with a message on
+// standard error) when it could not be.
 int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
-              const QDate& today);
+              const QByteArray& dbPassword, const QDate& today);
 
 // The learning record of each child's folder, under the child's name. A single entry
 // without a name is the page of WriteFile above.
@@ -46,6 +48,6 @@ struct ChildFolder {
     QString recordFolder;
 };
 int WriteFile(const QString& file, const QList<ChildFolder>& children, const QString& programFolder,
-              const QDate& today);
+              const QByteArray& dbPassword, const QDate& today);
 
 } // namespace RecordReport

@@ -100,7 +100,10 @@ int Engine::Pick(uint32_t n, POINT at)
     if (n < 1 || n > m_nStrokeCount)
         return -1;
     m_nDragPiece = n;
-    m_bAssembling = PtInRect(m_areas.board, at);
+    // The carried shape is the piece's own, wherever it is picked up: a piece left below the
+    // board wears its board shape even where it reaches over the tray.
+    const Piece* picked = PieceAt(n);
+    m_bAssembling = picked && picked->boardShape;
     m_ptLastMouse = at;
     // Stroke by stroke: a piece taken out of the tray must be the next stroke.
     if (m_bCheckEachStroke && PtInRect(m_areas.tray, at) && !m_strStrokeOrder.isEmpty()) {

@@ -128,10 +128,7 @@ void StrokePiece::mouseReleaseEvent(QMouseEvent* event)
     // The press grabs the pointer for the piece; a release away from its shape is no click.
     const bool over = rect().contains(p) && (mask().isEmpty() || mask().contains(p));
     if (event->button() == Qt::LeftButton && over) {
-        const RECT r = WindowRect();
-        const uint32_t x = static_cast<uint32_t>(p.x() + r.left) & 0xFFFFu;
-        const uint32_t y = static_cast<uint32_t>(p.y() + r.top) & 0xFFFFu;
-        emit clicked(m_nNumber, x | (y << 16));
+        emit clicked(m_nNumber, p + pos());
     }
     // Taken here: the release must not also reach the parent as a drop.
     event->accept();

@@ -49,8 +49,8 @@ public:
 
 signals:
     // The left button was released over the piece: its number and the point in the
-    // parent's client pixels, x in the low 16 bits, y in the high 16 bits.
-    void clicked(int32_t number, uint32_t lParam);
+    // parent's client pixels.
+    void clicked(int number, const QPoint& point);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

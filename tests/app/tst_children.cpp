@@ -71,16 +71,17 @@ QList<LearningRecord::Attempt> Rows(const QString& folder)
 void AssembleWrongly(MainWindow& dlg, FakeScheduler& scheduler)
 {
     QList<uint32_t> order;
-    for (const QByteArray& e : dlg.m_strStrokeOrder.split(','))
+    for (const QByteArray& e : dlg.StrokeOrder().split(','))
         if (!e.isEmpty())
             order.prepend(e.toUInt());
     QVERIFY(order.size() >= 2);
-    const QPoint board((dlg.m_rcBoard.left + dlg.m_rcBoard.right) / 2, (dlg.m_rcBoard.top + dlg.m_rcBoard.bottom) / 2);
+    const RECT& area = dlg.board().boardArea();
+    const QPoint board((area.left + area.right) / 2, (area.top + area.bottom) / 2);
     for (uint32_t n : order) {
-        const QPoint at = dlg.Piece(n)->geometry().center();
-        QCOMPARE(dlg.OnPieceClicked(n, static_cast<uint32_t>(at.x()) | (static_cast<uint32_t>(at.y()) << 16)), 1);
-        dlg.pointerMoved(board.x(), board.y());
-        dlg.pointerReleased(board.x(), board.y());
+        const QPoint at = dlg.board().piece(n)->geometry().center();
+        QCOMPARE(dlg.board().pieceClicked(n, at), 1);
+        dlg.board().pointerMoved(board);
+        dlg.board().pointerReleased(board);
     }
     QVERIFY(scheduler.RunAll());
 }
@@ -93,12 +94,12 @@ void WriteRightly(MainWindow& dlg, FakeScheduler& scheduler)
                       dlg.Control(IDC_WRITING)->mapTo(&dlg, dlg.Control(IDC_WRITING)->rect().center()));
     QVERIFY(dlg.Engine().IsOn(Play::Switch::Writing));
     QVERIFY(scheduler.RunAll()); // a demonstration first, when it is on
-    const RECT& b = dlg.m_rcBoard;
+    const RECT& b = dlg.board().boardArea();
     const QList<QPolygonF> medians = StrokePaths::BoardMedians(
-        QByteArray(dlg.m_szHanzi), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+        dlg.Character(), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
     QVERIFY(!medians.isEmpty());
     QWindow* win = dlg.windowHandle();
-    for (const QByteArray& e : dlg.m_strStrokeOrder.split(',')) {
+    for (const QByteArray& e : dlg.StrokeOrder().split(',')) {
         const QPolygonF samples = StrokePaths::Follow(medians.value(e.toInt() - 1), 8);
         QVERIFY(samples.size() >= 2);
         QTest::mousePress(win, Qt::LeftButton, {}, samples.first().toPoint());
@@ -201,7 +202,7 @@ void TestChildren::twoChildrenKeepTheirOwnFiles()
         if (dlg->settings().paths().StateDir() == bo) [&] {
             // Bo: a lesson further, a character assembled wrongly, the review book made.
             dlg->OnNextLesson();
-            boHanzi = QByteArray(dlg->m_szHanzi);
+            boHanzi = dlg->Character();
             AssembleWrongly(*dlg, fs.scheduler);
             fs.clock.now += 2 * 24 * 3600; // the character is due again later
             dlg->OnChooseBook();
@@ -211,7 +212,7 @@ void TestChildren::twoChildrenKeepTheirOwnFiles()
         else [&] {
             // Anna, after Bo, in the same run.
             QCOMPARE(dlg->settings().paths().StateDir(), anna);
-            QCOMPARE(dlg->m_nLessonIndex, 0);
+            QCOMPARE(dlg->lessons().lessonIndex(), 0);
             QCOMPARE(Profiles::ActiveCode(), QStringLiteral("a-1"));
             WriteRightly(*dlg, fs.scheduler);
         }();
@@ -297,7 +298,7 @@ void TestChildren::anExistingStateFolderWithoutChildrenStartsAsBefore()
     r.nShowUnderlay = r.nShowSample = r.nHint = r.nShowPinyin = 1;
     SettingsFile::SetPaths(r, SettingsFile::Defaults(Gbk::FromUnicode(dir.path())), {});
     QVERIFY(SettingsFile::Write(dir.file(QStringLiteral("tamocf.cfg")), r));
-    QVERIFY(ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")), ProgressFile::MakeRecord(book, 2)) == -1);
+    QVERIFY(ProgressFile::Write(dir.file(QStringLiteral("xxjd.cfg")), ProgressFile::MakeRecord(book, 2)) == ProgressFile::WriteResult::Appended);
     QVERIFY(WriteWholeFile(dir.file(QStringLiteral("mirelo.ini")), "[play]\nwriting_mode=true\n"));
     const QMap<QString, QByteArray> before = Files(dir.path());
 
@@ -309,7 +310,7 @@ void TestChildren::anExistingStateFolderWithoutChildrenStartsAsBefore()
         if (!dlg)
             return 0;
         [&] {
-            QCOMPARE(dlg->m_nLessonIndex, 2);
+            QCOMPARE(dlg->lessons().lessonIndex(), 2);
             QVERIFY(!dlg->CheckBox(IDC_SHOW_GRID)->isChecked());
             QVERIFY(dlg->CheckBox(IDC_WRITING)->isChecked());
             QVERIFY(!dlg->ChildNameLabel());
@@ -391,15 +392,15 @@ void TestChildren::lockedSwitchesIgnoreClicks()
                 QCOMPARE(popUps, 0);
                 // The arrows, the character buttons and the pieces stay free.
                 ClickOn(*dlg, dlg->Control(IDC_NEXT));
-                QCOMPARE(dlg->m_nLessonIndex, 1);
+                QCOMPARE(dlg->lessons().lessonIndex(), 1);
                 ClickOn(*dlg, dlg->Control(IDC_PREV));
-                QCOMPARE(dlg->m_nLessonIndex, 0);
-                ClickOn(*dlg, &dlg->m_pLessonButtons[1]);
+                QCOMPARE(dlg->lessons().lessonIndex(), 0);
+                ClickOn(*dlg, &dlg->lessons().button(1));
                 QCoreApplication::processEvents();
-                QCOMPARE(QByteArray(dlg->m_szHanzi), QByteArray(dlg->m_pLessonButtons[1].m_szHanzi));
+                QCOMPARE(dlg->Character(), QByteArray(dlg->lessons().button(1).m_szHanzi));
                 // The new character is demonstrated first (the default): the play waits for it.
                 QVERIFY(fs.scheduler.RunAll());
-                StrokePiece* piece = dlg->Piece(1);
+                StrokePiece* piece = dlg->board().piece(1);
                 QVERIFY(piece);
                 QRect widest;
                 for (const QRect& part : piece->mask())

@@ -48,10 +48,7 @@ struct Window {
     {
         const QByteArray d = Gbk::FromUnicode(dir.path());
         dlg.settings().setProgramDir(d);
-        dlg.m_nLessonCount = 5;
-        dlg.m_pLessonButtons = new LessonButton[5];
-        for (int i = 0; i < 5; ++i)
-            dlg.m_pLessonButtons[i].m_nIndex = i;
+        dlg.lessons().makeButtons(5);
     }
     QByteArray appDir() const { return Gbk::FromUnicode(dir.path()); }
     QString file(const char* rel) const { return dir.filePath(QString::fromUtf8(rel)); }
@@ -65,14 +62,14 @@ struct Window {
     {
         QStringList t;
         for (int i = 0; i < 5; ++i)
-            t << dlg.m_pLessonButtons[i].text();
+            t << dlg.lessons().button(i).text();
         return t.join(QLatin1Char('|'));
     }
     QString hanzi() const
     {
         QStringList t;
         for (int i = 0; i < 5; ++i)
-            t << Gbk::ToUnicode(QByteArray(dlg.m_pLessonButtons[i].m_szHanzi));
+            t << Gbk::ToUnicode(QByteArray(dlg.lessons().button(i).m_szHanzi));
         return t.join(QLatin1Char('|'));
     }
     // Answers the chooser with the textbook of the given title (empty: Cancel).
@@ -131,26 +128,26 @@ private slots:
         QFETCH(QString, texts);
         QFETCH(int, filled);
         Window w;
-        w.dlg.m_strBookPath = w.book("t.txt", content);
+        w.dlg.lessons().setBookPath(w.book("t.txt", content));
         // A full lesson first, so that blanks must be cleared.
-        w.dlg.m_pLessonButtons[4].setText(QStringLiteral("旧"));
-        std::strcpy(w.dlg.m_pLessonButtons[4].m_szHanzi, G("旧").constData());
-        QCOMPARE(w.dlg.LoadLessonLine(lesson), 1);
+        w.dlg.lessons().button(4).setText(QStringLiteral("旧"));
+        std::strcpy(w.dlg.lessons().button(4).m_szHanzi, G("旧").constData());
+        QCOMPARE(w.dlg.lessons().loadLesson(lesson), 1);
         QCOMPARE(w.buttons(), texts);
         QCOMPARE(w.hanzi(), texts);
-        QCOMPARE(w.dlg.m_nFilledButtons, filled);
+        QCOMPARE(w.dlg.lessons().filledButtons(), filled);
     }
 
     void tooltips()
     {
         Window w;
-        w.dlg.m_strBookPath = w.book("t.txt", G("天地人"));
-        w.dlg.m_pLessonButtons[4].setToolTip(QStringLiteral("学习旧字"));
-        w.dlg.LoadLessonLine(0);
-        QCOMPARE(w.dlg.m_pLessonButtons[0].toolTip(), QStringLiteral("学习天字"));
-        QCOMPARE(w.dlg.m_pLessonButtons[2].toolTip(), QStringLiteral("学习人字"));
-        QVERIFY(w.dlg.m_pLessonButtons[3].toolTip().isEmpty());
-        QVERIFY(w.dlg.m_pLessonButtons[4].toolTip().isEmpty());
+        w.dlg.lessons().setBookPath(w.book("t.txt", G("天地人")));
+        w.dlg.lessons().button(4).setToolTip(QStringLiteral("学习旧字"));
+        w.dlg.lessons().loadLesson(0);
+        QCOMPARE(w.dlg.lessons().button(0).toolTip(), QStringLiteral("学习天字"));
+        QCOMPARE(w.dlg.lessons().button(2).toolTip(), QStringLiteral("学习人字"));
+        QVERIFY(w.dlg.lessons().button(3).toolTip().isEmpty());
+        QVERIFY(w.dlg.lessons().button(4).toolTip().isEmpty());
     }
 
     void missingLessonLeavesTheButtons_data()
@@ -165,30 +162,30 @@ private slots:
         QFETCH(bool, fileExists);
         QFETCH(int, lesson);
         Window w;
-        w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
-        w.dlg.LoadLessonLine(0);
+        w.dlg.lessons().setBookPath(w.book("t.txt", G("大小多少\n上中下\n")));
+        w.dlg.lessons().loadLesson(0);
         if (!fileExists)
-            w.dlg.m_strBookPath += "x";
-        QCOMPARE(w.dlg.LoadLessonLine(lesson), -1);
+            w.dlg.lessons().setBookPath(w.dlg.lessons().bookPath() + "x");
+        QCOMPARE(w.dlg.lessons().loadLesson(lesson), -1);
         QCOMPARE(w.buttons(), QStringLiteral("大|小|多|少|"));
     }
 
     void stepping()
     {
         Window w;
-        w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
-        w.dlg.LoadLessonLine(0);
+        w.dlg.lessons().setBookPath(w.book("t.txt", G("大小多少\n上中下\n")));
+        w.dlg.lessons().loadLesson(0);
         // Each step is saved at once, so that a forced quit loses nothing.
         auto saved = [&] {
-            ProgressRecord record = ProgressFile::MakeRecord(w.dlg.m_strBookPath, -1);
+            ProgressRecord record = ProgressFile::MakeRecord(w.dlg.lessons().bookPath(), -1);
             return ProgressFile::Read(w.file("xxjd.cfg"), record) == 1 ? record.nLesson : -1;
         };
         w.dlg.OnNextLesson();
-        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 1);
         QCOMPARE(w.buttons(), QStringLiteral("上|中|下||"));
         QCOMPARE(saved(), 1);
         w.dlg.OnPrevLesson();
-        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 0);
         QCOMPARE(w.buttons(), QStringLiteral("大|小|多|少|"));
         QCOMPARE(saved(), 0);
         QVERIFY(w.fs.messages.shown.isEmpty());
@@ -212,9 +209,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, texts);
         Window w;
-        w.dlg.m_strBookPath = w.book("t.txt", G("大小多少\n上中下\n"));
-        w.dlg.m_nLessonIndex = lesson;
-        w.dlg.LoadLessonLine(lesson);
+        w.dlg.lessons().setBookPath(w.book("t.txt", G("大小多少\n上中下\n")));
+        w.dlg.lessons().setLessonIndex(lesson);
+        w.dlg.lessons().loadLesson(lesson);
         if (next)
             w.dlg.OnNextLesson();
         else
@@ -222,16 +219,16 @@ private slots:
         QCOMPARE(w.fs.messages.shown.size(), 1);
         QCOMPARE(Gbk::ToUnicode(w.fs.messages.shown[0].first), message);
         QCOMPARE(w.fs.messages.shown[0].second, QByteArray("Mirelo3.2"));
-        QCOMPARE(w.dlg.m_nLessonIndex, lesson);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), lesson);
         QCOMPARE(w.buttons(), texts);
     }
 
     void nextWithoutTheFileSaysThereIsNoMore()
     {
         Window w;
-        w.dlg.m_strBookPath = w.appDir() + "/book/none.txt";
+        w.dlg.lessons().setBookPath(w.appDir() + "/book/none.txt");
         w.dlg.OnNextLesson();
-        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 0);
         QCOMPARE(w.fs.messages.shown.size(), 1);
         QCOMPARE(w.fs.messages.shown[0].first, G("后面没有了"));
     }
@@ -260,15 +257,16 @@ private slots:
         QFETCH(int, afterNext);
         Window w;
         const QByteArray book = textbook ? w.book("t.txt", G("大小多少\n上中下\n")) : w.appDir() + "/book/none.txt";
-        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)), -1);
-        w.dlg.m_strBookPath = book;
+        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)),
+                 ProgressFile::WriteResult::Appended);
+        w.dlg.lessons().setBookPath(book);
         QCOMPARE(w.dlg.ReadProgress(book), 1);
-        QCOMPARE(w.dlg.m_nLessonIndex, lesson);
-        w.dlg.LoadLessonLine(w.dlg.m_nLessonIndex);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), lesson);
+        w.dlg.lessons().loadLesson(w.dlg.lessons().lessonIndex());
         QCOMPARE(w.buttons(), texts);
         // Next from there: a lesson of the textbook, or "后面没有了" with the index kept.
         w.dlg.OnNextLesson();
-        QCOMPARE(w.dlg.m_nLessonIndex, afterNext);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), afterNext);
         QCOMPARE(w.fs.messages.shown.size(), afterNext == lesson ? 1 : 0);
         if (afterNext == lesson)
             QCOMPARE(w.fs.messages.shown[0].first, G("后面没有了"));
@@ -279,27 +277,27 @@ private slots:
         Window w;
         const QByteArray a = w.book("甲.txt", G("一\n二\n三\n四\n五\n"));
         const QByteArray b = w.book("乙.txt", G("大\n小\n"));
-        w.dlg.m_strBookPath = a;
-        w.dlg.m_nLessonIndex = 3;
-        w.dlg.LoadLessonLine(3);
+        w.dlg.lessons().setBookPath(a);
+        w.dlg.lessons().setLessonIndex(3);
+        w.dlg.lessons().loadLesson(3);
 
         w.chooseOnOpen(QStringLiteral("乙"));
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_strBookPath, b);
-        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.dlg.lessons().bookPath(), b);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 0);
         QCOMPARE(w.buttons(), QStringLiteral("大||||"));
         w.dlg.OnNextLesson();
 
         w.chooseOnOpen(QStringLiteral("甲"));
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_strBookPath, a);
-        QCOMPARE(w.dlg.m_nLessonIndex, 3);
+        QCOMPARE(w.dlg.lessons().bookPath(), a);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 3);
         QCOMPARE(w.buttons(), QStringLiteral("四||||"));
         QCOMPARE(FileBytes(w.file("xxjd.cfg")).size(), 264);
 
         w.chooseOnOpen(QStringLiteral("乙"));
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 1);
         QCOMPARE(FileBytes(w.file("xxjd.cfg")).size(), 264);
     }
 
@@ -307,8 +305,8 @@ private slots:
     {
         Window w;
         const QByteArray a = w.book("甲.txt", G("大小多少\n上中下\n"));
-        w.dlg.m_strBookPath = a;
-        w.dlg.LoadLessonLine(0);
+        w.dlg.lessons().setBookPath(a);
+        w.dlg.lessons().loadLesson(0);
         const qint64 now = w.fs.clock.now;
         auto result = [&](const char* hanzi, bool ok, qint64 at) {
             LearningRecord record(w.dir.path());
@@ -324,7 +322,7 @@ private slots:
         w.chooseOnOpen(QStringLiteral("复习（没有要复习的字）"));
         w.dlg.OnChooseBook();
         const QByteArray review = w.appDir() + G("/复习.txt");
-        QCOMPARE(w.dlg.m_strBookPath, review);
+        QCOMPARE(w.dlg.lessons().bookPath(), review);
         QCOMPARE(w.buttons(), QStringLiteral("||||"));
         w.chooseOnOpen(QStringLiteral("甲"));
         w.dlg.OnChooseBook();
@@ -335,16 +333,16 @@ private slots:
             result(h, false, now - 60);
         w.chooseOnOpen(QStringLiteral("复习"));
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_strBookPath, review);
+        QCOMPARE(w.dlg.lessons().bookPath(), review);
         QByteArray title;
-        QVERIFY(ScreenLayout::BookTitle(w.dlg.m_strBookPath, title));
+        QVERIFY(ScreenLayout::BookTitle(w.dlg.lessons().bookPath(), title));
         QCOMPARE(Gbk::ToUnicode(title), QStringLiteral("复习"));
         QCOMPARE(w.buttons(), QStringLiteral("口|天|地|人|你"));
         w.dlg.OnNextLesson();
         QCOMPARE(w.buttons(), QStringLiteral("我|他|||"));
         w.dlg.OnNextLesson();
         QCOMPARE(w.fs.messages.shown.last().first, G("后面没有了"));
-        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 1);
 
         // Left and chosen again with the same characters due: its lesson comes back.
         w.chooseOnOpen(QStringLiteral("甲"));
@@ -354,7 +352,7 @@ private slots:
         QCOMPARE(stored.nLesson, 1);
         w.chooseOnOpen(QStringLiteral("复习"));
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_nLessonIndex, 1);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 1);
         QCOMPARE(w.buttons(), QStringLiteral("我|他|||"));
 
         // While it is on the buttons its lessons stay, though 口 is now right.
@@ -368,7 +366,7 @@ private slots:
         w.dlg.OnChooseBook();
         w.chooseOnOpen(QStringLiteral("复习"));
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_nLessonIndex, 0);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 0);
         QCOMPARE(w.buttons(), QStringLiteral("天|地|人|你|我"));
     }
 
@@ -384,13 +382,13 @@ private slots:
         Window w;
         const QByteArray a = w.book("甲.txt", G("一\n二\n三\n"));
         w.book("乙.txt", G("大\n小\n"));
-        w.dlg.m_strBookPath = a;
-        w.dlg.m_nLessonIndex = 2;
-        w.dlg.LoadLessonLine(2);
+        w.dlg.lessons().setBookPath(a);
+        w.dlg.lessons().setLessonIndex(2);
+        w.dlg.lessons().loadLesson(2);
         w.chooseOnOpen(title);
         w.dlg.OnChooseBook();
-        QCOMPARE(w.dlg.m_strBookPath, a);
-        QCOMPARE(w.dlg.m_nLessonIndex, 2);
+        QCOMPARE(w.dlg.lessons().bookPath(), a);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 2);
         QCOMPARE(w.buttons(), QStringLiteral("三||||"));
         QVERIFY(!QFile::exists(w.file("xxjd.cfg")));
     }
@@ -399,7 +397,7 @@ private slots:
     {
         Window w;
         w.dlg.ApplySettings(false);
-        w.dlg.m_nLessonIndex = 6;
+        w.dlg.lessons().setLessonIndex(6);
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const QByteArray settings = FileBytes(w.file("tamocf.cfg"));
         QCOMPARE(settings.size(), 672);
@@ -409,9 +407,9 @@ private slots:
         QCOMPARE(progress.left(book.size() + 1), book + '\0');
         QCOMPARE(WordAt(progress, 128), 6);
         QCOMPARE(w.dlg.ReadProgress(book), 1);
-        w.dlg.m_nLessonIndex = 0;
+        w.dlg.lessons().setLessonIndex(0);
         QCOMPARE(w.dlg.ReadProgress(book), 1);
-        QCOMPARE(w.dlg.m_nLessonIndex, 6);
+        QCOMPARE(w.dlg.lessons().lessonIndex(), 6);
     }
 
     void defaults()
@@ -420,8 +418,8 @@ private slots:
         QVERIFY(!w.dlg.settings().read());
         w.dlg.ApplySettings(false);
         const QByteArray d = w.appDir();
-        QCOMPARE(w.dlg.m_strBookPath, d + G("/book/基础篇.txt"));
-        QCOMPARE(w.dlg.m_strThemePath, d + "/theme/charming1.bmp");
+        QCOMPARE(w.dlg.lessons().bookPath(), d + G("/book/基础篇.txt"));
+        QCOMPARE(w.dlg.ThemePath(), d + "/theme/charming1.bmp");
         QCOMPARE(w.dlg.media().musicFile(), d + "/bmusic/start1.mp3");
         QCOMPARE(w.dlg.media().rightFile(), d + "/bmusic/right1.mp3");
         QCOMPARE(w.dlg.media().errorFile(), d + "/bmusic/error1.mp3");
@@ -430,7 +428,7 @@ private slots:
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             QVERIFY2(w.dlg.CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
         QVERIFY(!w.dlg.CheckBox(IDC_CHECK_EACH)->isChecked());
-        QCOMPARE(w.dlg.m_bShowUnderlay, 1);
+        QCOMPARE(w.dlg.DisplayFlag(SwitchId::ShowUnderlay), 1);
         QVERIFY(w.dlg.Engine().IsOn(Play::Switch::Hint));
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::CheckEachStroke));
     }
@@ -460,7 +458,7 @@ private slots:
         w.dlg.ApplySettings(false);
         for (int id : boxes)
             w.dlg.CheckBox(id)->setChecked(id == box);
-        w.dlg.m_strThemePath = w.appDir() + "/theme/charming7.bmp";
+        w.dlg.SetThemePath(w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const QByteArray bytes = FileBytes(w.file("tamocf.cfg"));
         QCOMPARE(bytes.size(), 672);
@@ -478,18 +476,18 @@ private slots:
         for (int id : boxes)
             QCOMPARE(next.CheckBox(id)->isChecked(), id == box);
         const std::map<int, bool> on = {
-            {IDC_SHOW_UNDERLAY, next.m_bShowUnderlay == 1},
-            {IDC_SHOW_SAMPLE, next.m_bShowSample == 1},
-            {IDC_SHOW_GRID, next.m_bShowGrid == 1},
+            {IDC_SHOW_UNDERLAY, next.DisplayFlag(SwitchId::ShowUnderlay) == 1},
+            {IDC_SHOW_SAMPLE, next.DisplayFlag(SwitchId::ShowSample) == 1},
+            {IDC_SHOW_GRID, next.DisplayFlag(SwitchId::ShowGrid) == 1},
             {IDC_HINT, next.Engine().IsOn(Play::Switch::Hint)},
             {IDC_CHECK_EACH, next.Engine().IsOn(Play::Switch::CheckEachStroke)},
             {IDC_DEMO_FIRST, next.Engine().IsOn(Play::Switch::DemoFirst)},
             {IDC_MUSIC_ON, next.Engine().IsOn(Play::Switch::Music)},
-            {IDC_SHOW_PINYIN, next.m_bShowPinyin == 1},
+            {IDC_SHOW_PINYIN, next.DisplayFlag(SwitchId::ShowPinyin) == 1},
         };
         for (const auto& [id, state] : on)
             QCOMPARE(state, id == box);
-        QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
+        QCOMPARE(next.ThemePath(), w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(next.media().rightFile(), w.appDir() + "/bmusic/right1.mp3");
         QCOMPARE(next.media().errorFile(), w.appDir() + "/bmusic/error1.mp3");
         QCOMPARE(next.settings().storedBookPath(), w.appDir() + G("/book/基础篇.txt"));
@@ -526,7 +524,7 @@ private slots:
                        IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             boxes += w.dlg.CheckBox(id)->isChecked() ? 1 : 0;
         QCOMPARE(boxes, checked);
-        QCOMPARE(w.dlg.m_bShowGrid, gridOn ? 1 : 0);
+        QCOMPARE(w.dlg.DisplayFlag(SwitchId::ShowGrid), gridOn ? 1 : 0);
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::Music));
     }
 
@@ -550,8 +548,8 @@ private slots:
         w.dlg.ApplySettings(false);
         const QByteArray longName = w.appDir() + "/theme/" + QByteArray(130, 't') + ".bmp";
         const QByteArray longBook = w.appDir() + "/book/" + QByteArray(130, 'b') + ".txt";
-        w.dlg.m_strThemePath = longName;
-        w.dlg.m_strBookPath = longBook;
+        w.dlg.SetThemePath(longName);
+        w.dlg.lessons().setBookPath(longBook);
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const SettingsRecord r = SettingsFile::FromBytes(FileBytes(w.file("tamocf.cfg")));
         QCOMPARE(SettingsFile::PathOf(r.szThemePath), w.appDir() + "/theme/charming1.bmp");
@@ -577,7 +575,7 @@ private slots:
             ++runs;
             return d.metaObject()->className() == QByteArray("StartHelp") ? 1 : -1;
         };
-        w.dlg.m_nSavedIndex = saved;
+        w.dlg.SetSavedProgress(saved);
         w.dlg.ShowStartHelp();
         QCOMPARE(runs, shown ? 1 : 0);
     }

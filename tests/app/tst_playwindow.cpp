@@ -46,17 +46,26 @@ QPoint Inside(const StrokePiece& piece)
 QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // Where piece n's window lies when it stands at its board place.
+// The colours the pieces were given at their load, piece 1 first.
+std::vector<COLORREF> PieceColours(const BoardView& board)
+{
+    std::vector<COLORREF> colours;
+    for (uint32_t n = 1; n <= board.strokeCount(); ++n)
+        colours.push_back(board.pieceColour(n));
+    return colours;
+}
+
 QPoint BoardPlace(const MainWindow& dlg, uint32_t n)
 {
-    const RECT place = Play::BoardPlace(dlg.m_rcBoard, GetContourBounds(ContourAt(dlg.m_largeOutline, n)));
+    const RECT place = Play::BoardPlace(dlg.board().boardArea(), GetContourBounds(ContourAt(dlg.board().boardOutline(), n)));
     return QPoint(place.left, place.top);
 }
 
 bool AtHome(const MainWindow& dlg, uint32_t n)
 {
-    const StrokePiece* p = dlg.Piece(n);
+    const StrokePiece* p = dlg.board().piece(n);
     return p && p->pos() == QPoint(p->m_rcHome.left, p->m_rcHome.top)
-        && p->m_pContour == ContourAt(dlg.m_smallOutline, n);
+        && p->m_pContour == ContourAt(dlg.board().trayOutline(), n);
 }
 
 const char* const kCandidates[] = {"一", "二", "三", "十", "大", "人", "口", "日", "月", "山", "土", "王", "木",
@@ -159,7 +168,7 @@ bool TestPlayWindow::LoadWithPieces(uint32_t pieces, bool atLeast)
 {
     for (const char* c : kCandidates) {
         Change(c);
-        const uint32_t n = m_dlg->m_nStrokeCount;
+        const uint32_t n = m_dlg->board().strokeCount();
         if ((n == pieces || (atLeast && n > pieces)) && StrokeOrder().size() == static_cast<int>(n))
             return true;
     }
@@ -169,7 +178,7 @@ bool TestPlayWindow::LoadWithPieces(uint32_t pieces, bool atLeast)
 QList<uint32_t> TestPlayWindow::StrokeOrder() const
 {
     QList<uint32_t> order;
-    for (const QByteArray& e : m_dlg->m_strStrokeOrder.split(','))
+    for (const QByteArray& e : m_dlg->StrokeOrder().split(','))
         if (!e.isEmpty())
             order << e.toUInt();
     return order;
@@ -185,7 +194,7 @@ void TestPlayWindow::Click(QWidget* control)
 void TestPlayWindow::PlaceOnBoard(uint32_t n)
 {
     QWindow* win = m_dlg->windowHandle();
-    StrokePiece* p = m_dlg->Piece(n);
+    StrokePiece* p = m_dlg->board().piece(n);
     QVERIFY(p);
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
@@ -196,15 +205,15 @@ void TestPlayWindow::PlaceOnBoard(uint32_t n)
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (target - grab) * s / 8);
     QCOMPARE(p->pos(), BoardPlace(*m_dlg, n));
-    QCOMPARE(p->m_pContour, ContourAt(m_dlg->m_largeOutline, n));
+    QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().boardOutline(), n));
     QTest::mouseClick(win, Qt::LeftButton, {}, target);
     QVERIFY(QWidget::mouseGrabber() == nullptr);
 }
 
 QUrl TestPlayWindow::LastPanelAddress() const
 {
-    return m_dlg->m_pWebView && !m_dlg->m_pWebView->Navigations().isEmpty()
-        ? m_dlg->m_pWebView->Navigations().last() : QUrl();
+    return m_dlg->web().panel() && !m_dlg->web().panel()->Navigations().isEmpty()
+        ? m_dlg->web().panel()->Navigations().last() : QUrl();
 }
 
 // ---- Start-up and load -------------------------------------------------------------------
@@ -217,11 +226,11 @@ void TestPlayWindow::startUpCharacterIsNeitherDemonstratedNorSpoken()
     MainWindow dlg(fs.services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
     dlg.setUp();
     QVERIFY(dlg.CheckBox(IDC_DEMO_FIRST)->isChecked());
-    QVERIFY(dlg.m_nStrokeCount > 0);
+    QVERIFY(dlg.board().strokeCount() > 0);
     QVERIFY(!fs.scheduler.Pending());
     QVERIFY(dlg.media().spokenText().isEmpty());
     // The same character through a change is demonstrated first.
-    const QByteArray current(dlg.m_szHanzi);
+    const QByteArray current(dlg.Character());
     dlg.ChangeCharacter(current.constData());
     QVERIFY(fs.scheduler.Pending());
 }
@@ -229,14 +238,14 @@ void TestPlayWindow::startUpCharacterIsNeitherDemonstratedNorSpoken()
 void TestPlayWindow::loadMakesPiecesInTheTray()
 {
     QVERIFY(LoadWithPieces(3, true));
-    const uint32_t n = m_dlg->m_nStrokeCount;
+    const uint32_t n = m_dlg->board().strokeCount();
     std::vector<RECT> bounds;
     for (uint32_t i = 1; i <= n; ++i)
-        bounds.push_back(GetContourBounds(ContourAt(m_dlg->m_smallOutline, i)));
-    const std::vector<RECT> homes = Play::LayOutTray(m_dlg->m_rcTray, bounds, 10, 10);
+        bounds.push_back(GetContourBounds(ContourAt(m_dlg->board().trayOutline(), i)));
+    const std::vector<RECT> homes = Play::LayOutTray(m_dlg->board().trayArea(), bounds, 10, 10);
     QCOMPARE(m_dlg->findChildren<StrokePiece*>().size(), static_cast<int>(n));
     for (uint32_t i = 1; i <= n; ++i) {
-        const StrokePiece* p = m_dlg->Piece(i);
+        const StrokePiece* p = m_dlg->board().piece(i);
         QVERIFY(p);
         QCOMPARE(p->property("controlId").toInt(), static_cast<int>(2000 + i));
         QVERIFY(p->isVisible());
@@ -246,7 +255,7 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
         QCOMPARE(p->m_crColor, Play::PieceColor(m_fs->clock.now, i - 1));
         QVERIFY(!p->mask().isEmpty());
     }
-    QCOMPARE(m_dlg->Piece(1)->y(), m_dlg->m_rcTray.top + 20);
+    QCOMPARE(m_dlg->board().piece(1)->y(), m_dlg->board().trayArea().top + 20);
 }
 
 void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
@@ -254,7 +263,7 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
     // No pixel of a piece's shape shows black or the window behind it, in the tray or on
     // the board.
     Change("大");
-    QCOMPARE(m_dlg->m_nStrokeCount, 3u);
+    QCOMPARE(m_dlg->board().strokeCount(), 3u);
     for (bool onBoard : {false, true}) {
         if (onBoard)
             for (uint32_t n : StrokeOrder())
@@ -262,7 +271,7 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
         m_fs->scheduler.RunAll();
         const QImage screen = Screen();
         for (uint32_t n = 1; n <= 3; ++n) {
-            const StrokePiece* p = m_dlg->Piece(n);
+            const StrokePiece* p = m_dlg->board().piece(n);
             int other = 0;
             for (const QRect& r : p->mask())
                 for (int y = r.top(); y <= r.bottom(); ++y)
@@ -280,13 +289,13 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
 void TestPlayWindow::sameSecondSameColours()
 {
     QVERIFY(LoadWithPieces(2, true));
-    const QByteArray c(m_dlg->m_szHanzi);
-    std::vector<COLORREF> first(m_dlg->m_pPieceColors, m_dlg->m_pPieceColors + m_dlg->m_nStrokeCount);
+    const QByteArray c(m_dlg->Character());
+    const std::vector<COLORREF> first = PieceColours(m_dlg->board());
     m_dlg->ChangeCharacter(c.constData());
-    QCOMPARE(std::vector<COLORREF>(m_dlg->m_pPieceColors, m_dlg->m_pPieceColors + m_dlg->m_nStrokeCount), first);
+    QCOMPARE(PieceColours(m_dlg->board()), first);
     m_fs->clock.now += 1;
     m_dlg->ChangeCharacter(c.constData());
-    QVERIFY(std::vector<COLORREF>(m_dlg->m_pPieceColors, m_dlg->m_pPieceColors + m_dlg->m_nStrokeCount) != first);
+    QVERIFY(PieceColours(m_dlg->board()) != first);
 }
 
 void TestPlayWindow::pieceCursor()
@@ -294,16 +303,15 @@ void TestPlayWindow::pieceCursor()
     // The pieces show the pointing-hand cursor of the program, or the system's hand
     // cursor when that file could not be read.
     QVERIFY(LoadWithPieces(2, true));
-    QVERIFY(m_dlg->m_hCurOn);
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
-        QCOMPARE(AnimatedCursor::AttachedTo(m_dlg->Piece(n)), m_dlg->m_hCurOn);
-    delete m_dlg->m_hCurOn;
-    m_dlg->m_hCurOn = nullptr;
-    const QByteArray c(m_dlg->m_szHanzi);
+    QVERIFY(m_dlg->Cursor(MainWindow::CursorKind::OnPiece));
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
+        QCOMPARE(AnimatedCursor::AttachedTo(m_dlg->board().piece(n)), m_dlg->Cursor(MainWindow::CursorKind::OnPiece));
+    m_dlg->ForgetCursor(MainWindow::CursorKind::OnPiece);
+    const QByteArray c(m_dlg->Character());
     m_dlg->ChangeCharacter(c.constData());
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
-        QVERIFY(AnimatedCursor::AttachedTo(m_dlg->Piece(n)) == nullptr);
-        QCOMPARE(m_dlg->Piece(n)->cursor().shape(), Qt::PointingHandCursor);
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n) {
+        QVERIFY(AnimatedCursor::AttachedTo(m_dlg->board().piece(n)) == nullptr);
+        QCOMPARE(m_dlg->board().piece(n)->cursor().shape(), Qt::PointingHandCursor);
     }
 }
 
@@ -327,8 +335,8 @@ void TestPlayWindow::assembleWithTheMouse()
         PlaceOnBoard(piece);
     QVERIFY(m_fs->scheduler.RunAll());
     // Every piece stays where it was put; the panel gets the result.
-    for (uint32_t k = 1; k <= m_dlg->m_nStrokeCount; ++k)
-        QCOMPARE(m_dlg->Piece(k)->pos(), BoardPlace(*m_dlg, k));
+    for (uint32_t k = 1; k <= m_dlg->board().strokeCount(); ++k)
+        QCOMPARE(m_dlg->board().piece(k)->pos(), BoardPlace(*m_dlg, k));
     const QUrl report = LastPanelAddress();
     QVERIFY(report.path().endsWith(QLatin1String("vorla.asp")));
     QByteArray wrong;
@@ -351,20 +359,20 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     for (uint32_t piece : {order[1], order[0], order[2]})
         PlaceOnBoard(piece);
     auto showing = [&](uint32_t n) {
-        return Screen().pixelColor(Inside(*m_dlg->Piece(n)));
+        return Screen().pixelColor(Inside(*m_dlg->board().piece(n)));
     };
-    const COLORREF a = m_dlg->Piece(order[1])->m_crColor, b = m_dlg->Piece(order[0])->m_crColor;
+    const COLORREF a = m_dlg->board().piece(order[1])->m_crColor, b = m_dlg->board().piece(order[0])->m_crColor;
     QCOMPARE(showing(order[1]), Colour(Play::InvertColor(a)));
     m_fs->scheduler.Advance(800);
     QCOMPARE(showing(order[1]), Colour(a));
     // Meanwhile the window paints and answers, but play input is dropped, not queued: a
     // click on a character button or the demonstration button changes nothing, now or later.
-    const QByteArray before(m_dlg->m_szHanzi);
+    const QByteArray before(m_dlg->Character());
     const QUrl reported = LastPanelAddress();
-    Click(&m_dlg->m_pLessonButtons[1]);
+    Click(&m_dlg->lessons().button(1));
     Click(m_dlg->Control(IDC_DEMO));
     QCoreApplication::processEvents();
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), before);
+    QCOMPARE(m_dlg->Character(), before);
     m_fs->scheduler.Advance(3200);
     QCOMPARE(showing(order[0]), Colour(Play::InvertColor(b)));
     QCOMPARE(LastPanelAddress(), reported); // no result before the last flash
@@ -372,37 +380,37 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     QVERIFY(!m_fs->scheduler.Pending());
     QCOMPARE(showing(order[0]), Colour(b));
     QCoreApplication::processEvents();
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), before);
+    QCOMPARE(m_dlg->Character(), before);
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=no")));
     for (uint32_t k = 1; k <= 3; ++k)
-        QCOMPARE(m_dlg->Piece(k)->pos(), BoardPlace(*m_dlg, k));
+        QCOMPARE(m_dlg->board().piece(k)->pos(), BoardPlace(*m_dlg, k));
 }
 
 void TestPlayWindow::escapeAndChangeEndACarry()
 {
     QVERIFY(LoadWithPieces(2, true));
     QWindow* win = m_dlg->windowHandle();
-    StrokePiece* p = m_dlg->Piece(2);
+    StrokePiece* p = m_dlg->board().piece(2);
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
     QTest::mouseMove(win, grab + QPoint(150, -20));
     const QPoint carried = p->pos();
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
-    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurMove);
+    QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Move));
     QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
     // The piece stays where it is, the pointer is free, the window stays open.
     QVERIFY(QWidget::mouseGrabber() == nullptr);
-    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal);
+    QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Normal));
     QTest::mouseMove(win, grab + QPoint(250, 40));
     QCOMPARE(p->pos(), carried);
     QVERIFY(m_dlg->isVisible());
     // A character change (a character button worked from the keyboard) ends a carry too.
-    QTest::mouseClick(win, Qt::LeftButton, {}, Inside(*m_dlg->Piece(1)));
+    QTest::mouseClick(win, Qt::LeftButton, {}, Inside(*m_dlg->board().piece(1)));
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
-    const QByteArray c(m_dlg->m_szHanzi);
+    const QByteArray c(m_dlg->Character());
     m_dlg->ChangeCharacter(c.constData());
     QVERIFY(QWidget::mouseGrabber() == nullptr);
-    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal);
+    QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Normal));
 }
 
 void TestPlayWindow::strokeByStroke()
@@ -414,14 +422,14 @@ void TestPlayWindow::strokeByStroke()
     const QList<uint32_t> order = StrokeOrder();
     QWindow* win = m_dlg->windowHandle();
     // The second stroke out of the tray: the error sound, and no carry.
-    QTest::mouseClick(win, Qt::LeftButton, {}, Inside(*m_dlg->Piece(order[1])));
+    QTest::mouseClick(win, Qt::LeftButton, {}, Inside(*m_dlg->board().piece(order[1])));
     QVERIFY(QWidget::mouseGrabber() == nullptr);
     QVERIFY(AtHome(*m_dlg, order[1]));
     // The first stroke: the right sound, and it can be carried.
     PlaceOnBoard(order[0]);
     QCOMPARE(log.sounds, (QStringList{"error", "right"}));
     // A piece picked up on the board is never tested.
-    const QPoint onBoard = Inside(*m_dlg->Piece(order[0]));
+    const QPoint onBoard = Inside(*m_dlg->board().piece(order[0]));
     QTest::mouseClick(win, Qt::LeftButton, {}, onBoard);
     QTest::mouseClick(win, Qt::LeftButton, {}, onBoard);
     QCOMPARE(log.sounds.size(), 2);
@@ -437,7 +445,7 @@ void TestPlayWindow::demonstrationWithTheButton()
     auto onBoard = [&] {
         QString s;
         for (uint32_t n : order)
-            if (m_dlg->Piece(n)->pos() == BoardPlace(*m_dlg, n))
+            if (m_dlg->board().piece(n)->pos() == BoardPlace(*m_dlg, n))
                 s += QString::number(n);
         return s;
     };
@@ -487,23 +495,23 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     m_fs->clock.now += 7; // colours of their own
     m_dlg->media().forgetSpokenText(); // the text last spoken
     // A character button posts the change.
-    Click(&m_dlg->m_pLessonButtons[0]);
+    Click(&m_dlg->lessons().button(0));
     QTRY_VERIFY(m_fs->scheduler.Pending());
     const QList<uint32_t> order = StrokeOrder();
     // During the first second the new pieces stand in the tray, painted.
     QCoreApplication::processEvents();
     const QImage screen = Screen();
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
-        QCOMPARE(screen.pixelColor(Inside(*m_dlg->Piece(n))), Colour(m_dlg->Piece(n)->m_crColor));
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
+        QCOMPARE(screen.pixelColor(Inside(*m_dlg->board().piece(n))), Colour(m_dlg->board().piece(n)->m_crColor));
     QVERIFY(m_dlg->media().spokenText().isEmpty());
     QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     m_fs->scheduler.Advance(1000);
-    QCOMPARE(m_dlg->Piece(order[0])->pos(), BoardPlace(*m_dlg, order[0]));
+    QCOMPARE(m_dlg->board().piece(order[0])->pos(), BoardPlace(*m_dlg, order[0]));
     // The hints and the voice come once every piece is home again, 1 s after the last lands.
     m_fs->scheduler.Advance(1000 * order.size() - 1);
     QVERIFY(m_dlg->media().spokenText().isEmpty());
     m_fs->scheduler.Advance(1);
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
         QVERIFY(AtHome(*m_dlg, n));
     QVERIFY(m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     if (m_dlg->media().voice())
@@ -548,14 +556,14 @@ void TestPlayWindow::characterChangeReplacesThePieces()
     const QList<StrokePiece*> pieces = m_dlg->findChildren<StrokePiece*>();
     QCOMPARE(pieces.size(), 3);
     for (uint32_t n = 1; n <= 3; ++n) {
-        QVERIFY(pieces.contains(m_dlg->Piece(n)));
-        QCOMPARE(m_dlg->Piece(n)->m_nNumber, static_cast<int>(n));
+        QVERIFY(pieces.contains(m_dlg->board().piece(n)));
+        QCOMPARE(m_dlg->board().piece(n)->m_nNumber, static_cast<int>(n));
         QVERIFY(AtHome(*m_dlg, n));
     }
     // Posted as by a character button: at most three bytes are taken.
     const QByteArray longer = Gbk::FromUtf8("大人");
     QCOMPARE(m_dlg->OnGoToCharacter(longer.constData()), 1);
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), longer.left(3));
+    QCOMPARE(m_dlg->Character(), longer.left(3));
 }
 
 void TestPlayWindow::characterWithoutOutline()
@@ -564,23 +572,23 @@ void TestPlayWindow::characterWithoutOutline()
     // assemble; the lookups still run and demonstrate-first only pauses.
     QVERIFY(LoadWithPieces(3, true));
     m_fs->messages.shown.clear();
-    std::memset(m_dlg->m_szPinyin, 'x', sizeof m_dlg->m_szPinyin);
+    m_dlg->SetPinyin(QByteArray(19, 'x'), m_dlg->Tone());
     Click(m_dlg->CheckBox(IDC_DEMO_FIRST));
     m_dlg->ChangeCharacter("\xAA\xA1");
-    QCOMPARE(m_dlg->m_nStrokeCount, 0u);
+    QCOMPARE(m_dlg->board().strokeCount(), 0u);
     QVERIFY(m_dlg->findChildren<StrokePiece*>().isEmpty());
-    QVERIFY(m_dlg->Piece(1) == nullptr);
+    QVERIFY(m_dlg->board().piece(1) == nullptr);
     QCOMPARE(m_fs->messages.shown.size(), 2);
     QCOMPARE(m_fs->messages.shown[0].first, QByteArray("error"));
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), QByteArray("\xAA\xA1"));
-    QVERIFY(m_dlg->m_strStrokeOrder.isEmpty()); // looked up: no row
-    QCOMPARE(m_dlg->m_szPinyin[0], '\0');      // cleared and looked up
+    QCOMPARE(m_dlg->Character(), QByteArray("\xAA\xA1"));
+    QVERIFY(m_dlg->StrokeOrder().isEmpty()); // looked up: no row
+    QVERIFY(m_dlg->Pinyin().isEmpty());      // cleared and looked up
     QCOMPARE(m_fs->scheduler.waits, QList<int>{1000});
     QVERIFY(m_fs->scheduler.RunAll());
     m_dlg->timerTick(MainWindow::kHintTimerId);
     Click(m_dlg->Control(IDC_DEMO));
     QVERIFY(!m_fs->scheduler.Pending());
-    QCOMPARE(m_dlg->OnPieceClicked(1, 0), -1);
+    QCOMPARE(m_dlg->board().pieceClicked(1, QPoint(0, 0)), -1);
 }
 
 void TestPlayWindow::musicComesBackOnlyIfItPlayed_data()
@@ -635,7 +643,7 @@ void TestPlayWindow::eachAssemblyIsRecorded()
     }
     if (how == QLatin1String("refused")) {
         Click(m_dlg->CheckBox(IDC_CHECK_EACH));
-        QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, Inside(*m_dlg->Piece(order[2])));
+        QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, Inside(*m_dlg->board().piece(order[2])));
     }
     if (how == QLatin1String("wrong"))
         std::swap(order[0], order[1]);
@@ -647,9 +655,9 @@ void TestPlayWindow::eachAssemblyIsRecorded()
     const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
     QCOMPARE(rows.size(), 1);
     const LearningRecord::Attempt& a = rows[0];
-    QCOMPARE(a.hanzi, QByteArray(m_dlg->m_szHanzi));
-    QCOMPARE(a.textbook, m_dlg->m_strBookPath);
-    QCOMPARE(a.lesson, m_dlg->m_nLessonIndex);
+    QCOMPARE(a.hanzi, m_dlg->Character());
+    QCOMPARE(a.textbook, m_dlg->lessons().bookPath());
+    QCOMPARE(a.lesson, m_dlg->lessons().lessonIndex());
     QCOMPARE(a.time, static_cast<int64_t>(m_fs->clock.now));
     QCOMPARE(a.seconds, 42.0);
     QCOMPARE(a.ok, how != QLatin1String("wrong"));
@@ -703,7 +711,7 @@ void TestPlayWindow::aDamagedRecordIsSetAside()
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=ok")));
     const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].hanzi, QByteArray(m_dlg->m_szHanzi));
+    QCOMPARE(rows[0].hanzi, m_dlg->Character());
     QVERIFY(!QDir(m_dir->path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
 }
 

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -21,15 +23,22 @@ struct Run {
 
 // The assembled program in the copy of the program directory that is current, with no
 // display to open a window on.
-Run Mirelo(const QStringList& arguments)
+// home: the account's home directory (empty: the test's own).
+Run Mirelo(const QStringList& arguments, const QString& program = QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"),
+           const QString& home = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    if (!home.isEmpty()) {
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    }
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QDir::currentPath());
-    p.start(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo"), arguments);
+    p.setWorkingDirectory(home.isEmpty() ? QDir::currentPath() : home);
+    p.start(program, arguments);
     if (!p.waitForFinished(120000))
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError(),
@@ -59,6 +68,50 @@ QString XmlText(const QString& file, QString* error)
     return text + QStringLiteral("|svg:%1").arg(svg);
 }
 
+// A record of two attempts, one of them at 童 (12 strokes) with two pieces misplaced.
+void PlantRecord(const QString& folder, const QByteArray& gbkBookDir)
+{
+    LearningRecord record(folder);
+    LearningRecord::Attempt a;
+    a.time = QDateTime::currentSecsSinceEpoch();
+    a.textbook = gbkBookDir + Gbk::FromUtf8("/book/一年级上册.txt");
+    a.lesson = 4;
+    a.hanzi = Gbk::FromUtf8("童");
+    a.wrongPositions = "3,4,";
+    a.seconds = 90;
+    QVERIFY(record.Add(a));
+    a.hanzi = Gbk::FromUtf8("大");
+    a.ok = true;
+    a.wrongPositions.clear();
+    QVERIFY(record.Add(a));
+}
+
+// The program unpacked as a package lays it out: the executable in bin/, its data and the
+// installation settings where the build placed them relative to it, below root.
+QString Unpack(const QString& root)
+{
+    const QString bin = root + QStringLiteral("/usr/x/bin");
+    const QString data = QDir::cleanPath(bin + QStringLiteral("/" MIRELO_DATA_FROM_BIN));
+    const QString conf = QDir::cleanPath(bin + QStringLiteral("/" MIRELO_CONFIG_FROM_BIN));
+    if (!data.startsWith(root) || !conf.startsWith(root))
+        return {};
+    const QDir src(QStringLiteral(MIRELO_PROGRAM_DIR));
+    QDirIterator it(src.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString rel = src.relativeFilePath(from);
+        const QString to = rel == QLatin1String("mirelo") ? bin + QStringLiteral("/mirelo")
+            : rel == QLatin1String("mirelo.conf")           ? conf
+                                                             : data + QLatin1Char('/') + rel;
+        if (rel == QLatin1String("tamocf.cfg") || rel == QLatin1String("xxjd.cfg"))
+            continue;
+        QDir().mkpath(QFileInfo(to).path());
+        if (!QFile::copy(from, to))
+            return {};
+    }
+    return bin + QStringLiteral("/mirelo");
+}
+
 } // namespace
 
 class TestReport : public QObject {
@@ -67,21 +120,7 @@ private slots:
     void writesTheRecordAsOneFile()
     {
         ProgramDir dir;
-        {
-            LearningRecord record(dir.path());
-            LearningRecord::Attempt a;
-            a.time = QDateTime::currentSecsSinceEpoch();
-            a.textbook = Gbk::FromUnicode(dir.path()) + Gbk::FromUtf8("/book/一年级上册.txt");
-            a.lesson = 4;
-            a.hanzi = Gbk::FromUtf8("童");
-            a.wrongPositions = "3,4,";
-            a.seconds = 90;
-            QVERIFY(record.Add(a));
-            a.hanzi = Gbk::FromUtf8("大");
-            a.ok = true;
-            a.wrongPositions.clear();
-            QVERIFY(record.Add(a));
-        }
+        PlantRecord(dir.path(), Gbk::FromUnicode(dir.path()));
         const QString out = dir.file(QStringLiteral("report.html"));
         const Run run = Mirelo({QStringLiteral("--report"), out});
         QVERIFY2(run.exitCode == 0, run.errors.constData());
@@ -125,6 +164,35 @@ private slots:
         QCOMPARE(removed.exitCode, 0);
         QVERIFY(removed.output.contains("profiles/child2"));
         QCOMPARE(Mirelo({QStringLiteral("--list-profiles")}).output.count('\n'), 1);
+    }
+
+    // Installed, the database key is in the system's installation settings, not in the
+    // data directory: the report still draws each character's stroke order, and an
+    // account that never played is given an empty report and no record.
+    void installedReportDrawsTheStrokeOrders()
+    {
+        QTemporaryDir tmp;
+        const QString program = Unpack(tmp.path());
+        QVERIFY(!program.isEmpty());
+        const QString home = tmp.filePath(QStringLiteral("home"));
+        const QString state = home + QStringLiteral("/.local/share/mirelo");
+        QVERIFY(QDir().mkpath(state));
+        PlantRecord(state, Gbk::FromUtf8("/usr/share/mirelo"));
+        const QString out = tmp.filePath(QStringLiteral("report.html"));
+        Run run = Mirelo({QStringLiteral("--report"), out}, program, home);
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QString error;
+        QString text = XmlText(out, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(!text.contains(QStringLiteral("这个字没有笔顺图")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("|svg:%1").arg(2 + 1 + 12)), qPrintable(text.right(12)));
+
+        const QString newcomer = tmp.filePath(QStringLiteral("newcomer"));
+        QVERIFY(QDir().mkpath(newcomer));
+        run = Mirelo({QStringLiteral("--report"), out}, program, newcomer);
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QVERIFY(XmlText(out, &error).contains(QStringLiteral("还没有学习记录")));
+        QVERIFY(!QFile::exists(newcomer + QStringLiteral("/.local/share/mirelo/") + LearningRecord::kFileName));
     }
 
     void failuresAreNotReportedAsSuccess()

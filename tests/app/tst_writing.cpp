@@ -116,10 +116,10 @@ void TestWriting::Change(const char* utf8)
 {
     const QByteArray gbk = Gbk::FromUtf8(utf8);
     m_dlg->ChangeCharacter(gbk.constData());
-    const RECT& b = m_dlg->m_rcBoard;
+    const RECT& b = m_dlg->board().boardArea();
     m_medians = StrokePaths::BoardMedians(gbk, QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
     m_order.clear();
-    for (const QByteArray& e : m_dlg->m_strStrokeOrder.split(','))
+    for (const QByteArray& e : m_dlg->StrokeOrder().split(','))
         if (!e.isEmpty())
             m_order << e.toUInt();
 }
@@ -144,13 +144,13 @@ void TestWriting::Draw(const QPolygonF& path, bool touch)
 
 QPoint TestWriting::BoardPlace(uint32_t n) const
 {
-    const RECT place = Play::BoardPlace(m_dlg->m_rcBoard, GetContourBounds(ContourAt(m_dlg->m_largeOutline, n)));
+    const RECT place = Play::BoardPlace(m_dlg->board().boardArea(), GetContourBounds(ContourAt(m_dlg->board().boardOutline(), n)));
     return QPoint(place.left, place.top);
 }
 
 QList<QByteArray> TestWriting::PanelQuery() const
 {
-    const QUrl last = m_dlg->m_pWebView->Navigations().last();
+    const QUrl last = m_dlg->web().panel()->Navigations().last();
     if (!last.path().endsWith(QLatin1String("vorla.asp")))
         return {};
     const auto query = WebAddress::DecodeQuery(last.query(QUrl::FullyEncoded).toLatin1());
@@ -193,20 +193,20 @@ void TestWriting::writeTen()
     for (int i = 0; i < laterFirst; ++i) {
         Draw(Median(second), touch);
         // Refused: no piece, the ink fades out within half a second.
-        QVERIFY(!m_dlg->Piece(second)->isVisible());
+        QVERIFY(!m_dlg->board().piece(second)->isVisible());
         QVERIFY(Board()->Ink().IsFading());
         m_fs->scheduler.Advance(500);
         QVERIFY(Board()->Ink().IsEmpty());
     }
     const QImage before = m_dlg->grab().toImage();
-    QCOMPARE(HintPixels(before, m_dlg->m_rcBoard) > 0, laterFirst >= Play::kHintAfterRefusals);
+    QCOMPARE(HintPixels(before, m_dlg->board().boardArea()) > 0, laterFirst >= Play::kHintAfterRefusals);
 
     for (uint32_t n : {first, second}) {
         Draw(Median(n), touch);
-        StrokePiece* piece = m_dlg->Piece(n);
+        StrokePiece* piece = m_dlg->board().piece(n);
         QVERIFY(piece->isVisible());
         QCOMPARE(piece->pos(), BoardPlace(n));
-        QCOMPARE(piece->m_pContour, ContourAt(m_dlg->m_largeOutline, n));
+        QCOMPARE(piece->m_pContour, ContourAt(m_dlg->board().boardOutline(), n));
         QVERIFY(Board()->Ink().IsEmpty());
         // The next stroke drawn over this one is ink over it, not a click on its piece.
         QCOMPARE(m_dlg->childAt(Median(n)[Median(n).size() / 2].toPoint()), Board());
@@ -214,7 +214,7 @@ void TestWriting::writeTen()
         QVERIFY(!m_dlg->Engine().Carrying());
         QVERIFY(QWidget::mouseGrabber() == nullptr);
     }
-    QCOMPARE(HintPixels(m_dlg->grab().toImage(), m_dlg->m_rcBoard), 0);
+    QCOMPARE(HintPixels(m_dlg->grab().toImage(), m_dlg->board().boardArea()), 0);
 
     // The result goes to the panel, and from there to the web host.
     const QByteArray ten = Gbk::FromUtf8("十");
@@ -237,21 +237,21 @@ void TestWriting::boardInWritingMode()
     m_dlg->OnToggleUnderlay();
     QVERIFY(!m_dlg->CheckBox(IDC_SHOW_UNDERLAY)->isChecked());
     Change("大");
-    const QRect board = ScreenLayout::ToQRect(m_dlg->m_rcBoard);
+    const QRect board = ScreenLayout::ToQRect(m_dlg->board().boardArea());
     auto glyphPixel = [&] {
         // On the middle of the first stroke, where neither grid line runs.
         const QPolygonF m = Median(m_order[0]);
         return m_dlg->grab().toImage().pixelColor(((m[0] + m[m.size() - 1]) / 2).toPoint() + QPoint(0, 1));
     };
     const QColor plain = glyphPixel();
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
-        QVERIFY(m_dlg->Piece(n)->isVisible());
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
+        QVERIFY(m_dlg->board().piece(n)->isVisible());
 
     Click(m_dlg->CheckBox(IDC_WRITING));
     // The tray is empty, the ink board lies over the board, the glyph shows faintly though
     // its switch is off, and the two switches writing makes moot rest.
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
-        QVERIFY(!m_dlg->Piece(n)->isVisible());
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
+        QVERIFY(!m_dlg->board().piece(n)->isVisible());
     QVERIFY(Board()->isVisible());
     QCOMPARE(Board()->geometry(), board);
     const QColor faint = glyphPixel();
@@ -262,17 +262,17 @@ void TestWriting::boardInWritingMode()
 
     // A character change keeps the mode.
     Change("大");
-    QVERIFY(!m_dlg->Piece(1)->isVisible());
+    QVERIFY(!m_dlg->board().piece(1)->isVisible());
     Draw(Median(m_order[0]), false);
-    QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
+    QVERIFY(m_dlg->board().piece(m_order[0])->isVisible());
 
     // Off again: the character starts afresh with every piece in the tray.
     Click(m_dlg->CheckBox(IDC_WRITING));
     QVERIFY(!Board()->isVisible());
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n) {
-        StrokePiece* p = m_dlg->Piece(n);
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n) {
+        StrokePiece* p = m_dlg->board().piece(n);
         QVERIFY(p->isVisible());
-        QCOMPARE(p->m_pContour, ContourAt(m_dlg->m_smallOutline, n));
+        QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().trayOutline(), n));
     }
     QCOMPARE(glyphPixel(), plain);
     QVERIFY(m_dlg->CheckBox(IDC_CHECK_EACH)->isEnabled());
@@ -287,23 +287,23 @@ void TestWriting::drawnDemonstration()
     QVERIFY(m_dlg->Engine().Busy());
     m_fs->scheduler.Advance(300);
     // The pen is a third along the first stroke; a stroke drawn meanwhile is dropped.
-    const QPolygonF line = Board()->Line().translated(m_dlg->m_rcBoard.left, m_dlg->m_rcBoard.top);
+    const QPolygonF line = Board()->Line().translated(m_dlg->board().boardArea().left, m_dlg->board().boardArea().top);
     QVERIFY(line.size() >= 2);
     QCOMPARE(line.first(), Median(m_order[0]).first());
     Draw(Median(m_order[0]), false);
     QVERIFY(Board()->Ink().IsEmpty());
-    QVERIFY(!m_dlg->Piece(m_order[0])->isVisible());
+    QVERIFY(!m_dlg->board().piece(m_order[0])->isVisible());
     m_fs->scheduler.Advance(400);
-    QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
-    QCOMPARE(m_dlg->Piece(m_order[0])->pos(), BoardPlace(m_order[0]));
+    QVERIFY(m_dlg->board().piece(m_order[0])->isVisible());
+    QCOMPARE(m_dlg->board().piece(m_order[0])->pos(), BoardPlace(m_order[0]));
     // At its end the board is empty for the child, who writes it from the first stroke.
     QVERIFY(m_fs->scheduler.RunAll());
     QVERIFY(!m_dlg->Engine().Busy());
     QVERIFY(Board()->Line().isEmpty());
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
-        QVERIFY(!m_dlg->Piece(n)->isVisible());
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
+        QVERIFY(!m_dlg->board().piece(n)->isVisible());
     Draw(Median(m_order[0]), false);
-    QVERIFY(m_dlg->Piece(m_order[0])->isVisible());
+    QVERIFY(m_dlg->board().piece(m_order[0])->isVisible());
 }
 
 // ---- The switch's state -----------------------------------------------------------------------
@@ -351,8 +351,8 @@ void TestWriting::switchIsKept()
     QCOMPARE(m_dlg->Engine().IsOn(Play::Switch::Writing), on);
     QCOMPARE(Board()->isVisible(), on);
     // The start-up character is there to write, or to assemble.
-    for (uint32_t n = 1; n <= m_dlg->m_nStrokeCount; ++n)
-        QCOMPARE(m_dlg->Piece(n)->isVisible(), !on);
+    for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
+        QCOMPARE(m_dlg->board().piece(n)->isVisible(), !on);
 }
 
 MIRELO_TEST_MAIN(TestWriting)

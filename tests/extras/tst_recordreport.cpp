@@ -160,9 +160,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("no such folder/report.html"));
-        QCOMPARE(RecordReport::WriteFile(file, dir.path(), dir.path(), kToday), 1);
+        QCOMPARE(RecordReport::WriteFile(file, dir.path(), dir.path(), {}, kToday), 1);
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(RecordReport::WriteFile(dir.filePath(QStringLiteral("r.html")), dir.path(), dir.path(), kToday), 0);
+        QCOMPARE(RecordReport::WriteFile(dir.filePath(QStringLiteral("r.html")), dir.path(), dir.path(), {}, kToday), 0);
+        // A folder without a record is reported empty and left without one.
+        QVERIFY(!QFile::exists(dir.filePath(QLatin1String(LearningRecord::kFileName))));
     }
 
     // In the web panel at its size: linked from the start page, nothing sideways, the rest

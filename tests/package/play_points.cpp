@@ -68,28 +68,28 @@ int main(int argc, char** argv)
     FakeServices fs; // its display reports no mode, so the screen stays as it is
     MainWindow dlg(fs.services(), InstallConfig::Load(paths.ConfigFiles()));
     dlg.show();
-    if (!QTest::qWaitForWindowExposed(&dlg) || !fs.messages.shown.isEmpty() || !dlg.m_pPieces) {
+    if (!QTest::qWaitForWindowExposed(&dlg) || !fs.messages.shown.isEmpty() || !dlg.board().piece(1)) {
         std::fprintf(stderr, "play_points: the window did not start with its pieces\n");
         return 1;
     }
-    if (dlg.m_strStrokeOrder.isEmpty())
+    if (dlg.StrokeOrder().isEmpty())
         return 1;
-    for (uint32_t i = 1; i <= dlg.m_nStrokeCount; ++i) {
+    for (uint32_t i = 1; i <= dlg.board().strokeCount(); ++i) {
         const int at = dlg.Engine().StrokeAt(i);
-        if (at < 1 || static_cast<uint32_t>(at) > dlg.m_nStrokeCount)
+        if (at < 1 || static_cast<uint32_t>(at) > dlg.board().strokeCount())
             return 1;
         const uint32_t n = static_cast<uint32_t>(at);
-        QRegion free = PieceRegion(dlg.m_pPieces[n - 1]);
-        for (uint32_t k = 1; k <= dlg.m_nStrokeCount; ++k)
+        QRegion free = PieceRegion(*dlg.board().piece(n));
+        for (uint32_t k = 1; k <= dlg.board().strokeCount(); ++k)
             if (k != n)
-                free -= PieceRegion(dlg.m_pPieces[k - 1]);
+                free -= PieceRegion(*dlg.board().piece(k));
         const QPoint p = dlg.mapToGlobal(Inside(free));
         std::printf("piece %u %d %d\n", n, p.x(), p.y());
     }
-    const RECT& b = dlg.m_rcBoard;
+    const RECT& b = dlg.board().boardArea();
     const QPoint board = dlg.mapToGlobal(QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
     std::printf("board %d %d\n", board.x(), board.y());
-    const QPoint exit = dlg.m_btnExit.mapToGlobal(dlg.m_btnExit.rect().center());
+    const QPoint exit = dlg.Button(IDC_EXIT)->mapToGlobal(dlg.Button(IDC_EXIT)->rect().center());
     std::printf("exit %d %d\n", exit.x(), exit.y());
 
     // The start help, placed over the main window as the program shows it.

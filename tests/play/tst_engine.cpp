@@ -213,6 +213,7 @@ private slots:
     void musicAndStrokeByStroke();
     void hintsFollowPlacements();
     void carryChangesShapeAndStopsAtTheRightColumn();
+    void pickedPieceKeepsItsOwnShapeUntilItCrossesAnArea();
 
     void writtenStrokes_data();
     void writtenStrokes();
@@ -538,6 +539,43 @@ void TestEngine::carryChangesShapeAndStopsAtTheRightColumn()
     QCOMPARE(rig.engine.Pick(1, HomeCentre(rig.geometry[0])), 1);
     QVERIFY(!rig.engine.Carrying());
     QCOMPARE(rig.engine.Pick(3, start), -1);
+}
+
+void TestEngine::pickedPieceKeepsItsOwnShapeUntilItCrossesAnArea()
+{
+    Rig rig;
+    rig.Load(2, "1,2");
+    const POINT start = HomeCentre(rig.geometry[0]);
+    // Onto the board (board shape), then below it, where no area is: the piece reaches over
+    // the tray's right edge in its board shape and is left there.
+    QCOMPARE(rig.engine.Pick(1, start), 1);
+    rig.engine.Move({300, start.y});
+    rig.engine.Move({280, 650});
+    rig.engine.Drop({280, 650});
+    RECT w = rig.engine.PieceWindow(1);
+    QVERIFY(rig.engine.PieceInBoardShape(1));
+    QVERIFY(w.left < TestAreas().tray.right && w.top > TestAreas().board.bottom);
+    // Picked up where it lies over the tray and carried further into it, it takes its tray
+    // shape.
+    QCOMPARE(rig.engine.Pick(1, {w.left + 2, w.top + 3}), 1);
+    rig.engine.Move({100, w.top + 3});
+    QVERIFY(!rig.engine.PieceInBoardShape(1));
+    QCOMPARE(rig.engine.PieceWindow(1).right - rig.engine.PieceWindow(1).left, 40 + Play::kPieceMargin);
+    rig.engine.Drop({100, w.top + 3});
+
+    // The other way: piece 2 in its tray shape, left reaching over the board's left edge,
+    // picked up where it lies over the board and carried into it, takes its board shape.
+    const POINT home2 = HomeCentre(rig.geometry[1]);
+    QCOMPARE(rig.engine.Pick(2, home2), 1);
+    rig.engine.Move({260, home2.y});
+    rig.engine.Drop({260, home2.y});
+    w = rig.engine.PieceWindow(2);
+    QVERIFY(!rig.engine.PieceInBoardShape(2));
+    QVERIFY(w.right > TestAreas().board.left);
+    QCOMPARE(rig.engine.Pick(2, {TestAreas().board.left + 2, home2.y}), 1);
+    rig.engine.Move({400, home2.y});
+    QVERIFY(rig.engine.PieceInBoardShape(2));
+    QCOMPARE(rig.engine.PieceWindow(2).right - rig.engine.PieceWindow(2).left, 100 + Play::kPieceMargin);
 }
 
 // ---- Writing ---------------------------------------------------------------------------------

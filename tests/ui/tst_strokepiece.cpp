@@ -108,12 +108,12 @@ void TestPieceWindow::clickInsideThePolygonIsReported()
     OneContour c({{0, 0}, {60, 0}, {0, 60}, {0, 0}});
     StrokePiece piece;
     MakePiece(piece, c, 3, QPoint(100, 212), m_parent.get());
-    QList<QPair<int, uint32_t>> reports;
-    connect(&piece, &StrokePiece::clicked, this, [&](int32_t n, uint32_t lParam) { reports.append({n, lParam}); });
+    QList<QPair<int, QPoint>> reports;
+    connect(&piece, &StrokePiece::clicked, this, [&](int n, const QPoint& at) { reports.append({n, at}); });
     QTest::mouseClick(m_parent->windowHandle(), Qt::LeftButton, {}, QPoint(105, 219));
     QCOMPARE(reports.size(), 1);
     QCOMPARE(reports[0].first, 3);
-    QCOMPARE(reports[0].second, 219u * 65536u + 105u);
+    QCOMPARE(reports[0].second, QPoint(105, 219)); // in the parent's pixels
     QCOMPARE(m_parent->releases, 0); // the piece keeps the release to itself
 }
 

@@ -1,0 +1,460 @@
+#include "BoardView.h"
+
+#include "AnimatedCursor.h"
+#include "ContourPainter.h"
+#include "InkBoard.h"
+#include "MedianTransform.h"
+#include "NativeOutline.h"
+#include "OutlineSource.h"
+#include "PlayRules.h"
+#include "ScreenLayout.h"
+#include "StrokeMedians.h"
+#include "StrokePiece.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr COLORREF kSampleOutline = RGB(255, 0, 255);
+constexpr COLORREF kGridSquare = RGB(100, 100, 100);
+constexpr COLORREF kGridLines = RGB(0, 0, 0);
+constexpr COLORREF kUnderlayOutline = RGB(255, 0, 255);
+constexpr COLORREF kFaintUnderlay = RGB(40, 40, 60);
+constexpr double kFaintUnderlayOpacity = 0.16;
+// The outlines' sizes in pixels, and the gaps between the pieces in the tray.
+constexpr int32_t kTraySize = 180;
+constexpr int32_t kBoardSize = 500;
+constexpr int32_t kPieceGap = 10;
+constexpr int32_t kRowGap = 10;
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+POINT ToPoint(const QPoint& p)
+{
+    return POINT{p.x(), p.y()};
+}
+
+// Where contours whose points lie within `bounds` are drawn with the given offset, with
+// room for the pen.
+QRect DrawnBounds(const QRect& bounds, int dx, int dy)
+{
+    return bounds.translated(dx, dy).adjusted(-2, -2, 2, 2);
+}
+
+// Walks the contours of a list in order: fn(i, first segment of contour i).
+template <typename Fn>
+void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
+{
+    GlyphContour* head = list.m_pHead;
+    for (uint32_t i = 0; i < count && head; ++i, head = head->m_pNextContour)
+        if (head->m_pNext)
+            fn(i, head->m_pNext);
+}
+
+} // namespace
+
+BoardView::BoardView(QWidget& host) : m_host(host) {}
+
+BoardView::~BoardView()
+{
+    freeCharacter();
+}
+
+// ---- Layout --------------------------------------------------------------------------------
+
+void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft)
+{
+    m_sample = sample;
+    m_tray = tray;
+    m_board = board;
+    m_webLeft = webLeft;
+    if (m_ink)
+        m_ink->setGeometry(ToQRect(m_board));
+}
+
+Play::Areas BoardView::playAreas() const
+{
+    Play::Areas a;
+    a.board = m_board;
+    a.tray = m_tray;
+    a.sample = m_sample;
+    a.webLeft = m_webLeft;
+    return a;
+}
+
+// ---- The character -------------------------------------------------------------------------
+
+void BoardView::extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list)
+{
+    OutlineSource& source = OutlineSource::Shared();
+    TEXTMETRIC tm;
+    if (!source.Metrics(size, tm))
+        tm = TEXTMETRIC{};
+    m_metrics[which] = tm;
+    // No character (a lesson without one, an unusable textbook): nothing to ask for.
+    if (hanzi.isEmpty() || !hanzi[0])
+        return;
+
+    const auto* bytes = reinterpret_cast<const unsigned char*>(hanzi.constData());
+    const uint16_t code = static_cast<uint16_t>(bytes[0] << 8 | (hanzi.size() > 1 ? bytes[1] : 0));
+    std::vector<uint8_t> buffer;
+    long error = 0;
+    const uint32_t got = source.Outline(code, size, buffer, error);
+    if (got == 0) {
+        emit outlineFailed(error);
+        return;
+    }
+    m_strokeCount = NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
+}
+
+void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
+{
+    freeCharacter();
+    MakeFreshContourList(m_smallOutline);
+    MakeFreshContourList(m_largeOutline);
+    extractOutline(hanzi, kTraySize, 0, m_smallOutline);
+    extractOutline(hanzi, kBoardSize, 1, m_largeOutline);
+    // A piece needs its contour in both lists: never more pieces than either list holds.
+    m_strokeCount = std::min({m_strokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+
+    const uint32_t n = m_strokeCount;
+    m_trayBounds.assign(n, RECT{});
+    m_boardBounds.assign(n, RECT{});
+    m_colours.assign(n, 0);
+    m_smallBounds = m_largeBounds = QRect();
+    for (uint32_t i = 0; i < n; ++i) {
+        const GlyphContour* small = ContourAt(m_smallOutline, i + 1);
+        const GlyphContour* large = ContourAt(m_largeOutline, i + 1);
+        const RECT& b = m_trayBounds[i] = GetContourBounds(small);
+        const RECT& l = m_boardBounds[i] = GetContourBounds(large);
+        if (small)
+            m_smallBounds |= QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+        if (large)
+            m_largeBounds |= QRect(QPoint(l.left, l.top), QPoint(l.right, l.bottom));
+    }
+    m_homes = Play::LayOutTray(m_tray, m_trayBounds, kPieceGap, kRowGap);
+    m_created = QRegion();
+    m_pieces.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        auto p = std::make_unique<StrokePiece>();
+        p->m_nNumber = static_cast<int32_t>(i + 1);
+        p->m_pContour = ContourAt(m_smallOutline, i + 1);
+        p->m_crColor = m_colours[i] = Play::PieceColor(now, i);
+        p->m_rcBounds = m_trayBounds[i];
+        p->m_rcHome = m_homes[i];
+        p->m_hCursor = m_pieceCursor;
+        if (m_pieceCursor)
+            m_pieceCursor->Attach(p.get());
+        else
+            p->setCursor(Qt::PointingHandCursor);
+        connect(p.get(), &StrokePiece::clicked, this,
+                [this](int number, const QPoint& at) { pieceClicked(static_cast<uint32_t>(number), at); });
+        p->Create(Play::kFirstPieceId + static_cast<int>(i), &m_host);
+        m_created |= p->geometry();
+        m_pieces.push_back(std::move(p));
+    }
+    keepInkOnTop();
+}
+
+std::vector<Play::PieceGeometry> BoardView::pieceGeometry(const QList<QPolygonF>& medians) const
+{
+    std::vector<Play::PieceGeometry> geometry(m_strokeCount);
+    for (uint32_t i = 0; i < m_strokeCount; ++i) {
+        geometry[i].trayBounds = m_trayBounds[i];
+        geometry[i].boardBounds = m_boardBounds[i];
+        geometry[i].home = m_homes[i];
+        geometry[i].colour = m_colours[i];
+        geometry[i].median = medians.value(static_cast<qsizetype>(i));
+    }
+    return geometry;
+}
+
+void BoardView::showLoadedPieces()
+{
+    // In writing mode the engine has hidden them; one synchronous paint of their places
+    // costs one pass over the window instead of one per piece.
+    StrokePiece::RepaintNow(&m_host, m_created);
+}
+
+void BoardView::freeCharacter()
+{
+    m_pieces.clear();
+    m_strokeCount = 0;
+    m_colours.clear();
+    FreeContourList(m_smallOutline.m_pHead);
+    FreeContourList(m_largeOutline.m_pHead);
+    m_smallOutline = {};
+    m_largeOutline = {};
+    m_smallBounds = m_largeBounds = QRect();
+    m_hintContour = 0;
+}
+
+StrokePiece* BoardView::piece(uint32_t number) const
+{
+    if (number == 0 || number > m_strokeCount || number > m_pieces.size())
+        return nullptr;
+    return m_pieces[number - 1].get();
+}
+
+COLORREF BoardView::pieceColour(uint32_t n) const
+{
+    return n >= 1 && n <= m_colours.size() ? m_colours[n - 1] : 0;
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) const
+{
+    // A part that lies wholly outside what is being repainted is skipped: it would draw
+    // nothing there. A piece's paint then costs the background and the piece alone.
+    if (looks.sample && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left + 30, m_sample.top + 10)))
+        paintSample(dc);
+    const int S = m_metrics[1].tmMaxCharWidth;
+    if (looks.grid && dirty.intersects(QRect(m_board.left + 8, m_board.top + 8, S + 16, S + 16)))
+        paintGrid(dc);
+    if ((looks.underlay || writing())
+        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left + 10, m_board.top + 10)))
+        paintUnderlay(dc);
+    // The hint over the underlay glyph, where it shows.
+    const QRect hint = hintBounds();
+    if (!hint.isEmpty() && dirty.intersects(hint))
+        paintHint(dc);
+}
+
+void BoardView::paintSample(QPainter& dc) const
+{
+    ForEachContour(m_smallOutline, m_strokeCount, [&](uint32_t i, GlyphContour* contour) {
+        SetContourOffset(contour, m_sample.left + 30, m_sample.top + 10);
+        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, 1, kSampleOutline);
+        if (i < m_colours.size())
+            ContourPainter::PaintFill(dc, contour, m_colours[i]);
+        ResetContourOffset(contour);
+    });
+}
+
+void BoardView::paintGrid(QPainter& dc) const
+{
+    const int S = m_metrics[1].tmMaxCharWidth;
+    const int x0 = m_board.left + 10, y0 = m_board.top + 10;
+    const int x1 = m_board.left + S + 20, y1 = m_board.top + S + 20;
+    const int h = (S + 10) / 2;
+
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBrush(Qt::NoBrush);
+    dc.setPen(ContourPainter::OutlinePen(Qt::SolidLine, 2, kGridSquare));
+    const QPoint square[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    dc.drawPolyline(square, 5);
+    dc.setPen(ContourPainter::OutlinePen(Qt::DotLine, 1, kGridLines));
+    dc.drawLine(x0, y0, x1, y1);
+    dc.drawLine(x1, y0, x0, y1);
+    dc.drawLine(x0, y0 + h, x1, y0 + h);
+    dc.drawLine(x0 + h, y0, x0 + h, y1);
+    dc.restore();
+}
+
+void BoardView::paintUnderlay(QPainter& dc) const
+{
+    // Writing mode shows the glyph as a faint shadow to write over, whatever its switch says.
+    const bool faint = writing();
+    dc.save();
+    if (faint)
+        dc.setOpacity(kFaintUnderlayOpacity);
+    ForEachContour(m_largeOutline, m_strokeCount, [&](uint32_t, GlyphContour* contour) {
+        SetContourOffset(contour, m_board.left + 10, m_board.top + 10);
+        if (faint)
+            ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
+        else
+            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
+        ResetContourOffset(contour);
+    });
+    dc.restore();
+}
+
+// ---- The hint ------------------------------------------------------------------------------
+
+bool BoardView::writing() const
+{
+    return m_engine && m_engine->IsOn(Play::Switch::Writing);
+}
+
+int BoardView::hintPenWidth() const
+{
+    return writing() ? 3 : 1;
+}
+
+QRect BoardView::hintBounds() const
+{
+    GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
+    if (!contour)
+        return QRect();
+    SetContourOffset(contour, m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
+    const QRect bounds = ContourPainter::PaintBounds(contour, hintPenWidth());
+    ResetContourOffset(contour);
+    return bounds;
+}
+
+void BoardView::paintHint(QPainter& dc) const
+{
+    GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
+    if (!contour)
+        return;
+    // On the underlay glyph's place, so it lies exactly on that stroke of it.
+    SetContourOffset(contour, m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
+    // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
+    ContourPainter::PaintOutline(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
+                                 m_hintColour);
+    ResetContourOffset(contour);
+}
+
+void BoardView::SetHintTimer(bool running)
+{
+    emit hintTimerRequested(running);
+    // The last outline stays on the screen until that part is painted again.
+    if (!running)
+        m_hintContour = 0;
+}
+
+void BoardView::ShowHint(uint32_t contour, COLORREF colour)
+{
+    // Only the hint's own place is painted again: a tick costs the same however long the
+    // hints have been running.
+    const QRect before = hintBounds();
+    m_hintContour = contour;
+    m_hintColour = colour;
+    const QRect after = hintBounds();
+    if (!before.isEmpty() || !after.isEmpty())
+        m_host.update(QRegion(before) | QRegion(after));
+}
+
+// ---- Pieces --------------------------------------------------------------------------------
+
+void BoardView::repaintMovedPiece(const RECT& before, const RECT& after)
+{
+    // One synchronous paint of what the move changed draws the window there and every
+    // piece in it, lowest first, before the caller goes on.
+    StrokePiece::RepaintNow(&m_host, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
+}
+
+void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
+{
+    StrokePiece* p = piece(n);
+    GlyphContour* contour = ContourAt(boardShape ? m_largeOutline : m_smallOutline, n);
+    if (!p || !contour)
+        return;
+    const RECT before = p->WindowRect();
+    p->m_pContour = contour;
+    p->m_rcBounds = GetContourBounds(contour);
+    p->setGeometry(ToQRect(window));
+    p->SetContourRegion();
+    p->show(); // a stroke written in writing mode
+    // A piece that changed its size came to the front; the child's ink stays above them all.
+    if (writing())
+        keepInkOnTop();
+    repaintMovedPiece(before, p->WindowRect());
+}
+
+void BoardView::FillPiece(uint32_t n, COLORREF colour)
+{
+    if (StrokePiece* p = piece(n))
+        p->SetFill(colour);
+}
+
+void BoardView::HidePiece(uint32_t n)
+{
+    if (StrokePiece* p = piece(n))
+        p->hide();
+}
+
+void BoardView::SwitchChanged(Play::Switch which, bool on)
+{
+    if (which == Play::Switch::Writing)
+        showWritingMode(on);
+    emit switchChanged(which, on);
+}
+
+// ---- Input ---------------------------------------------------------------------------------
+
+int BoardView::pieceClicked(uint32_t number, const QPoint& point)
+{
+    return m_engine ? m_engine->Pick(number, ToPoint(point)) : -1;
+}
+
+void BoardView::pointerMoved(const QPoint& point)
+{
+    if (m_engine)
+        m_engine->Move(ToPoint(point));
+}
+
+void BoardView::pointerReleased(const QPoint& point)
+{
+    if (m_engine)
+        m_engine->Drop(ToPoint(point));
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void BoardView::setUpInk(std::shared_ptr<const StrokeMedians> medians)
+{
+    m_medians = std::move(medians);
+    if (!m_ink) {
+        m_ink = new InkBoard(&m_host);
+        m_ink->setObjectName(QStringLiteral("inkBoard"));
+        m_ink->canBegin = [this] { return m_engine && m_engine->BeginStroke(); };
+        connect(m_ink, &InkBoard::strokeDrawn, this, [this](const QPolygonF& samples) {
+            if (m_engine)
+                m_engine->WriteStroke(samples.translated(m_board.left, m_board.top));
+        });
+    }
+    m_ink->setGeometry(ToQRect(m_board));
+}
+
+void BoardView::showWritingMode(bool on)
+{
+    if (m_ink) {
+        m_ink->Clear();
+        m_ink->ShowLine(QPolygonF());
+        m_ink->setVisible(on);
+        keepInkOnTop();
+    }
+    m_host.update(ToQRect(m_board));
+}
+
+void BoardView::keepInkOnTop()
+{
+    if (m_ink)
+        m_ink->raise();
+}
+
+QList<QPolygonF> BoardView::characterMedians(const QByteArray& hanzi) const
+{
+    if (!m_medians || !m_medians->IsLoaded())
+        return {};
+    // Over the underlay glyph, which the child traces.
+    const QPointF origin(m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
+    return MedianTransform::ForCell(m_metrics[1], m_medians->CellUnits(), origin).Map(m_medians->Find(hanzi));
+}
+
+void BoardView::ClearInk()
+{
+    if (m_ink)
+        m_ink->Clear();
+}
+
+void BoardView::FadeInk(int elapsedMs)
+{
+    if (m_ink)
+        m_ink->Fade(elapsedMs);
+}
+
+void BoardView::ShowDemoInk(const QPolygonF& line)
+{
+    if (m_ink)
+        m_ink->ShowLine(line.translated(-m_board.left, -m_board.top));
+}

@@ -1,0 +1,177 @@
+#pragma once
+// Where a character is played: the sample, the tray and the board of the main window, the
+// stroke pieces on them, the hint's outline and the child's ink. It is the play engine's
+// front end: it carries out on its pieces what the engine asks for and passes on, as
+// signals, what concerns the rest of the window (sounds, the carry's cursor, the result,
+// the hint timer, the switches, the music). It paints the sample glyph, the grid, the
+// underlay and the hint into the window's paint; the pieces and the ink are child widgets
+// of the window that paint themselves.
+#include "ContourList.h"
+#include "Engine.h"
+#include "Frontend.h"
+#include "WinTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPolygonF>
+#include <QRect>
+#include <QRegion>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+class AnimatedCursor;
+class InkBoard;
+class QPainter;
+class QWidget;
+class StrokeMedians;
+class StrokePiece;
+
+class BoardView : public QObject, public Play::Frontend {
+    Q_OBJECT
+public:
+    // host: the window the pieces and the ink board are children of and that paints.
+    explicit BoardView(QWidget& host);
+    ~BoardView() override;
+
+    // The engine that plays on this board (set once, before any character is loaded).
+    void setEngine(Play::Engine& engine) { m_engine = &engine; }
+
+    // ---- Layout ----------------------------------------------------------------------
+    void setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft);
+    const RECT& sampleArea() const { return m_sample; }
+    const RECT& trayArea() const { return m_tray; }
+    const RECT& boardArea() const { return m_board; }
+    // The areas as the engine plays in them.
+    Play::Areas playAreas() const;
+
+    // ---- The character -----------------------------------------------------------------
+    // The cursor the pieces show (null: the pointing hand).
+    void setPieceCursor(AnimatedCursor* cursor) { m_pieceCursor = cursor; }
+    // Cuts a GBK character into its pieces, coloured by the time `now`, and lays them out
+    // in the tray: outlines at the tray and the board size, one piece per contour both
+    // hold. An empty text gives no piece.
+    void loadCharacter(const QByteArray& hanzi, std::time_t now);
+    // What the engine needs of each piece, with its centre line (element n - 1 for piece n).
+    std::vector<Play::PieceGeometry> pieceGeometry(const QList<QPolygonF>& medians) const;
+    // Paints every new piece's place at once (one pass over the window).
+    void showLoadedPieces();
+    // Frees the pieces and the outlines.
+    void freeCharacter();
+
+    uint32_t strokeCount() const { return m_strokeCount; }
+    // Piece n (1-based), or null when no such piece exists.
+    StrokePiece* piece(uint32_t n) const;
+    // The colour piece n was given at its load (0 when there is none).
+    COLORREF pieceColour(uint32_t n) const;
+    const ContourList& trayOutline() const { return m_smallOutline; }
+    const ContourList& boardOutline() const { return m_largeOutline; }
+    // The font metrics of the outlines: 0 at the tray size, 1 at the board size.
+    const TEXTMETRIC& outlineMetrics(int which) const { return m_metrics[which == 0 ? 0 : 1]; }
+    void setOutlineMetrics(int which, const TEXTMETRIC& metrics) { m_metrics[which == 0 ? 0 : 1] = metrics; }
+    // The board contour the hint outlines (0: none).
+    uint32_t hintContour() const { return m_hintContour; }
+
+    // ---- Painting (into the window's paint) ------------------------------------------------
+    struct Looks {
+        bool sample = false;
+        bool grid = false;
+        bool underlay = false;
+    };
+    // The parts that reach into `dirty`.
+    void paint(QPainter& dc, const QRegion& dirty, const Looks& looks) const;
+    void paintSample(QPainter& dc) const;
+    void paintGrid(QPainter& dc) const;
+    void paintUnderlay(QPainter& dc) const;
+
+    // ---- Writing -----------------------------------------------------------------------
+    // The ink board over the board and the centre lines (medians.bin).
+    void setUpInk(std::shared_ptr<const StrokeMedians> medians);
+    InkBoard* inkBoard() const { return m_ink; }
+    // The ink board shows or goes; the board is painted again.
+    void showWritingMode(bool on);
+    // The character's centre lines on the board in client pixels, element n - 1 for
+    // contour n; empty when they are not known.
+    QList<QPolygonF> characterMedians(const QByteArray& hanzi) const;
+
+    // ---- Input -----------------------------------------------------------------------------
+    // A piece reports a click (point in the window's client pixels): 1 when a carry started
+    // or ended, 0 when stroke-by-stroke mode refused it, -1 for a number that names no piece.
+    int pieceClicked(uint32_t number, const QPoint& point);
+    void pointerMoved(const QPoint& point);
+    void pointerReleased(const QPoint& point);
+
+    // ---- Play::Frontend ------------------------------------------------------------------
+    void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
+    void FillPiece(uint32_t n, COLORREF colour) override;
+    void HidePiece(uint32_t n) override;
+    void PlaySound(Play::Sound sound) override { emit soundRequested(sound); }
+    void SetCarrying(bool carrying) override { emit carryingChanged(carrying); }
+    void CheckDone(const Play::CheckResult& result) override { emit checked(result); }
+    void SetHintTimer(bool running) override;
+    void ShowHint(uint32_t contour, COLORREF colour) override;
+    void SwitchChanged(Play::Switch which, bool on) override;
+    void SetMusicPlaying(bool playing) override { emit musicRequested(playing); }
+    void StopFeedback() override { emit feedbackStopRequested(); }
+    void CharacterReady() override { emit characterReady(); }
+    void ClearInk() override;
+    void FadeInk(int elapsedMs) override;
+    void ShowDemoInk(const QPolygonF& line) override;
+
+signals:
+    void soundRequested(Play::Sound sound);
+    void carryingChanged(bool carrying);
+    void checked(const Play::CheckResult& result);
+    void hintTimerRequested(bool running);
+    void switchChanged(Play::Switch which, bool on);
+    void musicRequested(bool playing);
+    void feedbackStopRequested();
+    void characterReady();
+    // The font gave no outline for the character (the engine's error code).
+    void outlineFailed(long error);
+
+private:
+    void extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list);
+    // Paints at once what a piece move uncovered and covered: the window and every piece.
+    void repaintMovedPiece(const RECT& before, const RECT& after);
+    bool writing() const;
+    QRect hintBounds() const;
+    void paintHint(QPainter& dc) const;
+    int hintPenWidth() const;
+    // The ink board lies over the pieces made after it.
+    void keepInkOnTop();
+
+    QWidget& m_host;
+    Play::Engine* m_engine = nullptr;
+    RECT m_sample{};
+    RECT m_tray{};
+    RECT m_board{};
+    int32_t m_webLeft = 0;
+
+    AnimatedCursor* m_pieceCursor = nullptr;
+    TEXTMETRIC m_metrics[2]{};
+    ContourList m_smallOutline;
+    ContourList m_largeOutline;
+    uint32_t m_strokeCount = 0;
+    std::vector<std::unique_ptr<StrokePiece>> m_pieces;
+    std::vector<COLORREF> m_colours;
+    std::vector<RECT> m_trayBounds;
+    std::vector<RECT> m_boardBounds;
+    std::vector<RECT> m_homes;
+    QRegion m_created;
+    // Where the points of the first m_strokeCount contours of each outline lie: a paint
+    // decides from them what it can skip without walking the contours.
+    QRect m_smallBounds;
+    QRect m_largeBounds;
+
+    // The hint: the board contour it outlines and its colour.
+    uint32_t m_hintContour = 0;
+    COLORREF m_hintColour = 0;
+
+    InkBoard* m_ink = nullptr;
+    std::shared_ptr<const StrokeMedians> m_medians;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The web panel on the right of the main window and what it is sent: its start page, the
+// page of the character in play (once its load tells whether it has a stroke order), the
+// result of each check, and the help page. Without a configured web host the panel shows
+// the built-in site, which asks the window for what it shows through BuiltInSite::Data.
+#include "BuiltInSite.h"
+#include "SitePages.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class UrlOpener;
+class WebPanel;
+class QWidget;
+
+class WebPanelController : public QObject {
+    Q_OBJECT
+public:
+    // What the character page is addressed from, asked when it is sent.
+    struct CharacterSource {
+        std::function<QByteArray()> character; // GBK
+        std::function<bool()> hasStrokeOrder;
+    };
+
+    // configuredHost: the installation's web host, empty for the built-in site.
+    WebPanelController(QWidget& host, const QString& configuredHost);
+    ~WebPanelController() override;
+
+    // The configured web host, or the built-in site's when none is configured.
+    QString webHost() const;
+    bool usesBuiltInSite() const { return m_configuredHost.isEmpty(); }
+
+    // Makes the panel at `rect` of the window on its start page (once); data serves the
+    // built-in site (unused with a configured host).
+    void create(const QRect& rect, BuiltInSite::Data data, CharacterSource source);
+    void destroy();
+    WebPanel* panel() const { return m_panel; }
+    // The characters completed in this run.
+    const RunRecord& runRecord() const { return m_record; }
+
+    // The character page is addressed once the character change has loaded the character
+    // (its stroke-order row decides f): a request waits for the event loop, and one
+    // pending request serves any number of changes.
+    void showCharacterPage();
+    // A checked character: into the run's record, and the result page to the panel.
+    void reportResult(const QByteArray& hanzi, const QByteArray& result, const QByteArray& wrongList,
+                      int strokeCount, const QList<QByteArray>& buttons);
+    // The help page in the browser: the program directory's own with the built-in site.
+    void openHelp(UrlOpener& browser, const QString& helpFile) const;
+
+private:
+    void showCharacterPageNow();
+
+    QWidget& m_host;
+    QString m_configuredHost;
+    WebPanel* m_panel = nullptr;
+    CharacterSource m_source;
+    RunRecord m_record;
+    bool m_characterPagePending = false;
+};
