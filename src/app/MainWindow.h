@@ -15,6 +15,8 @@
 //   MainWindowMedia.cpp     the feedback sounds' readiness, theme and music menus
 //   MainWindowWeb.cpp       what the web panel shows, result report, help page, closing credits
 //   MainWindowWriting.cpp   writing mode's switch and preferences
+//   MainWindowChild.cpp     the child playing, the change of child, the lock on the
+//                           teaching switches
 #include "AppPaths.h"
 #include "BoardView.h"
 #include "FlatButton.h"
@@ -46,6 +48,7 @@
 #include <vector>
 
 class AnimatedCursor;
+class QLabel;
 class QPainter;
 
 class MainWindow : public QDialog {
@@ -121,6 +124,28 @@ public:
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     void OnWritingToggle();
+
+    // ---- The child, the change of child, the switch lock (MainWindowChild.cpp) -------------
+    // Before start-up: the child who plays, shown by name and picture; canChange puts the
+    // button that goes back to the choice of child beside the title.
+    void SetChild(const QString& name, int picture, bool canChange);
+    // The change button: saves as the exit does, without the credits, and ends the run so
+    // that the application can start the next child.
+    void OnChangeChild();
+    bool ChangeChildRequested() const { return m_bChangeChild; }
+    // The lock: the check boxes, "换背景", "换音乐" and "选课本" ignore clicks and keys.
+    void SetSwitchesLocked(bool locked);
+    bool SwitchesLocked() const { return m_bSwitchesLocked; }
+    static bool IsTeachingSwitch(int controlId);
+    // The adults' menu behind a press of kAdultPressMs on the title.
+    void OpenAdultMenu(const QPoint& globalPos);
+    // Where the title is drawn; a long press there opens the adults' menu.
+    QRect TitleArea() const;
+    static constexpr int kAdultPressMs = 2000;
+    static constexpr int kLockCommand = 33001;
+    QWidget* ChangeChildButton() const;
+    QLabel* ChildNameLabel() const { return m_pChildName; }
+    QLabel* PadlockLabel() const { return m_pPadlock; }
 
     // ---- Layout, check boxes, painting (MainWindowScreen.cpp) -----------------------------
     void LayoutControls(int32_t W, int32_t H);
@@ -228,6 +253,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -307,6 +333,8 @@ private:
     // While a timed sequence runs, input to the play, the board and the buttons is dropped
     // (not queued); only the controls that end the program still work.
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
+    // A click, a key, a touch or a pen put down: what a child does to a control.
+    static bool IsPressOrKey(const QEvent* event);
     void FreeCharacter();
     // The board's requests reach the window, the media and the record.
     void WireBoard();
@@ -326,6 +354,23 @@ private:
     void ShowWritingMode(bool on);
     // The two switches writing makes moot rest while it is on.
     void EnableAssemblyBoxes(bool enabled);
+
+    // ---- The child and the lock (MainWindowChild.cpp) -------------------------------------
+    // The name, picture, change button and padlock where the layout puts them.
+    void PlaceChildControls();
+    // A click or key meant for a locked teaching switch.
+    bool IsDroppedByLock(QObject* target, QEvent* event) const;
+    QString m_childName;
+    int m_nChildPicture = 0;
+    bool m_bCanChangeChild = false;
+    bool m_bChangeChild = false;
+    bool m_bSwitchesLocked = false;
+    QLabel* m_pChildPicture = nullptr;
+    QLabel* m_pChildName = nullptr;
+    QLabel* m_pPadlock = nullptr;
+    FlatButton* m_pChangeChild = nullptr;
+    // The press on the title: its time stamp, while it lasts.
+    qint64 m_nTitlePressAt = -1;
 
     // Services the caller left null.
     std::unique_ptr<Clock> m_ownClock;

@@ -6,6 +6,8 @@
 #include "PlayPreferences.h"
 #include "ProgressFile.h"
 
+#include <QDir>
+
 namespace {
 
 QString LocalFile(const QByteArray& gbkPath)
@@ -132,6 +134,23 @@ void SettingsStore::setWritingMode(bool on) const
     FileError error;
     PlayPreferences::WriteWritingMode(file, on, &error);
     tell(m_notices.SaveFailed(file, error));
+}
+
+QString SettingsStore::sharedStateFile(const char* name) const
+{
+    if (m_paths.ProfileFolder().isEmpty())
+        return stateFile(name);
+    return QDir(m_paths.SharedStateDir()).filePath(QLatin1String(name));
+}
+
+bool SettingsStore::switchesLocked() const
+{
+    return PlayPreferences::ReadSwitchLock(sharedStateFile("mirelo.ini"));
+}
+
+bool SettingsStore::setSwitchesLocked(bool on) const
+{
+    return PlayPreferences::WriteSwitchLock(sharedStateFile("mirelo.ini"), on);
 }
 
 LearningRecord& SettingsStore::learningRecord()

@@ -70,6 +70,12 @@ public:
 
     bool writingMode() const;
     void setWritingMode(bool on) const;
+    // The adults' lock on the teaching switches: one for every child of the computer, in
+    // the preferences file of the shared state directory (the state directory itself when
+    // no child's folder is in use).
+    bool switchesLocked() const;
+    bool setSwitchesLocked(bool on) const;
+    QString sharedStateFile(const char* name) const;
 
     // The learning record of the state folder, opened on first use.
     LearningRecord& learningRecord();

@@ -120,3 +120,12 @@ QString AppPaths::StateFile(const QString& name) const
 {
     return QDir(m_stateDir).filePath(name);
 }
+
+AppPaths AppPaths::InProfile(const QString& folderName) const
+{
+    AppPaths p = *this;
+    p.m_sharedStateDir = SharedStateDir();
+    p.m_profileFolder = folderName;
+    p.m_stateDir = Clean(QDir(p.m_sharedStateDir).filePath(QStringLiteral("profiles/") + folderName));
+    return p;
+}

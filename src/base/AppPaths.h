@@ -76,9 +76,21 @@ public:
     // An absolute path in the state directory ("tamocf.cfg").
     QString StateFile(const QString& name) const;
 
+    // The same paths with the state of one child: the state directory becomes the folder
+    // `profiles/<folderName>` of the state directory chosen above, which stays reachable
+    // as SharedStateDir() (the list of children, the adults' settings). folderName is a
+    // name the program made itself, never a child's name.
+    AppPaths InProfile(const QString& folderName) const;
+    // The state directory the layout chose, whether or not a child's folder is in use.
+    QString SharedStateDir() const { return m_sharedStateDir.isEmpty() ? m_stateDir : m_sharedStateDir; }
+    // The child's folder name; empty without one.
+    QString ProfileFolder() const { return m_profileFolder; }
+
 private:
     Layout m_layout = Layout::Portable;
     QString m_dataDir;
     QString m_stateDir;
     QStringList m_configFiles;
+    QString m_sharedStateDir; // empty: the state directory itself
+    QString m_profileFolder;
 };

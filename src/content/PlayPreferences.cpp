@@ -10,7 +10,6 @@ namespace PlayPreferences {
 namespace {
 
 const QByteArray kGroup = QByteArrayLiteral("play");
-const QByteArray kKey = QByteArrayLiteral("writing_mode");
 // A preferences file is a few lines; a bigger one is not ours.
 constexpr qint64 kMaxFileSize = 256 * 1024;
 
@@ -62,7 +61,7 @@ QByteArray Ending(const QByteArray& line)
 
 } // namespace
 
-bool WritingModeIn(const QByteArray& ini)
+bool FlagIn(const QByteArray& ini, const QByteArray& key)
 {
     bool on = false;
     QByteArray group;
@@ -73,15 +72,15 @@ bool WritingModeIn(const QByteArray& ini)
             continue;
         }
         QByteArray value;
-        if (group == kGroup && KeyOf(line, &value) == kKey)
+        if (group == kGroup && KeyOf(line, &value) == key)
             on = value.compare("true", Qt::CaseInsensitive) == 0; // the last one counts
     }
     return on;
 }
 
-QByteArray WithWritingMode(const QByteArray& ini, bool on)
+QByteArray WithFlag(const QByteArray& ini, const QByteArray& key, bool on)
 {
-    const QByteArray setting = kKey + '=' + (on ? "true" : "false");
+    const QByteArray setting = key + '=' + (on ? "true" : "false");
     QList<QByteArray> lines = Lines(ini);
     QByteArray group;
     qsizetype header = -1;
@@ -94,7 +93,7 @@ QByteArray WithWritingMode(const QByteArray& ini, bool on)
                 header = &line - lines.data();
             continue;
         }
-        if (group == kGroup && KeyOf(line) == kKey) {
+        if (group == kGroup && KeyOf(line) == key) {
             line = setting + Ending(line);
             set = true;
         }
@@ -116,26 +115,56 @@ QByteArray WithWritingMode(const QByteArray& ini, bool on)
     return text;
 }
 
-bool ReadWritingMode(const QString& iniFile, FileError* error)
+bool WritingModeIn(const QByteArray& ini)
+{
+    return FlagIn(ini, kWritingMode);
+}
+
+QByteArray WithWritingMode(const QByteArray& ini, bool on)
+{
+    return WithFlag(ini, kWritingMode, on);
+}
+
+bool ReadFlag(const QString& iniFile, const QByteArray& key, FileError* error)
 {
     QByteArray text;
     const FileError e = RegularFile::ReadState(iniFile, kMaxFileSize, &text);
     if (error)
         *error = e;
-    return e.IsOk() && WritingModeIn(text);
+    return e.IsOk() && FlagIn(text, key);
 }
 
-bool WriteWritingMode(const QString& iniFile, bool on, FileError* error)
+bool WriteFlag(const QString& iniFile, const QByteArray& key, bool on, FileError* error)
 {
     QByteArray text;
     FileError e = RegularFile::ReadState(iniFile, kMaxFileSize, &text);
     if (e.kind == FileError::Kind::Missing)
         e = FileError::Ok();
     if (e.IsOk())
-        e = AtomicFile::Write(iniFile, WithWritingMode(text, on));
+        e = AtomicFile::Write(iniFile, WithFlag(text, key, on));
     if (error)
         *error = e;
     return e.IsOk();
+}
+
+bool ReadWritingMode(const QString& iniFile, FileError* error)
+{
+    return ReadFlag(iniFile, kWritingMode, error);
+}
+
+bool WriteWritingMode(const QString& iniFile, bool on, FileError* error)
+{
+    return WriteFlag(iniFile, kWritingMode, on, error);
+}
+
+bool ReadSwitchLock(const QString& iniFile, FileError* error)
+{
+    return ReadFlag(iniFile, kSwitchLock, error);
+}
+
+bool WriteSwitchLock(const QString& iniFile, bool on, FileError* error)
+{
+    return WriteFlag(iniFile, kSwitchLock, on, error);
 }
 
 } // namespace PlayPreferences

@@ -94,7 +94,7 @@ struct Bar {
 
 // A bar per day with the first, middle and last dates under it and the top value beside the
 // highest grid line.
-QByteArray BarChart(const char* id, const QList<Bar>& bars, const QList<QDate>& dates,
+QByteArray BarChart(const QByteArray& id, const QList<Bar>& bars, const QList<QDate>& dates,
                     const char* lowColour, const char* highColour, const QByteArray& unit,
                     double unitDivisor)
 {
@@ -106,7 +106,7 @@ QByteArray BarChart(const char* id, const QList<Bar>& bars, const QList<QDate>& 
     const double pitch = kChartWidth / qMax<qsizetype>(1, bars.size());
     const double width = pitch * 0.75;
 
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" id=\"" + QByteArray(id)
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" id=\"" + id
         + "\" viewBox=\"0 0 " + Num(kChartWidth) + ' ' + Num(kChartHeight)
         + "\" role=\"img\" preserveAspectRatio=\"xMidYMid meet\">";
     for (double f : {0.5, 1.0}) {
@@ -147,7 +147,7 @@ QByteArray BarChart(const char* id, const QList<Bar>& bars, const QList<QDate>& 
     return svg + "</svg>";
 }
 
-QByteArray DaysSection(const RecordSummary& s)
+QByteArray DaysSection(const RecordSummary& s, const QByteArray& idPrefix)
 {
     QList<Bar> bars;
     QList<QDate> dates;
@@ -161,8 +161,8 @@ QByteArray DaysSection(const RecordSummary& s)
         activeDays += d.attempts > 0 ? 1 : 0;
     }
     const RecordSummary::Day today = s.days.isEmpty() ? RecordSummary::Day{} : s.days.last();
-    QByteArray out = "<section id=\"practice\"><h2>每天拼的字</h2>";
-    out += BarChart("practice-chart", bars, dates, "#40a040", "#f08030", "个", 1);
+    QByteArray out = "<section id=\"" + idPrefix + "practice\"><h2>每天拼的字</h2>";
+    out += BarChart(idPrefix + "practice-chart", bars, dates, "#40a040", "#f08030", "个", 1);
     out += "<p class=\"legend\"><span class=\"key ok\">■</span>拼对 <span class=\"key no\">■</span>笔顺错了</p>";
     out += "<p>今天 <b class=\"today-count\">" + N(today.attempts) + "</b> 个字，拼对 <b>" + N(today.right)
         + "</b> 个</p>";
@@ -172,7 +172,7 @@ QByteArray DaysSection(const RecordSummary& s)
     return out + "</section>";
 }
 
-QByteArray TimeSection(const RecordSummary& s)
+QByteArray TimeSection(const RecordSummary& s, const QByteArray& idPrefix)
 {
     QList<Bar> bars;
     QList<QDate> dates;
@@ -183,8 +183,8 @@ QByteArray TimeSection(const RecordSummary& s)
         total += d.seconds;
     }
     const double today = s.days.isEmpty() ? 0 : s.days.last().seconds;
-    QByteArray out = "<section id=\"time\"><h2>每天用的时间</h2>";
-    out += BarChart("time-chart", bars, dates, "#1f4fa8", "#1f4fa8", "分", 60);
+    QByteArray out = "<section id=\"" + idPrefix + "time\"><h2>每天用的时间</h2>";
+    out += BarChart(idPrefix + "time-chart", bars, dates, "#1f4fa8", "#1f4fa8", "分", 60);
     out += "<p>今天 <b class=\"today-time\">" + Duration(today) + "</b>，" + N(s.days.size())
         + "天共 <b class=\"total-time\">" + Duration(total) + "</b></p>";
     out += "<p class=\"note\">从换上一个字到拼好它的时间。</p>";
@@ -199,9 +199,9 @@ QByteArray ShareBar(int part, int whole)
            "<rect width=\"" + Num(100 * f) + "\" height=\"6\" rx=\"3\" fill=\"#40a040\"/></svg>";
 }
 
-QByteArray BooksSection(const RecordSummary& s)
+QByteArray BooksSection(const RecordSummary& s, const QByteArray& idPrefix)
 {
-    QByteArray out = "<section id=\"books\"><h2>课本</h2>";
+    QByteArray out = "<section id=\"" + idPrefix + "books\"><h2>课本</h2>";
     if (s.books.isEmpty())
         out += "<p class=\"note\">还没有拼过课本里的字。</p>";
     for (const RecordSummary::Book& b : s.books) {
@@ -216,9 +216,10 @@ QByteArray BooksSection(const RecordSummary& s)
     return out + "</section>";
 }
 
-QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLookup& strokeOrder)
+QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLookup& strokeOrder,
+                       const QByteArray& idPrefix)
 {
-    QByteArray out = "<section id=\"hard\"><h2>最常拼错的字</h2>";
+    QByteArray out = "<section id=\"" + idPrefix + "hard\"><h2>最常拼错的字</h2>";
     if (s.hardest.isEmpty())
         out += "<p class=\"note\">还没有拼错过的字。</p>";
     for (const RecordSummary::Hard& h : s.hardest) {
@@ -249,7 +250,26 @@ QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLo
     return out + "</section>";
 }
 
-QByteArray Wrap(const QByteArray& body)
+// The period, the sections; element ids begin with idPrefix, so that several children's
+// sections can stand on one page.
+QByteArray Body(const RecordSummary& summary, const RecordReport::StrokeOrderLookup& strokeOrder,
+                const QByteArray& idPrefix)
+{
+    QByteArray body;
+    if (!summary.days.isEmpty())
+        body += "<p class=\"note period\">最近" + N(summary.days.size()) + "天：" + MonthDay(summary.days.first().date)
+            + "—" + MonthDay(summary.days.last().date) + "</p>";
+    if (summary.attempts == 0)
+        body += "<p class=\"note period empty\">还没有学习记录。拼好一个字，这里就记下来。</p>";
+    body += DaysSection(summary, idPrefix);
+    body += BooksSection(summary, idPrefix);
+    body += HardSection(summary, strokeOrder, idPrefix);
+    body += TimeSection(summary, idPrefix);
+    return body;
+}
+
+// wide: children side by side, as wide as the window.
+QByteArray Wrap(const QByteArray& body, bool wide = false)
 {
     return QByteArray("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"zh-CN\"><head>"
                       "<meta charset=\"utf-8\"/>"
@@ -279,7 +299,12 @@ QByteArray Wrap(const QByteArray& body)
           ".step{display:block}"
           "@media (min-width:560px){body{font-size:20px}h1{font-size:32px}h2{font-size:24px}"
           ".note,.legend{font-size:17px}.hz{font-size:56px}svg.step{width:48px;height:48px}}"
-          "</style></head><body>"
+          ".child-name{font-size:24px;color:#d2381e;text-align:center;margin:8px 0 0}"
+          ".children{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start}"
+          ".children .child{flex:1 1 0;min-width:300px}"
+          "body.wide{max-width:none}"
+          "</style></head><body"
+        + QByteArray(wide ? " class=\"wide\">" : ">")
         + body + "</body></html>\n";
 }
 
@@ -289,17 +314,23 @@ namespace RecordReport {
 
 QByteArray Page(const RecordSummary& summary, const StrokeOrderLookup& strokeOrder)
 {
+    return Wrap("<h1>学习记录</h1>" + Body(summary, strokeOrder, {}));
+}
+
+QByteArray ChildrenPage(const QList<Child>& children, const StrokeOrderLookup& strokeOrder)
+{
     QByteArray body = "<h1>学习记录</h1>";
-    if (!summary.days.isEmpty())
-        body += "<p class=\"note period\">最近" + N(summary.days.size()) + "天：" + MonthDay(summary.days.first().date)
-            + "—" + MonthDay(summary.days.last().date) + "</p>";
-    if (summary.attempts == 0)
-        body += "<p class=\"note period empty\">还没有学习记录。拼好一个字，这里就记下来。</p>";
-    body += DaysSection(summary);
-    body += BooksSection(summary);
-    body += HardSection(summary, strokeOrder);
-    body += TimeSection(summary);
-    return Wrap(body);
+    if (children.size() > 1)
+        body += "<div class=\"children\">";
+    for (int i = 0; i < children.size(); ++i) {
+        const Child& c = children[i];
+        body += "<div class=\"child\"><p class=\"child-name\">" + Esc(c.name) + "</p>";
+        body += Body(c.summary, strokeOrder, children.size() > 1 ? "c" + N(i + 1) + "-" : QByteArray());
+        body += "</div>";
+    }
+    if (children.size() > 1)
+        body += "</div>";
+    return Wrap(body, children.size() > 1);
 }
 
 QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, const StrokeOrderLookup& strokeOrder)
@@ -310,15 +341,32 @@ QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, 
 int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
               const QByteArray& dbPassword, const QDate& today)
 {
-    // Reading only: the report creates no record where there is none and sets none aside.
-    LearningRecord::Options reading;
-    reading.readOnly = true;
-    const LearningRecord record(recordFolder, {}, reading);
+    return WriteFile(file, QList<ChildFolder>{{QString(), recordFolder}}, programFolder, dbPassword, today);
+}
+
+int WriteFile(const QString& file, const QList<ChildFolder>& children, const QString& programFolder,
+              const QByteArray& dbPassword, const QDate& today)
+{
     const QByteArray database = Gbk::FromUnicode(QDir(programFolder).filePath(QStringLiteral("hz.mdb")));
-    const QByteArray html = Page(record.Attempts(), today, [&](const QByteArray& hanzi) {
+    const StrokeOrderLookup strokeOrder = [&](const QByteArray& hanzi) {
         const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, dbPassword, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
-    });
+    };
+    // Reading only: the report creates no record where there is none and sets none aside.
+    const auto attemptsIn = [](const QString& folder) {
+        LearningRecord::Options reading;
+        reading.readOnly = true;
+        return LearningRecord(folder, {}, reading).Attempts();
+    };
+    QByteArray html;
+    if (children.size() == 1 && children.first().name.isEmpty()) {
+        html = Page(attemptsIn(children.first().recordFolder), today, strokeOrder);
+    } else {
+        QList<Child> summaries;
+        for (const ChildFolder& c : children)
+            summaries.append({c.name, RecordSummary::Of(attemptsIn(c.recordFolder), today)});
+        html = ChildrenPage(summaries, strokeOrder);
+    }
     // Whole or not at all: a full disk leaves the previous report. The file is the user's
     // choice: a link they name leads to the file it names, which is replaced.
     const QFileInfo info(file);

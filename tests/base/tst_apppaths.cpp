@@ -220,6 +220,34 @@ private slots:
         QCOMPARE(AppPaths::CanWriteState(p), writable);
         QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+
+    void aChildsFolderLiesInTheChosenStateDirectory_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("portable") << true << "prog";
+        QTest::newRow("read-only program directory") << false << "home/.local/share/mirelo";
+    }
+    void aChildsFolderLiesInTheChosenStateDirectory()
+    {
+        QFETCH(bool, writable);
+        QFETCH(QString, state);
+        const AppPaths base = AppPaths::Decide(Env("prog", "prog", writable));
+        const AppPaths child = base.InProfile(QStringLiteral("child2"));
+        QCOMPARE(child.StateDir(), T(state + "/profiles/child2"));
+        QCOMPARE(child.StateFile(QStringLiteral("tamocf.cfg")), T(state + "/profiles/child2/tamocf.cfg"));
+        QCOMPARE(child.SharedStateDir(), T(state));
+        QCOMPARE(child.ProfileFolder(), QStringLiteral("child2"));
+        // The data, the settings files and the layout are the run's own.
+        QCOMPARE(child.DataDir(), base.DataDir());
+        QCOMPARE(child.ConfigFiles(), base.ConfigFiles());
+        QCOMPARE(child.GetLayout(), base.GetLayout());
+        // Without a child the shared state directory is the state directory.
+        QCOMPARE(base.SharedStateDir(), base.StateDir());
+        QCOMPARE(base.ProfileFolder(), QString());
+        // Another child of the same run: from the shared directory, not inside the first.
+        QCOMPARE(child.InProfile(QStringLiteral("child3")).StateDir(), T(state + "/profiles/child3"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppPaths)
