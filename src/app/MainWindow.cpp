@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "AnimatedCursor.h"
 #include "FontSetup.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
     if (m_ownScheduler)
         m_services.scheduler = m_ownScheduler.get();
     WireBoard();
+    m_settings.setTeller([this](const QString& text) { TellState(text); });
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
@@ -209,6 +211,8 @@ bool MainWindow::Start()
     // Layout, character buttons and the current lesson on them.
     LayoutControls(W, H);
     SetUpWriting();
+    SetSwitchesLocked(m_settings.switchesLocked());
+    PlaceChildControls();
 
     // Web panel on its start page.
     CreateWebPanel();
@@ -230,7 +234,7 @@ bool MainWindow::Start()
         return false; // the stroke-order database could not be opened
 
     // Caption; the lesson buttons show icons only.
-    setWindowTitle(QStringLiteral("Mirelo3.2"));
+    setWindowTitle(QStringLiteral(MIRELO_CAPTION));
     m_btnNext.SetShowText(false);
     m_btnPrev.SetShowText(false);
 
@@ -259,7 +263,13 @@ void MainWindow::Tell(const QByteArray& text)
     if (m_bEndingBySignal)
         std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
     else
-        m_services.messages->Show(this, text, QByteArrayLiteral("Mirelo3.2"));
+        m_services.messages->Show(this, text, QByteArrayLiteral(MIRELO_CAPTION));
+}
+
+void MainWindow::TellState(const QString& text)
+{
+    if (!text.isEmpty())
+        Tell(Gbk::FromUnicode(text));
 }
 
 void MainWindow::RestoreDisplayMode()
@@ -302,7 +312,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool MainWindow::filterInput(QObject* target, QEvent* event)
 {
-    if (IsDroppedWhileBusy(target, event))
+    if (IsDroppedWhileBusy(target, event) || IsDroppedByLock(target, event))
         return true;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
@@ -393,11 +403,26 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
     m_board.pointerMoved(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
 }
 
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the title may be an adult's long press (timed by the events themselves).
+    if (event->button() == Qt::LeftButton && TitleArea().contains(event->position().toPoint()))
+        m_nTitlePressAt = static_cast<qint64>(event->timestamp());
+    else
+        m_nTitlePressAt = -1;
+    QDialog::mousePressEvent(event);
+}
+
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
         m_board.pointerReleased(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
+        const qint64 pressedAt = m_nTitlePressAt;
+        m_nTitlePressAt = -1;
+        if (pressedAt >= 0 && TitleArea().contains(p)
+            && static_cast<qint64>(event->timestamp()) - pressedAt >= kAdultPressMs)
+            OpenAdultMenu(event->globalPosition().toPoint());
     }
     QDialog::mouseReleaseEvent(event);
 }
@@ -411,10 +436,8 @@ void MainWindow::paintEvent(QPaintEvent* event)
     paintScene(dc, event->region());
 }
 
-bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
+bool MainWindow::IsPressOrKey(const QEvent* event)
 {
-    if (!m_engine.Busy())
-        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -423,10 +446,16 @@ bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
     case QEvent::KeyRelease:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
-        break;
+        return true;
     default:
         return false;
     }
+}
+
+bool MainWindow::IsDroppedWhileBusy(QObject* target, QEvent* event) const
+{
+    if (!m_engine.Busy() || !IsPressOrKey(event))
+        return false;
     auto* w = qobject_cast<QWidget*>(target);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;

@@ -1,25 +1,25 @@
 #pragma once
-// The main window: covers the screen and owns the character, the controls, the media and
-// the web panel of a run. It is the front end of the play engine (Play::Engine): it turns
-// clicks, pointer moves and timer ticks into engine calls and carries out what the engine
-// asks for on its widgets. The rules live in the UI-free units of the other folders.
+// The main window: covers the screen, makes the controls, runs the start-up and the exit,
+// and wires its parts: BoardView (the pieces, the board and the engine's front end),
+// LessonStrip (the textbook and the character buttons), MediaDirector (music, sounds,
+// voice), WebPanelController (the web panel) and SettingsStore (the files kept for the
+// user). The rules live in the UI-free units of the other folders.
 //
 // The implementation is split by concern into MainWindow*.cpp files of this folder:
-//   MainWindow.cpp          construction, start-up, message filter, timers, exit
-//   MainWindowGlyph.cpp     glyph outlines, character load, contour drawing
-//   MainWindowPlay.cpp      carrying, the stroke-order check, hints, demonstration, change
-//   MainWindowScreen.cpp    layout, check boxes, painting, theme bitmap
+//   MainWindow.cpp          construction, wiring, start-up, message filter, timers, exit
+//   MainWindowGlyph.cpp     the character load
+//   MainWindowPlay.cpp      the switches, the character change, what the play asks of the window
+//   MainWindowScreen.cpp    layout, check boxes, painting, theme bitmap, the query API
 //   MainWindowCharData.cpp  stroke-order database, pinyin
-//   MainWindowLessons.cpp   textbooks, lessons, progress, settings, start help
-//   MainWindowMedia.cpp     music, feedback sounds, speech, theme and music menus
-//   MainWindowWeb.cpp       web panel, result report, help page, closing credits
-//   MainWindowWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
+//   MainWindowLessons.cpp   lessons, textbook choice, progress, settings, start help
+//   MainWindowMedia.cpp     the feedback sounds' readiness, theme and music menus
+//   MainWindowWeb.cpp       what the web panel shows, result report, help page, closing credits
+//   MainWindowWriting.cpp   writing mode's switch and preferences
+//   MainWindowChild.cpp     the child playing, the change of child, the lock on the
+//                           teaching switches
 #include "AppPaths.h"
 #include "BoardView.h"
-#include "StrokePiece.h"
 #include "FlatButton.h"
-#include "LessonButton.h"
-#include "ContourList.h"
 #include "ControlTable.h"
 #include "DisplayModes.h"
 #include "Engine.h"
@@ -48,10 +48,8 @@
 #include <vector>
 
 class AnimatedCursor;
-class WebPanel;
-class InkBoard;
+class QLabel;
 class QPainter;
-class StrokeMedians;
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -127,6 +125,28 @@ public:
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     void OnWritingToggle();
 
+    // ---- The child, the change of child, the switch lock (MainWindowChild.cpp) -------------
+    // Before start-up: the child who plays, shown by name and picture; canChange puts the
+    // button that goes back to the choice of child beside the title.
+    void SetChild(const QString& name, int picture, bool canChange);
+    // The change button: saves as the exit does, without the credits, and ends the run so
+    // that the application can start the next child.
+    void OnChangeChild();
+    bool ChangeChildRequested() const { return m_bChangeChild; }
+    // The lock: the check boxes, "换背景", "换音乐" and "选课本" ignore clicks and keys.
+    void SetSwitchesLocked(bool locked);
+    bool SwitchesLocked() const { return m_bSwitchesLocked; }
+    static bool IsTeachingSwitch(int controlId);
+    // The adults' menu behind a press of kAdultPressMs on the title.
+    void OpenAdultMenu(const QPoint& globalPos);
+    // Where the title is drawn; a long press there opens the adults' menu.
+    QRect TitleArea() const;
+    static constexpr int kAdultPressMs = 2000;
+    static constexpr int kLockCommand = 33001;
+    QWidget* ChangeChildButton() const;
+    QLabel* ChildNameLabel() const { return m_pChildName; }
+    QLabel* PadlockLabel() const { return m_pPadlock; }
+
     // ---- Layout, check boxes, painting (MainWindowScreen.cpp) -----------------------------
     void LayoutControls(int32_t W, int32_t H);
     void OnToggleSample();
@@ -159,8 +179,9 @@ public:
     void OnChooseBook();
     // 1 and the strip's lesson set when the progress file holds bookPath, else -1.
     int ReadProgress(const QByteArray& bookPath);
-    // Stores the lesson of a textbook: 1 overwritten, -1 appended or not stored.
-    int WriteProgress(const QByteArray& bookPath, int32_t lesson);
+    // Stores the lesson of a textbook; one that could not be stored is said on standard
+    // error (the child goes on playing).
+    ProgressFile::WriteResult WriteProgress(const QByteArray& bookPath, int32_t lesson);
     void WriteProgress() { WriteProgress(m_lessons.bookPath(), m_lessons.lessonIndex()); }
     void ApplySettings(bool fromFile);
     // 0, or -1 when the settings file could not be written (nothing is saved then).
@@ -190,7 +211,62 @@ public:
     void OnHelpButton();
     void ShowCredits();
 
-    // ---- State (declaration order of the data model) -----------------------------------
+    // ---- What the window shows, as queries (the setters plant a state for tests) ----------
+    // The character in play (GBK, up to 3 bytes), its pinyin and tone, its stroke order.
+    QByteArray Character() const;
+    void SetCharacter(const QByteArray& gbk);
+    QByteArray Pinyin() const;
+    QByteArray Tone() const;
+    void SetPinyin(const QByteArray& pinyin, const QByteArray& tone);
+    const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
+    void SetStrokeOrder(const QByteArray& order) { m_strStrokeOrder = order; }
+    // The display switches' flags (0 off, 1 on; sample, grid, underlay, pinyin).
+    int32_t DisplayFlag(SwitchId id) const;
+    void SetDisplayFlag(SwitchId id, int32_t flag);
+    // The areas of the window that no part owns.
+    const RECT& LabelArea() const { return m_rcLabel; }
+    const RECT& PinyinArea() const { return m_rcPinyin; }
+    void SetPinyinArea(const RECT& area) { m_rcPinyin = area; }
+    const RECT& PanelArea() const { return m_rcPanel; }
+    const RECT& WebArea() const { return m_rcWeb; }
+    // The theme bitmap's file (GBK) and the bitmap.
+    const QByteArray& ThemePath() const { return m_strThemePath; }
+    void SetThemePath(const QByteArray& path) { m_strThemePath = path; }
+    const QPixmap& ThemeBitmap() const { return m_bmpBackground; }
+    // Ready from start-up to the exit: only then do the character buttons paint.
+    bool IsReady() const { return m_bReady == 1; }
+    void SetReady(bool ready) { m_bReady = ready ? 1 : 0; }
+    // The start-up's progress lookup: 1 found, -1 not (0 before start-up).
+    int32_t SavedProgress() const { return m_nSavedIndex; }
+    void SetSavedProgress(int32_t found) { m_nSavedIndex = found; }
+    // An owner-drawn push button by its control id (null for any other id).
+    FlatButton* Button(int id) const { return qobject_cast<FlatButton*>(Control(id)); }
+    // The program's cursors (null where its file could not be read), and the window's now.
+    enum class CursorKind { Normal, Move, OnPiece };
+    AnimatedCursor* Cursor(CursorKind kind) const;
+    AnimatedCursor* CurrentCursor() const { return m_hCurCurrent; }
+    // Lets a cursor go, as if its file could not be read (the pieces then show the hand).
+    void ForgetCursor(CursorKind kind);
+    // Whether the exit shows the closing credits.
+    void SetSkipCredits(bool skip) { m_services.skipCredits = skip; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+public:
+    void reject() override; // the dialog's own Escape handling: never closes the window
+    void done(int result) override;
+
+private:
+    // ---- State -----------------------------------------------------------------------------
     QByteArray m_strStrokeOrder;
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
@@ -230,21 +306,6 @@ public:
     // Whether the display mode was switched at start-up (restored at exit only then).
     bool m_bDisplaySwitched = false;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-public:
-    void reject() override; // the dialog's own Escape handling: never closes the window
-    void done(int result) override;
-
-private:
     // ---- Review book (MainWindowLessons.cpp) ----------------------------------------------
     // The clock's day, for the review book and the report.
     QDate Today() const;
@@ -272,6 +333,8 @@ private:
     // While a timed sequence runs, input to the play, the board and the buttons is dropped
     // (not queued); only the controls that end the program still work.
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
+    // A click, a key, a touch or a pen put down: what a child does to a control.
+    static bool IsPressOrKey(const QEvent* event);
     void FreeCharacter();
     // The board's requests reach the window, the media and the record.
     void WireBoard();
@@ -281,6 +344,8 @@ private:
     void RestoreDisplayMode();
     // A message of the program's own; while a signal ends the program, standard error only.
     void Tell(const QByteArray& text);
+    // Tells a state file's problem, when there is one to tell.
+    void TellState(const QString& text);
 
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     // Start-up: the ink board over the board, the centre lines, the mode as last left.
@@ -289,6 +354,23 @@ private:
     void ShowWritingMode(bool on);
     // The two switches writing makes moot rest while it is on.
     void EnableAssemblyBoxes(bool enabled);
+
+    // ---- The child and the lock (MainWindowChild.cpp) -------------------------------------
+    // The name, picture, change button and padlock where the layout puts them.
+    void PlaceChildControls();
+    // A click or key meant for a locked teaching switch.
+    bool IsDroppedByLock(QObject* target, QEvent* event) const;
+    QString m_childName;
+    int m_nChildPicture = 0;
+    bool m_bCanChangeChild = false;
+    bool m_bChangeChild = false;
+    bool m_bSwitchesLocked = false;
+    QLabel* m_pChildPicture = nullptr;
+    QLabel* m_pChildName = nullptr;
+    QLabel* m_pPadlock = nullptr;
+    FlatButton* m_pChangeChild = nullptr;
+    // The press on the title: its time stamp, while it lasts.
+    qint64 m_nTitlePressAt = -1;
 
     // Services the caller left null.
     std::unique_ptr<Clock> m_ownClock;

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "TextbookChooser.h"
 #include "WebPanel.h"
@@ -14,11 +15,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
+const QByteArray kCaption = QByteArrayLiteral(MIRELO_CAPTION);
 
 QString LocalFile(const QByteArray& gbkPath)
 {
@@ -95,7 +97,9 @@ std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& sh
         QList<QByteArray> due;
         for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(m_settings.learningRecord().Attempts(), Today()))
             due.append(c.hanzi);
-        book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"));
+        FileError error;
+        book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"), &error);
+        m_settings.tellSaveFailed(LocalFile(book.path), error);
     }
     return {book.path, ReviewBook::Title(book)};
 }
@@ -111,9 +115,14 @@ int MainWindow::ReadProgress(const QByteArray& bookPath)
     return found;
 }
 
-int MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
+ProgressFile::WriteResult MainWindow::WriteProgress(const QByteArray& bookPath, int32_t lesson)
 {
-    return m_settings.writeProgress(bookPath, lesson);
+    const ProgressFile::WriteResult result = m_settings.writeProgress(bookPath, lesson);
+    if (result == ProgressFile::WriteResult::Failed)
+        std::fprintf(stderr, "mirelo: the lesson reached in %s could not be saved in %s\n",
+                     Gbk::ToUnicode(bookPath).toUtf8().constData(),
+                     QFile::encodeName(m_settings.stateFile("xxjd.cfg")).constData());
+    return result;
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -155,8 +164,17 @@ int MainWindow::WriteSettings()
     // A path the field cannot hold is replaced by that field's default, never cut.
     const SettingsPaths paths{m_strThemePath, m_media.musicFile(), m_media.rightFile(),
                               m_media.errorFile(), m_lessons.bookPath()};
-    if (!m_settings.write(record, paths)) {
-        Tell(QByteArrayLiteral("can't open zhe file"));
+    FileError error;
+    if (!m_settings.write(record, paths, &error)) {
+        // A file that cannot even be created has its own old message; a write that fails
+        // later (a full disk) or a refused path says what happened.
+        const bool notCreated = error.kind == FileError::Kind::Missing
+            || (error.kind == FileError::Kind::System
+                && (error.code == EACCES || error.code == EPERM || error.code == EROFS || error.code == ENOTDIR));
+        if (notCreated)
+            Tell(QByteArrayLiteral("can't open zhe file"));
+        else
+            m_settings.tellSaveFailed(m_settings.stateFile("tamocf.cfg"), error);
         return -1;
     }
     WriteProgress();

@@ -6,6 +6,8 @@
 #include "PlayPreferences.h"
 #include "ProgressFile.h"
 
+#include <QDir>
+
 namespace {
 
 QString LocalFile(const QByteArray& gbkPath)
@@ -55,7 +57,9 @@ bool SettingsStore::read()
     const QString file = m_paths.StateDir() != m_paths.DataDir()
         ? m_paths.StateFile(QStringLiteral("tamocf.cfg"))
         : QStringLiteral("tamocf.cfg");
-    const bool read = SettingsFile::Read(file, record);
+    FileError error;
+    const bool read = SettingsFile::Read(file, record, &error);
+    tell(m_notices.ReadFailed(file, error));
     m_recordBytes = SettingsFile::ToBytes(record);
     return read;
 }
@@ -70,10 +74,21 @@ SettingsPaths SettingsStore::defaultPaths() const
     return SettingsFile::Defaults(m_programDir);
 }
 
-bool SettingsStore::write(SettingsRecord switches, const SettingsPaths& paths) const
+bool SettingsStore::write(SettingsRecord switches, const SettingsPaths& paths, FileError* error) const
 {
     SettingsFile::SetPaths(switches, paths, defaultPaths());
-    return SettingsFile::Write(stateFile("tamocf.cfg"), switches);
+    return SettingsFile::Write(stateFile("tamocf.cfg"), switches, {}, error);
+}
+
+void SettingsStore::tellSaveFailed(const QString& file, const FileError& error) const
+{
+    tell(m_notices.SaveFailed(file, error));
+}
+
+void SettingsStore::tell(const QString& text) const
+{
+    if (m_tell && !text.isEmpty())
+        m_tell(text);
 }
 
 int SettingsStore::readProgress(const QByteArray& bookPath, int32_t* lesson) const
@@ -82,7 +97,9 @@ int SettingsStore::readProgress(const QByteArray& bookPath, int32_t* lesson) con
         return -1;
     ProgressRecord record = ProgressFile::MakeRecord(bookPath, 0);
     const QString file = stateFile("xxjd.cfg");
-    int found = ProgressFile::Read(file, record);
+    FileError error;
+    int found = ProgressFile::Read(file, record, &error);
+    tell(m_notices.ReadFailed(file, error));
     if (found != 1)
         found = PathRelocation::ReadMovedProgress(file, bookPath, m_programDir, &record.nLesson);
     if (found == 1)
@@ -90,22 +107,50 @@ int SettingsStore::readProgress(const QByteArray& bookPath, int32_t* lesson) con
     return found;
 }
 
-int SettingsStore::writeProgress(const QByteArray& bookPath, int32_t lesson) const
+ProgressFile::WriteResult SettingsStore::writeProgress(const QByteArray& bookPath, int32_t lesson) const
 {
     // Cut, the path would name another file.
     if (!ProgressFile::Fits(bookPath))
-        return -1;
-    return ProgressFile::Write(stateFile("xxjd.cfg"), ProgressFile::MakeRecord(bookPath, lesson));
+        return ProgressFile::WriteResult::Failed;
+    const QString file = stateFile("xxjd.cfg");
+    FileError error;
+    const ProgressFile::WriteResult written = ProgressFile::Write(file, ProgressFile::MakeRecord(bookPath, lesson), {}, &error);
+    tell(m_notices.SaveFailed(file, error));
+    return written;
 }
 
 bool SettingsStore::writingMode() const
 {
-    return PlayPreferences::ReadWritingMode(stateFile("mirelo.ini"));
+    const QString file = stateFile("mirelo.ini");
+    FileError error;
+    const bool on = PlayPreferences::ReadWritingMode(file, &error);
+    tell(m_notices.ReadFailed(file, error));
+    return on;
 }
 
 void SettingsStore::setWritingMode(bool on) const
 {
-    PlayPreferences::WriteWritingMode(stateFile("mirelo.ini"), on);
+    const QString file = stateFile("mirelo.ini");
+    FileError error;
+    PlayPreferences::WriteWritingMode(file, on, &error);
+    tell(m_notices.SaveFailed(file, error));
+}
+
+QString SettingsStore::sharedStateFile(const char* name) const
+{
+    if (m_paths.ProfileFolder().isEmpty())
+        return stateFile(name);
+    return QDir(m_paths.SharedStateDir()).filePath(QLatin1String(name));
+}
+
+bool SettingsStore::switchesLocked() const
+{
+    return PlayPreferences::ReadSwitchLock(sharedStateFile("mirelo.ini"));
+}
+
+bool SettingsStore::setSwitchesLocked(bool on) const
+{
+    return PlayPreferences::WriteSwitchLock(sharedStateFile("mirelo.ini"), on);
 }
 
 LearningRecord& SettingsStore::learningRecord()

@@ -1,22 +1,26 @@
 // Mirelo: children assemble Chinese characters from their strokes.
 #include "AppPaths.h"
 #include "ChineseTranslations.h"
+#include "CommandLine.h"
 #include "MireloApplication.h"
 #include "FontSetup.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "MediaControl.h"
+#include "MessageBoxes.h"
+#include "ProgramCaption.h"
 #include "PinyinIndex.h"
-#include "RecordReport.h"
+#include "Profiles.h"
+#include "SignalWatchdog.h"
 #include "Speech.h"
+#include "StateNotices.h"
 #include "StrokeOrderDb.h"
 #include "WebSetup.h"
 
 #include <QApplication>
 #include <QDate>
-
-#include <cstdio>
-#include <cstring>
+#include <QFileInfo>
+#include <QTextStream>
 
 #include <thread>
 
@@ -24,6 +28,14 @@ int main(int argc, char* argv[])
 {
     // The user's own data directory (~/.local/share/mirelo) is named after the application.
     QCoreApplication::setApplicationName(QStringLiteral("mirelo"));
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    CommandLine::Request request = CommandLine::Parse(args);
+    // A report's file is named from where the adult is, before the data directory becomes
+    // the current one.
+    if (!request.reportFile.isEmpty())
+        request.reportFile = QFileInfo(request.reportFile).absoluteFilePath();
     // Where the data is read and the state written, decided once; the data directory
     // becomes the current directory.
     AppPaths::Install(AppPaths::Detect());
@@ -31,18 +43,18 @@ int main(int argc, char* argv[])
     // The program's fonts must be known before Qt reads the font configuration.
     FontSetup::RegisterProgramFonts(paths.DataFile(QStringLiteral("fonts")));
 
-    // "--report FILE": the learning report as one HTML file, without a window.
-    if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
-        if (argc != 3) {
-            std::fprintf(stderr, "usage: mirelo --report FILE\n");
-            return 2;
-        }
+    // The adults' requests: children's profiles and the learning report, without a window.
+    if (request.action != CommandLine::Action::Start) {
         QCoreApplication app(argc, argv);
-        // The database key, like every installation setting, comes from where the run's
-        // paths say (the system's and the user's settings when installed).
-        return RecordReport::WriteFile(QString::fromLocal8Bit(argv[2]), paths.StateDir(), paths.DataDir(),
-                                       InstallConfig::Load(paths.ConfigFiles()).dbPassword,
-                                       QDate::currentDate());
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return CommandLine::Run(request, paths, QDate::currentDate(), out, err);
+    }
+    // "--profile NAME": that child plays from the start, without the choice of child.
+    if (!request.profile.isEmpty() && !Profiles(paths.SharedStateDir()).Find(request.profile)) {
+        QTextStream(stderr) << "mirelo: --profile " << request.profile << ": "
+                            << Profiles::Describe(Profiles::Result::NotFound) << "\n";
+        return 2;
     }
     // The stroke-order database's key takes tens of milliseconds to derive: that work runs
     // beside the start-up, and the first character's lookup finds the connection open.
@@ -56,6 +68,8 @@ int main(int argc, char* argv[])
         PinyinIndex::Resource();
     });
     MireloApplication::InstallSignalHandlers();
+    // A signal the event loop cannot take up still ends the program (SignalWatchdog).
+    SignalWatchdog::Start();
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
     WebSetup::BeforeApplication();
@@ -64,8 +78,12 @@ int main(int argc, char* argv[])
     ChineseTranslations::Install(app);
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
+    // Progress, settings and results would be lost without a word until the exit.
+    if (!AppPaths::CanWriteState(paths))
+        QtMessageBoxes().Show(nullptr, Gbk::FromUnicode(StateNotices::FolderText(paths.StateDir())),
+                              QByteArrayLiteral(MIRELO_CAPTION));
     MireloApplication theApp;
-    const int result = theApp.run();
+    const int result = theApp.run(request.profile);
     // Start-up may end before the threads beside it have: they go before the statics do.
     engines.join();
     StrokeOrderDb::FinishBackground();

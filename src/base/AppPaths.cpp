@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Where the package puts the data and the installation settings, seen from the directory
@@ -84,9 +85,18 @@ bool AppPaths::Install(const AppPaths& paths)
 {
     Installed() = paths;
     bool ok = QDir::setCurrent(paths.m_dataDir);
-    if (paths.m_stateDir != paths.m_dataDir && !QDir().mkpath(paths.m_stateDir))
+    if (paths.m_stateDir != paths.m_dataDir && (paths.m_stateDir.isEmpty() || !QDir().mkpath(paths.m_stateDir)))
         ok = false;
     return ok;
+}
+
+bool AppPaths::CanWriteState(const AppPaths& paths)
+{
+    if (paths.m_stateDir.isEmpty())
+        return false;
+    const QByteArray dir = QFile::encodeName(paths.m_stateDir);
+    struct stat st {};
+    return ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.constData(), W_OK | X_OK) == 0;
 }
 
 void AppPaths::Uninstall()
@@ -109,4 +119,13 @@ QString AppPaths::DataFile(const QString& relative) const
 QString AppPaths::StateFile(const QString& name) const
 {
     return QDir(m_stateDir).filePath(name);
+}
+
+AppPaths AppPaths::InProfile(const QString& folderName) const
+{
+    AppPaths p = *this;
+    p.m_sharedStateDir = SharedStateDir();
+    p.m_profileFolder = folderName;
+    p.m_stateDir = Clean(QDir(p.m_sharedStateDir).filePath(QStringLiteral("profiles/") + folderName));
+    return p;
 }

@@ -56,6 +56,9 @@ public:
     // cannot be entered or the state directory cannot be made; the paths are installed all
     // the same, so a failing write shows as it would in a read-only program directory.
     static bool Install(const AppPaths& paths);
+    // Whether the state directory is a folder the program can write into (false for one
+    // that is missing, a file, a loop of links, read-only, or unnamed when HOME is unset).
+    static bool CanWriteState(const AppPaths& paths);
     // Back to no installed paths (tests).
     static void Uninstall();
     // The paths installed at start-up. Before Install (tests, tools) the portable layout of
@@ -73,9 +76,21 @@ public:
     // An absolute path in the state directory ("tamocf.cfg").
     QString StateFile(const QString& name) const;
 
+    // The same paths with the state of one child: the state directory becomes the folder
+    // `profiles/<folderName>` of the state directory chosen above, which stays reachable
+    // as SharedStateDir() (the list of children, the adults' settings). folderName is a
+    // name the program made itself, never a child's name.
+    AppPaths InProfile(const QString& folderName) const;
+    // The state directory the layout chose, whether or not a child's folder is in use.
+    QString SharedStateDir() const { return m_sharedStateDir.isEmpty() ? m_stateDir : m_sharedStateDir; }
+    // The child's folder name; empty without one.
+    QString ProfileFolder() const { return m_profileFolder; }
+
 private:
     Layout m_layout = Layout::Portable;
     QString m_dataDir;
     QString m_stateDir;
     QStringList m_configFiles;
+    QString m_sharedStateDir; // empty: the state directory itself
+    QString m_profileFolder;
 };

@@ -1,5 +1,7 @@
 #include "InstallConfig.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QList>
 
@@ -43,9 +45,10 @@ InstallConfig InstallConfig::Load(const QStringList& paths)
 {
     InstallConfig cfg;
     for (const QString& path : paths) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            cfg = Parse(file.readAll(), cfg);
+        // A settings file is a few lines; a FIFO or a device in its place is not read.
+        QByteArray text;
+        if (RegularFile::ReadAll(path, 1024 * 1024, &text).IsOk()) {
+            cfg = Parse(text, cfg);
             cfg.loaded = true;
         }
     }

@@ -12,5 +12,7 @@ void QtMessageBoxes::Show(QWidget* parent, const QByteArray& text, const QByteAr
     std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
     QMessageBox box(QMessageBox::NoIcon, Gbk::ToUnicode(caption), Gbk::ToUnicode(text),
                     QMessageBox::Ok, parent);
+    // A file name in the text is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

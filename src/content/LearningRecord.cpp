@@ -10,11 +10,19 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <sys/stat.h>
 
 namespace {
 
-constexpr const char* kSchema =
+// Each numbered step brings a record of version n (its PRAGMA user_version) to n + 1. A
+// step only adds: tables, and columns that are nullable or have a default, so that the rows
+// written before it keep reading and an older program can still write its own columns.
+// Records written before versions were counted are version 0 with their table in place.
+constexpr const char* kMigrations[] = {
+    // 0 -> 1: the attempts table.
     "CREATE TABLE IF NOT EXISTS attempts("
     " id INTEGER PRIMARY KEY,"
     " time INTEGER NOT NULL,"          // seconds since 1970-01-01 UTC
@@ -28,24 +36,57 @@ constexpr const char* kSchema =
     " hints INTEGER NOT NULL,"
     " stroke_by_stroke INTEGER NOT NULL,"
     " refused_picks INTEGER NOT NULL,"
-    " seconds REAL NOT NULL);";
+    " seconds REAL NOT NULL);",
+};
+static_assert(sizeof kMigrations / sizeof kMigrations[0] == LearningRecord::kVersion,
+              "one step for each version");
+
+// The columns a row is written with, and what a column missing from an older or edited
+// record is added as.
+struct Column {
+    const char* name;
+    const char* added;
+};
+constexpr Column kWritten[] = {
+    {"time", nullptr}, // without these three the table is not a learning record
+    {"hanzi", nullptr},
+    {"result", nullptr},
+    {"textbook", "TEXT NOT NULL DEFAULT ''"},
+    {"lesson", "INTEGER NOT NULL DEFAULT 0"},
+    {"mode", "TEXT NOT NULL DEFAULT 'assemble'"},
+    {"wrong", "TEXT NOT NULL DEFAULT ''"},
+    {"demonstrated", "INTEGER NOT NULL DEFAULT 0"},
+    {"hints", "INTEGER NOT NULL DEFAULT 0"},
+    {"stroke_by_stroke", "INTEGER NOT NULL DEFAULT 0"},
+    {"refused_picks", "INTEGER NOT NULL DEFAULT 0"},
+    {"seconds", "REAL NOT NULL DEFAULT 0"},
+};
 
 constexpr const char* kColumns =
     "time,textbook,lesson,hanzi,mode,result,wrong,demonstrated,hints,stroke_by_stroke,"
     "refused_picks,seconds";
 
-// A second copy of the program may be writing a row; waiting longer would stall play.
-constexpr int kBusyTimeoutMs = 200;
+// The write of the rows waiting in memory at the end may wait longer than one during play.
+constexpr int kLastWaitMs = 2000;
 
 QByteArray Utf8(const QByteArray& gbk)
 {
     return Gbk::ToUnicode(gbk).toUtf8();
 }
 
+int Primary(int rc)
+{
+    return rc & 0xff;
+}
+
 bool IsDamage(int rc)
 {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return Primary(rc) == SQLITE_CORRUPT || Primary(rc) == SQLITE_NOTADB;
+}
+
+bool IsBusy(int rc)
+{
+    return Primary(rc) == SQLITE_BUSY || Primary(rc) == SQLITE_LOCKED;
 }
 
 void ToStandardError(const QString& text)
@@ -57,12 +98,21 @@ void ToStandardError(const QString& text)
 } // namespace
 
 struct LearningRecord::Impl {
+    enum class Opened { Yes, Busy, Damaged, Foreign, Refused, Failed, Missing };
+
     QString directory;
     QString path;
     Messages messages;
+    Options options;
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     QString why; // the engine's text for the last failure
+    int rc = SQLITE_OK; // the code of the last failure
+    bool busy = false;  // the record was held by another program at the last try
+    bool unusable = false; // neither the record nor a fresh one could be started
+    QList<Attempt> waiting; // rows for a busy record, oldest first
+    bool toldBusy = false;
+    bool toldDamagedRow = false;
 
     void Say(const QString& text) const { messages ? messages(text) : ToStandardError(text); }
 
@@ -71,29 +121,36 @@ struct LearningRecord::Impl {
         return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     }
 
-    bool Exec(const char* sql)
+    bool Failed(int code)
     {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
-            return true;
+        rc = code;
         why = EngineText();
         return false;
     }
 
-    // The first column of the first row of a statement, or an empty text on failure.
+    bool Exec(const char* sql)
+    {
+        const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return code == SQLITE_OK || Failed(code);
+    }
+
+    // The first column of the first row of a statement (empty when there is none).
     bool FirstText(const char* sql, QByteArray* text)
     {
         sqlite3_stmt* stmt = nullptr;
-        bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
-        if (ok) {
-            const int rc = sqlite3_step(stmt);
-            ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-            if (rc == SQLITE_ROW) {
+        int code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(stmt);
+            if (code == SQLITE_ROW) {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
                 *text = t ? QByteArray(t) : QByteArray();
+                code = SQLITE_OK;
+            } else if (code == SQLITE_DONE) {
+                text->clear();
+                code = SQLITE_OK;
             }
         }
-        if (!ok)
-            why = EngineText();
+        const bool ok = code == SQLITE_OK || Failed(code);
         sqlite3_finalize(stmt);
         return ok;
     }
@@ -106,59 +163,197 @@ struct LearningRecord::Impl {
         db = nullptr;
     }
 
-    bool Open()
+    // The attempts table's columns: name -> whether it must be given (NOT NULL without a
+    // default, not the row id). False when they cannot be read.
+    bool TableColumns(QHash<QByteArray, bool>* columns)
     {
-        if (!QDir().mkpath(directory)) {
-            why = QStringLiteral("its folder cannot be created");
-            return false;
+        columns->clear();
+        sqlite3_stmt* stmt = nullptr;
+        int code = sqlite3_prepare_v2(db, "PRAGMA table_info(attempts);", -1, &stmt, nullptr);
+        while (code == SQLITE_OK && (code = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            const bool required = sqlite3_column_int(stmt, 3) != 0 && sqlite3_column_type(stmt, 4) == SQLITE_NULL
+                && sqlite3_column_int(stmt, 5) == 0;
+            columns->insert(name, required);
+            code = SQLITE_OK;
         }
-        const QByteArray local = QFile::encodeName(path);
-        // One thread uses the connection: no locking around each call.
-        if (sqlite3_open_v2(local.constData(), &db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            why = EngineText();
-            Close();
-            return false;
-        }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        // The first statement reads the file: a file that is no database fails here. Only a
-        // committed row reaches the log, and a quit of the process keeps what the system
-        // has been given, so the log is not flushed to the disk at every row.
-        QByteArray mode;
-        QByteArray check;
-        bool ok = FirstText("PRAGMA journal_mode=WAL;", &mode) && Exec("PRAGMA synchronous=NORMAL;")
-            && FirstText("PRAGMA quick_check;", &check);
-        if (ok && check != "ok") {
-            why = QString::fromUtf8(check); // the first problem found, e.g. a missing page
-            ok = false;
-        }
-        ok = ok && Exec(kSchema)
-            && sqlite3_prepare_v2(db,
-                                  "INSERT INTO attempts(time,textbook,lesson,hanzi,mode,result,"
-                                  "wrong,demonstrated,hints,stroke_by_stroke,refused_picks,seconds)"
-                                  " VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12);",
-                                  -1, &insert, nullptr) == SQLITE_OK;
-        if (!ok) {
-            if (why.isEmpty())
-                why = EngineText();
-            Close();
-        }
-        return ok;
+        sqlite3_finalize(stmt);
+        return code == SQLITE_DONE || code == SQLITE_OK || Failed(code);
     }
 
-    // Renames the unusable file (and its log) aside; false when there was none or the
-    // rename failed.
+    // A column of another program's making that every row must give cannot take this
+    // program's rows: the table is rebuilt with it optional, all rows kept.
+    bool MakeOptional(const QHash<QByteArray, bool>& columns)
+    {
+        QByteArrayList extra;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            const bool ours = std::any_of(std::begin(kWritten), std::end(kWritten),
+                                          [&](const Column& c) { return it.key() == c.name; });
+            if (!ours && it.key() != "id")
+                extra.append(it.key());
+        }
+        QByteArray create = kMigrations[0];
+        create.replace("CREATE TABLE IF NOT EXISTS attempts(", "CREATE TABLE attempts(");
+        QByteArray all = QByteArray("id,") + kColumns;
+        for (const QByteArray& name : extra) {
+            const QByteArray quoted = '"' + QByteArray(name).replace('"', "\"\"") + '"';
+            create.insert(create.size() - 2, "," + quoted);
+            all += "," + quoted;
+        }
+        return Exec("ALTER TABLE attempts RENAME TO attempts_before;") && Exec(create.constData())
+            && Exec(("INSERT INTO attempts(" + all + ") SELECT " + all + " FROM attempts_before;").constData())
+            && Exec("DROP TABLE attempts_before;");
+    }
+
+    static bool MissesColumns(const QHash<QByteArray, bool>& columns)
+    {
+        return std::any_of(std::begin(kWritten), std::end(kWritten),
+                           [&](const Column& c) { return !columns.contains(c.name); });
+    }
+
+    // Whether a column this program does not write must be given by every row.
+    static bool BlocksRows(const QHash<QByteArray, bool>& columns)
+    {
+        const QByteArrayList written = QByteArray(kColumns).split(',');
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            if (it.value() && !written.contains(it.key()))
+                return true;
+        return false;
+    }
+
+    // Brings the record to kVersion and makes sure this program's rows fit its table.
+    // Writes only when something is to change.
+    Opened Migrate()
+    {
+        QByteArray text;
+        if (!FirstText("PRAGMA user_version;", &text))
+            return Classify();
+        const int version = qMax(0, text.toInt());
+        QHash<QByteArray, bool> columns;
+        if (!TableColumns(&columns))
+            return Classify();
+        if (!columns.isEmpty())
+            for (const char* key : {"time", "hanzi", "result"})
+                if (!columns.contains(key))
+                    return Opened::Foreign;
+        // A file without the table (a new one) takes every step.
+        const int from = columns.isEmpty() ? 0 : version;
+        if (from >= kVersion && !MissesColumns(columns) && !BlocksRows(columns))
+            return Opened::Yes;
+
+        if (!Exec("BEGIN IMMEDIATE;"))
+            return Classify();
+        bool ok = true;
+        for (int v = from; ok && v < kVersion; ++v)
+            ok = Exec(kMigrations[v]);
+        ok = ok && TableColumns(&columns);
+        for (const Column& c : kWritten) {
+            if (ok && !columns.contains(c.name) && c.added)
+                ok = Exec((QByteArray("ALTER TABLE attempts ADD COLUMN ") + c.name + ' ' + c.added + ';').constData());
+        }
+        ok = ok && TableColumns(&columns);
+        if (ok && BlocksRows(columns))
+            ok = MakeOptional(columns);
+        if (ok && version < kVersion)
+            ok = Exec(("PRAGMA user_version=" + QByteArray::number(kVersion) + ';').constData());
+        ok = ok && Exec("COMMIT;");
+        if (!ok) {
+            const int failure = rc;
+            const QString text = why;
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            rc = failure;
+            why = text;
+            return Classify();
+        }
+        return Opened::Yes;
+    }
+
+    Opened Classify() const
+    {
+        if (IsBusy(rc))
+            return Opened::Busy;
+        if (IsDamage(rc))
+            return Opened::Damaged;
+        return Opened::Failed;
+    }
+
+    Opened Open()
+    {
+        why.clear();
+        rc = SQLITE_OK;
+        const QByteArray local = QFile::encodeName(path);
+        // The record's place must hold a regular file or nothing: the engine would follow
+        // a link, and a FIFO would stop the program at its open.
+        struct stat st {};
+        if (::lstat(local.constData(), &st) == 0) {
+            if (!S_ISREG(st.st_mode)) {
+                why = QStringLiteral("it is not a regular file");
+                return Opened::Refused;
+            }
+        } else if (options.readOnly) {
+            return Opened::Missing;
+        }
+        if (!options.readOnly && !QDir().mkpath(directory)) {
+            why = QStringLiteral("its folder cannot be created");
+            return Opened::Failed;
+        }
+        // One thread uses the connection: no locking around each call.
+        const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+            | SQLITE_OPEN_NOMUTEX;
+        const int code = sqlite3_open_v2(local.constData(), &db, flags, nullptr);
+        if (code != SQLITE_OK) {
+            Failed(code);
+            Close();
+            return Classify();
+        }
+        sqlite3_busy_timeout(db, options.busyTimeoutMs);
+        Opened opened = Opened::Yes;
+        QByteArray text;
+        if (options.readOnly) {
+            // The first statement reads the file: a file that is no database fails here.
+            if (!FirstText("SELECT count(*) FROM sqlite_master;", &text))
+                opened = Classify();
+        } else if (!FirstText("PRAGMA journal_mode=WAL;", &text) || !Exec("PRAGMA synchronous=FULL;")) {
+            opened = Classify();
+        } else {
+            opened = Migrate();
+        }
+        if (opened == Opened::Yes && !options.readOnly) {
+            const int prepared = sqlite3_prepare_v2(db,
+                                                    "INSERT INTO attempts(time,textbook,lesson,hanzi,mode,result,"
+                                                    "wrong,demonstrated,hints,stroke_by_stroke,refused_picks,seconds)"
+                                                    " VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12);",
+                                                    -1, &insert, nullptr);
+            if (prepared != SQLITE_OK) {
+                Failed(prepared);
+                opened = Classify();
+            }
+        }
+        if (opened == Opened::Damaged || opened == Opened::Foreign)
+            return opened; // kept open: its readable rows are still wanted
+        if (opened != Opened::Yes)
+            Close();
+        return opened;
+    }
+
+    // Whether the engine's full check finds the open file damaged.
+    bool CheckedDamaged()
+    {
+        QByteArray check;
+        if (!FirstText("PRAGMA integrity_check(1);", &check))
+            return IsDamage(rc);
+        if (check != "ok")
+            why = QString::fromUtf8(check); // the first problem found, e.g. a missing page
+        return check != "ok";
+    }
+
+    // Renames the unusable file (and its log) aside; false when the rename failed.
     bool SetAside(QString* aside)
     {
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
-            return false;
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         QString target = path + QStringLiteral(".damaged-") + stamp;
         for (int n = 2; QFileInfo::exists(target); ++n)
             target = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-        // rename() moves a directory standing in its place as well as a file.
         if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
             return false;
         // An old log would be played into the fresh file: it goes with the damaged one.
@@ -170,26 +365,77 @@ struct LearningRecord::Impl {
         return true;
     }
 
-    // Opens the file; one that cannot be used is set aside and a fresh one started.
-    bool OpenOrStartFresh()
+    // Sets the open, damaged file aside with the rows that can still be read and goes on
+    // in a fresh one holding them.
+    bool StartAfresh(const QString& reason)
     {
-        why.clear();
-        if (Open())
-            return true;
-        const QString reason = why;
+        const QList<Attempt> saved = db ? Readable() : QList<Attempt>();
+        Close();
         QString aside;
         if (!SetAside(&aside)) {
-            Say(QStringLiteral("the learning record %1 cannot be written (%2); results are not recorded")
+            Say(QStringLiteral("the learning record %1 is damaged (%2) and cannot be set aside; results are not recorded")
                     .arg(QDir::toNativeSeparators(path), reason));
+            unusable = true;
             return false;
         }
-        Say(QStringLiteral("the learning record %1 could not be read (%2); it was renamed to %3 and a new record begins")
-                .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(aside)));
-        why.clear();
-        if (Open())
+        Say(QStringLiteral("the learning record %1 cannot be used (%2); it was renamed to %3 and a new record begins "
+                           "with the %4 rows that could be read")
+                .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(aside))
+                .arg(saved.size()));
+        if (Open() != Opened::Yes) {
+            Close();
+            Say(QStringLiteral("a new learning record %1 cannot be started (%2); results are not recorded")
+                    .arg(QDir::toNativeSeparators(path), why));
+            unusable = true;
+            return false;
+        }
+        Exec("BEGIN;");
+        for (const Attempt& a : saved)
+            Insert(a);
+        Exec("COMMIT;");
+        return true;
+    }
+
+    // Opens the file when it is not open yet. A damaged file, or one holding no record, is
+    // set aside and a fresh one started; a busy one is tried again at the next write.
+    bool Ensure()
+    {
+        if (insert || (options.readOnly && db))
             return true;
-        Say(QStringLiteral("a new learning record %1 cannot be started (%2); results are not recorded")
-                .arg(QDir::toNativeSeparators(path), why));
+        if (unusable)
+            return false;
+        const Opened opened = Open();
+        busy = opened == Opened::Busy;
+        switch (opened) {
+        case Opened::Yes:
+            return true;
+        case Opened::Busy:
+            if (!toldBusy)
+                Say(QStringLiteral("the learning record %1 is held by another program (%2); results wait until it is free")
+                        .arg(QDir::toNativeSeparators(path), why));
+            toldBusy = true;
+            return false;
+        case Opened::Missing:
+            return false;
+        case Opened::Damaged:
+        case Opened::Foreign:
+            if (options.readOnly)
+                return db != nullptr;
+            if (opened == Opened::Damaged && db && !CheckedDamaged()) {
+                // The engine failed on something its check does not see as damage.
+                Close();
+                break;
+            }
+            if (opened == Opened::Foreign)
+                why = QStringLiteral("its table is not a learning record");
+            return StartAfresh(why);
+        case Opened::Refused:
+        case Opened::Failed:
+            break;
+        }
+        Say(QStringLiteral("the learning record %1 cannot be %2 (%3); results are not recorded")
+                .arg(QDir::toNativeSeparators(path), options.readOnly ? QStringLiteral("read") : QStringLiteral("written"), why));
+        unusable = true;
         return false;
     }
 
@@ -210,32 +456,144 @@ struct LearningRecord::Impl {
         sqlite3_bind_int(insert, 10, a.strokeByStroke ? 1 : 0);
         sqlite3_bind_int(insert, 11, a.refusedPicks);
         sqlite3_bind_double(insert, 12, a.seconds);
-        const int rc = sqlite3_step(insert);
-        if (rc != SQLITE_DONE)
-            why = EngineText();
+        const int code = sqlite3_step(insert);
+        if (code != SQLITE_DONE)
+            Failed(code);
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
-        return rc;
+        return code;
     }
+
+    // Writes the rows waiting in memory, oldest first, up to the first that cannot be.
+    // The code of the last write.
+    int WriteWaiting()
+    {
+        while (!waiting.isEmpty()) {
+            const int code = Insert(waiting.first());
+            if (code != SQLITE_DONE)
+                return code;
+            waiting.removeFirst();
+        }
+        return SQLITE_DONE;
+    }
+
+    static Attempt RowOf(sqlite3_stmt* stmt, int first);
+    QList<Attempt> Readable();
 };
 
-LearningRecord::LearningRecord(const QString& directory, Messages messages) : d(new Impl)
+// One row from the statement's columns first.. (in the order of kColumns).
+LearningRecord::Attempt LearningRecord::Impl::RowOf(sqlite3_stmt* stmt, int first)
+{
+    auto text = [&](int column) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + column));
+        return Gbk::FromUnicode(QString::fromUtf8(t ? t : ""));
+    };
+    Attempt a;
+    a.time = sqlite3_column_int64(stmt, first + 0);
+    a.textbook = text(1);
+    a.lesson = sqlite3_column_int(stmt, first + 2);
+    a.hanzi = text(3);
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + 4));
+    a.mode = mode && qstrcmp(mode, "write") == 0 ? Mode::Write : Mode::Assemble;
+    const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + 5));
+    a.ok = result && qstrcmp(result, "ok") == 0;
+    const auto* wrong = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + 6));
+    a.wrongPositions = wrong ? QByteArray(wrong) : QByteArray();
+    a.demonstrated = sqlite3_column_int(stmt, first + 7) != 0;
+    a.hints = sqlite3_column_int(stmt, first + 8) != 0;
+    a.strokeByStroke = sqlite3_column_int(stmt, first + 9) != 0;
+    a.refusedPicks = sqlite3_column_int(stmt, first + 10);
+    a.seconds = sqlite3_column_double(stmt, first + 11);
+    return a;
+}
+
+// The rows of a damaged file that can still be read, one at a time: the row ids first
+// (from the table's tree, which a damaged row does not stop), then each row by its id. A
+// damaged page of the tree itself is stepped over by seeking ever further past it.
+QList<LearningRecord::Attempt> LearningRecord::Impl::Readable()
+{
+    QList<qint64> ids;
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id FROM attempts WHERE id > ?1 ORDER BY id;", -1, &scan, nullptr) == SQLITE_OK) {
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (qint64 gap = 1; gap > 0 && gap < (qint64(1) << 40);) {
+            sqlite3_bind_int64(scan, 1, after);
+            int code;
+            while ((code = sqlite3_step(scan)) == SQLITE_ROW) {
+                after = sqlite3_column_int64(scan, 0);
+                ids.append(after);
+                gap = 1;
+            }
+            sqlite3_reset(scan);
+            if (code == SQLITE_DONE || after == std::numeric_limits<qint64>::min()
+                || after > std::numeric_limits<qint64>::max() - gap)
+                break;
+            after += gap;
+            gap *= 2;
+        }
+    }
+    sqlite3_finalize(scan);
+
+    QList<Attempt> rows;
+    sqlite3_stmt* one = nullptr;
+    const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM attempts WHERE id = ?1;";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &one, nullptr) == SQLITE_OK) {
+        for (const qint64 id : ids) {
+            sqlite3_bind_int64(one, 1, id);
+            if (sqlite3_step(one) == SQLITE_ROW) {
+                // A row whose columns cannot all be read is damaged: it is left out.
+                Attempt a = RowOf(one, 0);
+                if (sqlite3_errcode(db) == SQLITE_ROW || sqlite3_errcode(db) == SQLITE_OK)
+                    rows.append(std::move(a));
+            }
+            sqlite3_reset(one);
+        }
+    }
+    sqlite3_finalize(one);
+    return rows;
+}
+
+LearningRecord::LearningRecord(const QString& directory, Messages messages)
+    : LearningRecord(directory, std::move(messages), Options{})
+{
+}
+
+LearningRecord::LearningRecord(const QString& directory, Messages messages, const Options& options)
+    : d(new Impl)
 {
     d->directory = directory;
     d->path = QDir(directory).filePath(QString::fromLatin1(kFileName));
     d->messages = std::move(messages);
-    d->OpenOrStartFresh();
+    d->options = options;
+    d->Ensure();
 }
 
 LearningRecord::~LearningRecord()
 {
+    if (!d->waiting.isEmpty()) {
+        // The last chance for the rows in memory: the other program is waited for longer.
+        d->options.busyTimeoutMs = qMax(d->options.busyTimeoutMs, kLastWaitMs);
+        if (d->db)
+            sqlite3_busy_timeout(d->db, d->options.busyTimeoutMs);
+        if (d->Ensure())
+            d->WriteWaiting();
+        if (!d->waiting.isEmpty())
+            d->Say(QStringLiteral("%1 results were not recorded: the learning record %2 stayed busy (%3)")
+                       .arg(d->waiting.size())
+                       .arg(QDir::toNativeSeparators(d->path), d->why));
+    }
     d->Close();
     delete d;
 }
 
 bool LearningRecord::IsOpen() const
 {
-    return d->insert != nullptr;
+    return d->insert != nullptr || (d->busy && !d->options.readOnly);
+}
+
+int LearningRecord::Waiting() const
+{
+    return static_cast<int>(d->waiting.size());
 }
 
 QString LearningRecord::FilePath() const
@@ -245,19 +603,27 @@ QString LearningRecord::FilePath() const
 
 bool LearningRecord::Add(const Attempt& attempt)
 {
-    if (!d->insert)
+    if (d->options.readOnly)
         return false;
-    int rc = d->Insert(attempt);
+    if (!d->Ensure()) {
+        if (!d->busy)
+            return false;
+        d->waiting.append(attempt);
+        return true;
+    }
+    d->waiting.append(attempt);
+    int rc = d->WriteWaiting();
     if (rc == SQLITE_DONE)
         return true;
-    if (IsDamage(rc)) {
-        d->Close();
-        if (!d->OpenOrStartFresh())
-            return false;
-        rc = d->Insert(attempt);
-        if (rc == SQLITE_DONE)
+    if (IsBusy(rc)) {
+        d->busy = true;
+        return true; // kept in memory for the next write
+    }
+    if (IsDamage(rc) && d->CheckedDamaged()) {
+        if (d->StartAfresh(d->why) && (rc = d->WriteWaiting()) == SQLITE_DONE)
             return true;
     }
+    d->waiting.removeLast();
     d->Say(QStringLiteral("a result was not recorded in %1 (%2)").arg(QDir::toNativeSeparators(d->path), d->why));
     return false;
 }
@@ -265,14 +631,16 @@ bool LearningRecord::Add(const Attempt& attempt)
 QList<LearningRecord::Attempt> LearningRecord::Attempts() const
 {
     QList<Attempt> rows;
+    d->Ensure(); // a record that was busy may be free now
     if (!d->db)
-        return rows;
+        return d->waiting;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM attempts ORDER BY id;";
     if (sqlite3_prepare_v2(d->db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
         d->Say(QStringLiteral("the learning record %1 cannot be read (%2)")
                    .arg(QDir::toNativeSeparators(d->path), d->EngineText()));
-        return rows;
+        sqlite3_finalize(stmt);
+        return d->waiting;
     }
     // A few textbooks and characters repeat over many rows: each is converted once and
     // shared after. A character (at most four bytes) is looked up by its bytes as a number.
@@ -335,9 +703,23 @@ QList<LearningRecord::Attempt> LearningRecord::Attempts() const
         a.seconds = sqlite3_column_double(stmt, 11);
         rows.append(std::move(a));
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE && IsDamage(rc)) {
+        // A damaged row stops the reading: the rest is read around it, and a file the
+        // engine's check finds damaged goes aside with those rows.
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        rows = d->Readable();
+        if (!d->options.readOnly && d->CheckedDamaged()) {
+            d->StartAfresh(d->why);
+        } else if (!d->toldDamagedRow) {
+            d->Say(QStringLiteral("a damaged row of the learning record %1 is passed over").arg(QDir::toNativeSeparators(d->path)));
+            d->toldDamagedRow = true;
+        }
+    } else if (rc != SQLITE_DONE) {
         d->Say(QStringLiteral("the learning record %1 could be read only in part (%2)")
                    .arg(QDir::toNativeSeparators(d->path), d->EngineText()));
+    }
     sqlite3_finalize(stmt);
+    rows += d->waiting;
     return rows;
 }

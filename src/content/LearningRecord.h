@@ -1,9 +1,16 @@
 #pragma once
 // The learning record "record.db": one row per completed assembly, kept for the report and
 // the review book. An SQLite file (through the SQLCipher library the program links, without
-// a key) in WAL mode, each row its own transaction, so a forced quit loses at most the row
-// being written. A file that cannot be used is renamed aside and a fresh one started;
-// nothing here throws, and a record that cannot be written never stops play.
+// a key) in WAL mode, each row its own transaction flushed to the disk (a row is a child's
+// work), so a forced quit or a power cut loses at most the row being written.
+//
+// The record stays the child's: a record that another program holds is waited for a moment
+// and, still busy, the row waits in memory until it can be written; a file is set aside
+// (renamed record.db.damaged-...) only when the engine's integrity check finds it damaged,
+// and the rows that can still be read go into the fresh one. A record of another version
+// is brought up to this one through numbered steps (PRAGMA user_version); columns added
+// later take a default, so older rows keep reading. Nothing here throws, and a record that
+// cannot be written never stops play.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -37,22 +44,40 @@ public:
     // Where the messages about an unusable file go; the default writes to standard error.
     using Messages = std::function<void(const QString& text)>;
 
-    // Opens directory/record.db, creating the directory and the file when missing.
+    struct Options {
+        // Only reads an existing record (the report): creates, changes and sets aside
+        // nothing; a missing record has no rows.
+        bool readOnly = false;
+        // How long a record another program holds is waited for at each write.
+        int busyTimeoutMs = 200;
+    };
+
+    // Opens directory/record.db, creating the directory and the file when missing. A
+    // symbolic link, FIFO, device or directory in the record's place is not used (a
+    // message says so) and no row is kept.
     explicit LearningRecord(const QString& directory, Messages messages = {});
+    LearningRecord(const QString& directory, Messages messages, const Options& options);
     ~LearningRecord();
     LearningRecord(const LearningRecord&) = delete;
     LearningRecord& operator=(const LearningRecord&) = delete;
 
-    // Stores one row in its own transaction. False when it could not be stored (the row
-    // is then lost and a message says why); a damaged file is set aside and the row goes
-    // into a fresh one.
+    // Stores one row in its own transaction, after the rows waiting in memory. A busy
+    // record keeps the row in memory for the next write (or the end) and counts as stored.
+    // False when it could not be stored (the row is then lost and a message says why); a
+    // damaged file is set aside and the row goes into a fresh one.
     bool Add(const Attempt& attempt);
 
-    // Every row, oldest first.
+    // Every row, oldest first, those waiting in memory last. A damaged row is passed
+    // over: the rows after it are read all the same.
     QList<Attempt> Attempts() const;
 
-    // Whether rows can be written (false when even a fresh file could not be started).
+    // Whether rows can be kept (false when even a fresh file could not be started).
     bool IsOpen() const;
+    // Rows waiting in memory for a busy record.
+    int Waiting() const;
+
+    // The version of the record's layout this program writes (PRAGMA user_version).
+    static constexpr int kVersion = 1;
     QString FilePath() const;
 
 private:

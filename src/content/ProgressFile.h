@@ -37,17 +37,20 @@ ProgressRecord FromBytes(const char* bytes);
 // Looks up the record whose path equals record's path (byte for byte, case-sensitive).
 // Returns 1 and fills record.nLesson when found, -1 when the file is missing, holds no such
 // record, or the path is empty. A damaged tail shorter than a record is ignored.
-int Read(const QString& localFile, ProgressRecord& record);
+// A symbolic link, FIFO, device or directory at the path is not read (*error NotRegular).
+int Read(const QString& localFile, ProgressRecord& record, FileError* error = nullptr);
 
 // The lesson of the first record whose path satisfies matches: 1 and *lesson set, or -1.
 int FindFirst(const QString& localFile, const std::function<bool(const QByteArray& path)>& matches,
-              int32_t* lesson);
+              int32_t* lesson, FileError* error = nullptr);
 
-// Stores record: overwrites the record with the same path in place, or appends it.
-// Returns 1 when a record was overwritten, -1 when it was appended or nothing could be
-// written. A path that does not fit, or an empty one, is not stored. The file is replaced
-// as a whole (AtomicFile), so an interrupted write leaves the previous file.
-int Write(const QString& localFile, const ProgressRecord& record,
-          const AtomicFile::FaultHook& fault = {});
+// Stores record: overwrites the record with the same path in place, or appends it. A path
+// that does not fit, or an empty one, is not stored (Failed). The file is replaced as a
+// whole (AtomicFile), so an interrupted write leaves the previous file; *error says why
+// nothing was written (Ok after a write). The read, change and write happen under a lock
+// of the folder, so two programs saving at once both keep their records.
+enum class WriteResult { Overwritten, Appended, Failed };
+WriteResult Write(const QString& localFile, const ProgressRecord& record,
+                  const AtomicFile::FaultHook& fault = {}, FileError* error = nullptr);
 
 } // namespace ProgressFile

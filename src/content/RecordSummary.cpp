@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -19,6 +20,14 @@ QByteArray TitleOf(const QByteArray& path)
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
     const QByteArray title = TextbookChooser::BookTitle(name);
     return title.isEmpty() ? name : title;
+}
+
+constexpr int kMaxPosition = 999;
+
+// Seconds as counted: a negative time or no number at all is none.
+double Duration(double seconds)
+{
+    return seconds > 0 && std::isfinite(seconds) ? seconds : 0;
 }
 
 } // namespace
@@ -35,6 +44,7 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
     struct BookCount {
         QSet<int> lessons;
         int lastLesson = -1;
+        bool any = false; // a lesson was seen (a crafted row may say lesson -1)
     };
     QHash<QByteArray, int> bookIndex;
     QList<BookCount> bookCounts;
@@ -52,19 +62,22 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
 
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const LearningRecord::Attempt& a = rows[i];
-        const qint64 day = first.daysTo(days.DayOf(a.time));
+        // A row stamped after today (a clock that was fast) counts as today's.
+        const qint64 day = first.daysTo(std::min(days.DayOf(a.time), today));
         if (day >= 0 && day < dayCount) {
             Day& d = s.days[static_cast<int>(day)];
             ++d.attempts;
             d.right += a.ok ? 1 : 0;
             // Pieces taken off and put back are checked again: such a check counts from the
-            // same load as the one before it, and adds only the time since that one.
-            double seconds = a.seconds;
+            // same load as the one before it, and adds only the time since that one. A
+            // duration the clock made negative (set back meanwhile) counts as none.
+            double seconds = Duration(a.seconds);
             if (i > 0) {
                 const LearningRecord::Attempt& p = rows[i - 1];
-                const double load = double(a.time) - a.seconds;
-                if (p.hanzi == a.hanzi && p.textbook == a.textbook && std::abs(load - (double(p.time) - p.seconds)) <= 1)
-                    seconds = qMax(0.0, a.seconds - p.seconds);
+                const double load = double(a.time) - seconds;
+                if (p.hanzi == a.hanzi && p.textbook == a.textbook
+                    && std::abs(load - (double(p.time) - Duration(p.seconds))) <= 1)
+                    seconds = qMax(0.0, seconds - Duration(p.seconds));
             }
             d.seconds += seconds;
         }
@@ -80,10 +93,12 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
             lastBook = &a.textbook;
         }
         BookCount& bc = bookCounts[book];
-        if (a.lesson != bc.lastLesson) {
+        if (a.lesson != bc.lastLesson || !bc.any) {
+            bc.any = true;
             bc.lessons.insert(a.lesson);
             bc.lastLesson = a.lesson;
-            s.books[book].lessonsReached = qMax(s.books[book].lessonsReached, a.lesson + 1);
+            const int reached = a.lesson < std::numeric_limits<int>::max() ? a.lesson + 1 : a.lesson;
+            s.books[book].lessonsReached = qMax(s.books[book].lessonsReached, reached);
         }
 
         CharCount& c = chars[a.hanzi];
@@ -94,16 +109,18 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
             ++c.wrong;
             c.lastWrong = i;
             int n = 0;
+            // No character has more strokes than kMaxPosition: a longer number is no
+            // position (and would overflow).
             for (const char ch : a.wrongPositions) {
                 if (ch >= '0' && ch <= '9') {
-                    n = n * 10 + (ch - '0');
+                    n = n > kMaxPosition ? n : n * 10 + (ch - '0');
                 } else {
-                    if (n > 0)
+                    if (n > 0 && n <= kMaxPosition)
                         ++c.positions[n];
                     n = 0;
                 }
             }
-            if (n > 0)
+            if (n > 0 && n <= kMaxPosition)
                 ++c.positions[n];
         }
     }

@@ -42,7 +42,8 @@ struct RecordSummary {
     int attempts = 0;    // every row
     int characters = 0;  // different characters
 
-    // dayCount days up to today; at most hardCount characters in hardest.
+    // dayCount days up to today; at most hardCount characters in hardest. A row stamped
+    // after today (a clock that was fast) counts as today's, a negative time as none.
     static RecordSummary Of(const QList<LearningRecord::Attempt>& rows, const QDate& today,
                             int dayCount = 30, int hardCount = 8);
 };

@@ -4,8 +4,7 @@
 #include "Gbk.h"
 #include "LessonText.h"
 #include "ProgressFile.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 namespace ReviewBook {
 
@@ -24,14 +23,28 @@ int CountCharacters(const QByteArray& content)
     return n;
 }
 
-QByteArray ReadAll(const QByteArray& gbkPath, bool* exists)
+// The review book holds a few thousand characters at most.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+QByteArray ReadAll(const QByteArray& gbkPath, bool* exists, FileError* error = nullptr)
 {
-    QFile file(LocalFile(gbkPath));
-    *exists = file.open(QIODevice::ReadOnly);
-    return *exists ? file.readAll() : QByteArray();
+    QByteArray content;
+    const FileError e = RegularFile::ReadState(LocalFile(gbkPath), kMaxFileSize, &content);
+    *exists = e.IsOk();
+    if (error)
+        *error = e;
+    return content;
 }
 
 } // namespace
+
+bool IsUsable(const QByteArray& h)
+{
+    // A second byte outside GBK's (a line end, a digit) would break the lesson's line.
+    const auto trail = h.size() == 2 ? static_cast<unsigned char>(h[1]) : 0;
+    return h.size() == 2 && LessonText::IsLeadByte(static_cast<unsigned char>(h[0])) && trail >= 0x40
+        && trail <= 0xFE && trail != 0x7F;
+}
 
 QByteArray Path(const QByteArray& gbkFolder)
 {
@@ -42,7 +55,7 @@ QByteArray Content(const QList<QByteArray>& hanzi)
 {
     QList<QByteArray> usable;
     for (const QByteArray& h : hanzi)
-        if (h.size() == 2 && LessonText::IsLeadByte(static_cast<unsigned char>(h[0])))
+        if (IsUsable(h))
             usable.append(h);
     // The number in front of each lesson is passed over by the lesson reader, as in the
     // textbooks; a lesson of a number alone is a lesson without characters.
@@ -57,14 +70,22 @@ QByteArray Content(const QList<QByteArray>& hanzi)
     return text;
 }
 
-Book Refresh(const QByteArray& gbkFolder, const QList<QByteArray>& hanzi, const QString& progressFile)
+Book Refresh(const QByteArray& gbkFolder, const QList<QByteArray>& hanzi, const QString& progressFile,
+             FileError* error)
 {
+    FileError ignored;
+    FileError& e = error ? *error : ignored;
     Book book{Path(gbkFolder), 0};
     const QByteArray content = Content(hanzi);
     bool exists = false;
-    const QByteArray old = ReadAll(book.path, &exists);
+    const QByteArray old = ReadAll(book.path, &exists, &e);
+    // A link or a FIFO in the book's place is left alone.
+    if (e.kind == FileError::Kind::NotRegular)
+        return {book.path, 0};
+    e = FileError::Ok();
     if (!exists || old != content) {
-        if (!AtomicFile::Write(LocalFile(book.path), content))
+        e = AtomicFile::Write(LocalFile(book.path), content);
+        if (!e.IsOk())
             return {book.path, exists ? CountCharacters(old) : 0};
         ProgressRecord record = ProgressFile::MakeRecord(book.path, 0);
         if (ProgressFile::Fits(book.path) && ProgressFile::Read(progressFile, record) == 1 && record.nLesson != 0)

@@ -42,7 +42,9 @@ QList<DueCharacter> DueOn(const QList<LearningRecord::Attempt>& attempts, const 
             it = entries.insert(a.hanzi, {});
         }
         const bool wasIn = it->state.box != 0;
-        it->state = Next(it->state, a.ok, days.DayOf(a.time));
+        // A row stamped after today (a clock that was fast) counts as today's: stamped in
+        // the future it would never fall due, and every right result would come too early.
+        it->state = Next(it->state, a.ok, std::min(days.DayOf(a.time), today));
         if (!wasIn && it->state.box != 0)
             it->firstWrong = i;
     }

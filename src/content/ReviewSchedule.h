@@ -34,7 +34,8 @@ struct DueCharacter {
 };
 
 // The characters due on today, most overdue first (then the lower box, then the one that
-// went wrong first), from the record's rows in time order.
+// went wrong first), from the record's rows in time order. A row stamped after today (a
+// clock that was fast) counts as today's.
 QList<DueCharacter> DueOn(const QList<LearningRecord::Attempt>& attempts, const QDate& today);
 
 } // namespace ReviewSchedule

@@ -1,8 +1,8 @@
 #include "SettingsRecord.h"
 
 #include "Gbk.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -10,6 +10,9 @@
 namespace SettingsFile {
 
 namespace {
+
+// Only the first record counts; a file much larger than one is no settings file.
+constexpr qint64 kMaxFileSize = 64 * 1024;
 
 // The switch words in the order they lie in the record.
 constexpr int32_t SettingsRecord::*kStates[] = {
@@ -117,24 +120,27 @@ SettingsRecord FromBytes(const QByteArray& bytes)
     return record;
 }
 
-bool Read(const QString& localFile, SettingsRecord& record)
+bool Read(const QString& localFile, SettingsRecord& record, FileError* error)
 {
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    QByteArray bytes;
+    const FileError e = RegularFile::ReadState(localFile, kMaxFileSize, &bytes);
+    if (error)
+        *error = e;
     // A shorter file (empty, cut) is no record: its zeros would switch everything off and
     // lose the textbook.
-    const QByteArray bytes = file.read(kRecordSize);
-    if (bytes.size() < kRecordSize)
+    if (!e.IsOk() || bytes.size() < kRecordSize)
         return false;
     record = FromBytes(bytes);
     return true;
 }
 
 bool Write(const QString& localFile, const SettingsRecord& record,
-           const AtomicFile::FaultHook& fault)
+           const AtomicFile::FaultHook& fault, FileError* error)
 {
-    return AtomicFile::Write(localFile, ToBytes(record), fault);
+    const FileError e = AtomicFile::Write(localFile, ToBytes(record), fault);
+    if (error)
+        *error = e;
+    return e.IsOk();
 }
 
 } // namespace SettingsFile

@@ -72,12 +72,14 @@ QByteArray ToBytes(const SettingsRecord& record);
 SettingsRecord FromBytes(const QByteArray& bytes);
 
 // Reads the file's first 672 bytes into record. Returns false, record untouched, when it
-// cannot be opened or holds fewer than 672 bytes (no settings file: the defaults apply).
-bool Read(const QString& localFile, SettingsRecord& record);
+// cannot be opened or holds fewer than 672 bytes (no settings file: the defaults apply);
+// a symbolic link, FIFO, device or directory at the path is not read (*error NotRegular).
+bool Read(const QString& localFile, SettingsRecord& record, FileError* error = nullptr);
 
 // Replaces the file with the record (AtomicFile). Returns false when it could not be
-// written; the previous file is then untouched.
+// written (why in *error); the previous file is then untouched. Two programs saving into
+// one folder each write a whole record: the last one to finish wins.
 bool Write(const QString& localFile, const SettingsRecord& record,
-           const AtomicFile::FaultHook& fault = {});
+           const AtomicFile::FaultHook& fault = {}, FileError* error = nullptr);
 
 } // namespace SettingsFile

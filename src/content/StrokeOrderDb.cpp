@@ -2,6 +2,7 @@
 
 #include "FileStamp.h"
 #include "Gbk.h"
+#include "RegularFile.h"
 
 // sqlite3_key is declared only for builds with the codec.
 #define SQLITE_HAS_CODEC 1
@@ -11,6 +12,8 @@
 #include <openssl/evp.h>
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 
 #include <map>
@@ -35,8 +38,8 @@ QByteArray EngineText(sqlite3* db)
 
 QByteArray ReadSalt(const QByteArray& localPath)
 {
-    QFile file(QFile::decodeName(localPath));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::Open(file, QFile::decodeName(localPath)))
         return {};
     const QByteArray salt = file.read(kSaltBytes);
     return salt.size() == kSaltBytes ? salt : QByteArray();
@@ -72,6 +75,13 @@ public:
     bool Open(const QByteArray& localPath, const QByteArray& password, Result& result)
     {
         Close();
+        // The engine's own open would wait for a writer on a FIFO.
+        struct stat st {};
+        if (::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            Fail(Result::OpenFailed, result);
+            result.error = QByteArrayLiteral("not a regular file");
+            return false;
+        }
         // Read-only: a missing file must fail here, not turn into a new empty database.
         if (sqlite3_open_v2(localPath.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return Fail(Result::OpenFailed, result);

@@ -1,5 +1,6 @@
 #include "BuiltInSite.h"
 
+#include "RegularFile.h"
 #include "StrokeChart.h"
 #include "WebAddress.h"
 
@@ -63,9 +64,10 @@ QByteArray BuiltInSite::Page(const QString& path, const QByteArray& encodedQuery
                                   today, m_data.strokeOrder);
     }
     if (path == QLatin1String("/newslist.asp")) {
-        QFile file(m_data.helpFile);
-        if (!m_data.helpFile.isEmpty() && file.open(QIODevice::ReadOnly))
-            return file.readAll();
+        // A help page is some kilobytes; a FIFO or a device in its place is not read.
+        QByteArray page;
+        if (RegularFile::ReadAll(m_data.helpFile, 16 * 1024 * 1024, &page).IsOk())
+            return page;
         return SitePages::NotFound();
     }
     return {};

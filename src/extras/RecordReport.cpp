@@ -1,5 +1,6 @@
 #include "RecordReport.h"
 
+#include "AtomicFile.h"
 #include "Gbk.h"
 #include "SitePages.h"
 #include "StrokeChart.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +26,23 @@ constexpr double kPlotBottom = 74;
 
 QByteArray Esc(const QString& text)
 {
-    return text.toHtmlEscaped().toUtf8();
+    // XML 1.0 allows no C0 control character but tab, line feed and carriage return, nor a
+    // lone surrogate or U+FFFE/U+FFFF: such characters in a textbook name are dropped.
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += c;
+            kept += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || c.isSurrogate() || u == 0xfffe || u == 0xffff)
+            continue;
+        kept += c;
+    }
+    return kept.toHtmlEscaped().toUtf8();
 }
 
 QByteArray EscGbk(const QByteArray& gbk)
@@ -76,7 +94,7 @@ struct Bar {
 
 // A bar per day with the first, middle and last dates under it and the top value beside the
 // highest grid line.
-QByteArray BarChart(const char* id, const QList<Bar>& bars, const QList<QDate>& dates,
+QByteArray BarChart(const QByteArray& id, const QList<Bar>& bars, const QList<QDate>& dates,
                     const char* lowColour, const char* highColour, const QByteArray& unit,
                     double unitDivisor)
 {
@@ -88,7 +106,7 @@ QByteArray BarChart(const char* id, const QList<Bar>& bars, const QList<QDate>& 
     const double pitch = kChartWidth / qMax<qsizetype>(1, bars.size());
     const double width = pitch * 0.75;
 
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" id=\"" + QByteArray(id)
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" id=\"" + id
         + "\" viewBox=\"0 0 " + Num(kChartWidth) + ' ' + Num(kChartHeight)
         + "\" role=\"img\" preserveAspectRatio=\"xMidYMid meet\">";
     for (double f : {0.5, 1.0}) {
@@ -129,7 +147,7 @@ QByteArray BarChart(const char* id, const QList<Bar>& bars, const QList<QDate>& 
     return svg + "</svg>";
 }
 
-QByteArray DaysSection(const RecordSummary& s)
+QByteArray DaysSection(const RecordSummary& s, const QByteArray& idPrefix)
 {
     QList<Bar> bars;
     QList<QDate> dates;
@@ -143,8 +161,8 @@ QByteArray DaysSection(const RecordSummary& s)
         activeDays += d.attempts > 0 ? 1 : 0;
     }
     const RecordSummary::Day today = s.days.isEmpty() ? RecordSummary::Day{} : s.days.last();
-    QByteArray out = "<section id=\"practice\"><h2>每天拼的字</h2>";
-    out += BarChart("practice-chart", bars, dates, "#40a040", "#f08030", "个", 1);
+    QByteArray out = "<section id=\"" + idPrefix + "practice\"><h2>每天拼的字</h2>";
+    out += BarChart(idPrefix + "practice-chart", bars, dates, "#40a040", "#f08030", "个", 1);
     out += "<p class=\"legend\"><span class=\"key ok\">■</span>拼对 <span class=\"key no\">■</span>笔顺错了</p>";
     out += "<p>今天 <b class=\"today-count\">" + N(today.attempts) + "</b> 个字，拼对 <b>" + N(today.right)
         + "</b> 个</p>";
@@ -154,7 +172,7 @@ QByteArray DaysSection(const RecordSummary& s)
     return out + "</section>";
 }
 
-QByteArray TimeSection(const RecordSummary& s)
+QByteArray TimeSection(const RecordSummary& s, const QByteArray& idPrefix)
 {
     QList<Bar> bars;
     QList<QDate> dates;
@@ -165,8 +183,8 @@ QByteArray TimeSection(const RecordSummary& s)
         total += d.seconds;
     }
     const double today = s.days.isEmpty() ? 0 : s.days.last().seconds;
-    QByteArray out = "<section id=\"time\"><h2>每天用的时间</h2>";
-    out += BarChart("time-chart", bars, dates, "#1f4fa8", "#1f4fa8", "分", 60);
+    QByteArray out = "<section id=\"" + idPrefix + "time\"><h2>每天用的时间</h2>";
+    out += BarChart(idPrefix + "time-chart", bars, dates, "#1f4fa8", "#1f4fa8", "分", 60);
     out += "<p>今天 <b class=\"today-time\">" + Duration(today) + "</b>，" + N(s.days.size())
         + "天共 <b class=\"total-time\">" + Duration(total) + "</b></p>";
     out += "<p class=\"note\">从换上一个字到拼好它的时间。</p>";
@@ -181,9 +199,9 @@ QByteArray ShareBar(int part, int whole)
            "<rect width=\"" + Num(100 * f) + "\" height=\"6\" rx=\"3\" fill=\"#40a040\"/></svg>";
 }
 
-QByteArray BooksSection(const RecordSummary& s)
+QByteArray BooksSection(const RecordSummary& s, const QByteArray& idPrefix)
 {
-    QByteArray out = "<section id=\"books\"><h2>课本</h2>";
+    QByteArray out = "<section id=\"" + idPrefix + "books\"><h2>课本</h2>";
     if (s.books.isEmpty())
         out += "<p class=\"note\">还没有拼过课本里的字。</p>";
     for (const RecordSummary::Book& b : s.books) {
@@ -198,9 +216,10 @@ QByteArray BooksSection(const RecordSummary& s)
     return out + "</section>";
 }
 
-QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLookup& strokeOrder)
+QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLookup& strokeOrder,
+                       const QByteArray& idPrefix)
 {
-    QByteArray out = "<section id=\"hard\"><h2>最常拼错的字</h2>";
+    QByteArray out = "<section id=\"" + idPrefix + "hard\"><h2>最常拼错的字</h2>";
     if (s.hardest.isEmpty())
         out += "<p class=\"note\">还没有拼错过的字。</p>";
     for (const RecordSummary::Hard& h : s.hardest) {
@@ -231,7 +250,26 @@ QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLo
     return out + "</section>";
 }
 
-QByteArray Wrap(const QByteArray& body)
+// The period, the sections; element ids begin with idPrefix, so that several children's
+// sections can stand on one page.
+QByteArray Body(const RecordSummary& summary, const RecordReport::StrokeOrderLookup& strokeOrder,
+                const QByteArray& idPrefix)
+{
+    QByteArray body;
+    if (!summary.days.isEmpty())
+        body += "<p class=\"note period\">最近" + N(summary.days.size()) + "天：" + MonthDay(summary.days.first().date)
+            + "—" + MonthDay(summary.days.last().date) + "</p>";
+    if (summary.attempts == 0)
+        body += "<p class=\"note period empty\">还没有学习记录。拼好一个字，这里就记下来。</p>";
+    body += DaysSection(summary, idPrefix);
+    body += BooksSection(summary, idPrefix);
+    body += HardSection(summary, strokeOrder, idPrefix);
+    body += TimeSection(summary, idPrefix);
+    return body;
+}
+
+// wide: children side by side, as wide as the window.
+QByteArray Wrap(const QByteArray& body, bool wide = false)
 {
     return QByteArray("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"zh-CN\"><head>"
                       "<meta charset=\"utf-8\"/>"
@@ -261,7 +299,12 @@ QByteArray Wrap(const QByteArray& body)
           ".step{display:block}"
           "@media (min-width:560px){body{font-size:20px}h1{font-size:32px}h2{font-size:24px}"
           ".note,.legend{font-size:17px}.hz{font-size:56px}svg.step{width:48px;height:48px}}"
-          "</style></head><body>"
+          ".child-name{font-size:24px;color:#d2381e;text-align:center;margin:8px 0 0}"
+          ".children{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start}"
+          ".children .child{flex:1 1 0;min-width:300px}"
+          "body.wide{max-width:none}"
+          "</style></head><body"
+        + QByteArray(wide ? " class=\"wide\">" : ">")
         + body + "</body></html>\n";
 }
 
@@ -271,17 +314,23 @@ namespace RecordReport {
 
 QByteArray Page(const RecordSummary& summary, const StrokeOrderLookup& strokeOrder)
 {
+    return Wrap("<h1>学习记录</h1>" + Body(summary, strokeOrder, {}));
+}
+
+QByteArray ChildrenPage(const QList<Child>& children, const StrokeOrderLookup& strokeOrder)
+{
     QByteArray body = "<h1>学习记录</h1>";
-    if (!summary.days.isEmpty())
-        body += "<p class=\"note period\">最近" + N(summary.days.size()) + "天：" + MonthDay(summary.days.first().date)
-            + "—" + MonthDay(summary.days.last().date) + "</p>";
-    if (summary.attempts == 0)
-        body += "<p class=\"note period empty\">还没有学习记录。拼好一个字，这里就记下来。</p>";
-    body += DaysSection(summary);
-    body += BooksSection(summary);
-    body += HardSection(summary, strokeOrder);
-    body += TimeSection(summary);
-    return Wrap(body);
+    if (children.size() > 1)
+        body += "<div class=\"children\">";
+    for (int i = 0; i < children.size(); ++i) {
+        const Child& c = children[i];
+        body += "<div class=\"child\"><p class=\"child-name\">" + Esc(c.name) + "</p>";
+        body += Body(c.summary, strokeOrder, children.size() > 1 ? "c" + N(i + 1) + "-" : QByteArray());
+        body += "</div>";
+    }
+    if (children.size() > 1)
+        body += "</div>";
+    return Wrap(body, children.size() > 1);
 }
 
 QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, const StrokeOrderLookup& strokeOrder)
@@ -292,19 +341,43 @@ QByteArray Page(const QList<LearningRecord::Attempt>& rows, const QDate& today, 
 int WriteFile(const QString& file, const QString& recordFolder, const QString& programFolder,
               const QByteArray& dbPassword, const QDate& today)
 {
-    // An account that never played has no record, and reading it must not make one.
-    QList<LearningRecord::Attempt> attempts;
-    if (QFileInfo::exists(QDir(recordFolder).filePath(QLatin1String(LearningRecord::kFileName))))
-        attempts = LearningRecord(recordFolder).Attempts();
+    return WriteFile(file, QList<ChildFolder>{{QString(), recordFolder}}, programFolder, dbPassword, today);
+}
+
+int WriteFile(const QString& file, const QList<ChildFolder>& children, const QString& programFolder,
+              const QByteArray& dbPassword, const QDate& today)
+{
     const QByteArray database = Gbk::FromUnicode(QDir(programFolder).filePath(QStringLiteral("hz.mdb")));
-    const QByteArray html = Page(attempts, today, [&](const QByteArray& hanzi) {
+    const StrokeOrderLookup strokeOrder = [&](const QByteArray& hanzi) {
         const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, dbPassword, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
-    });
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(html) != html.size() || !out.flush()) {
+    };
+    // Reading only: the report creates no record where there is none and sets none aside.
+    const auto attemptsIn = [](const QString& folder) {
+        LearningRecord::Options reading;
+        reading.readOnly = true;
+        return LearningRecord(folder, {}, reading).Attempts();
+    };
+    QByteArray html;
+    if (children.size() == 1 && children.first().name.isEmpty()) {
+        html = Page(attemptsIn(children.first().recordFolder), today, strokeOrder);
+    } else {
+        QList<Child> summaries;
+        for (const ChildFolder& c : children)
+            summaries.append({c.name, RecordSummary::Of(attemptsIn(c.recordFolder), today)});
+        html = ChildrenPage(summaries, strokeOrder);
+    }
+    // Whole or not at all: a full disk leaves the previous report. The file is the user's
+    // choice: a link they name leads to the file it names, which is replaced.
+    const QFileInfo info(file);
+    const QString target = info.isSymLink() && info.isFile() ? info.canonicalFilePath() : file;
+    const FileError e = AtomicFile::Write(target, html);
+    if (!e.IsOk()) {
+        const QString why = e.kind == FileError::Kind::NotRegular ? QStringLiteral("it is not a regular file")
+            : e.kind == FileError::Kind::Missing                  ? QStringLiteral("its folder does not exist")
+                                                                  : QString::fromLocal8Bit(std::strerror(e.code));
         std::fprintf(stderr, "mirelo: the report cannot be written to %s: %s\n",
-                     QFile::encodeName(file).constData(), out.errorString().toLocal8Bit().constData());
+                     QFile::encodeName(file).constData(), why.toLocal8Bit().constData());
         return 1;
     }
     return 0;

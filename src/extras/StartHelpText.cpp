@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "Gbk.h"
 #include "HelpText.h"
+#include "RegularFile.h"
 #include "UrlOpener.h"
 
 #include <QDir>
@@ -26,8 +27,9 @@ StartHelpText::StartHelpText(QWidget* parent) : QTextBrowser(parent)
 
 int StartHelpText::LoadHelpText()
 {
-    QFile file(AppPaths::Current().DataFile(QString::fromUtf8("首页帮助.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    // A few kilobytes of text; a FIFO or a device in its place is not read.
+    QByteArray text;
+    if (!RegularFile::ReadAll(AppPaths::Current().DataFile(QString::fromUtf8("首页帮助.txt")), 4 * 1024 * 1024, &text).IsOk())
         return 0;
     m_strTextFolder = QDir::currentPath();
 
@@ -41,7 +43,7 @@ int StartHelpText::LoadHelpText()
     setFont(font);
     document()->setDefaultFont(font);
 
-    SetHelpText(HelpText::Collect(file.readAll()));
+    SetHelpText(HelpText::Collect(text));
     return 1;
 }
 

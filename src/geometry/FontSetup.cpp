@@ -1,5 +1,7 @@
 #include "FontSetup.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -21,12 +23,11 @@ bool RegisterProgramFonts(const QString& dir)
         ok = false;
     const QStringList confs = folder.entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name);
     for (const QString& name : confs) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray text;
+        if (!RegularFile::ReadAll(folder.filePath(name), 1024 * 1024, &text).IsOk()) {
             ok = false;
             continue;
         }
-        const QByteArray text = file.readAll();
         if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.constData()), FcTrue))
             ok = false;
     }

@@ -1,5 +1,7 @@
 #include "StrokeMedians.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -41,18 +43,16 @@ void StrokeMedians::Fail(const QString& why)
 bool StrokeMedians::Load(const QString& path)
 {
     Fail(QString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.size() > kMaxFileSize) {
+    QByteArray data;
+    const FileError e = RegularFile::ReadAll(path, kMaxFileSize, &data);
+    if (e.kind == FileError::Kind::TooLarge) {
         Fail(QStringLiteral("%1: too large for a medians file").arg(path));
         return false;
     }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (!e.IsOk()) {
+        Fail(QStringLiteral("%1: %2").arg(path, e.kind == FileError::Kind::NotRegular
+                                                      ? QStringLiteral("not a regular file")
+                                                      : QString::fromLocal8Bit(std::strerror(e.code))));
         return false;
     }
     if (data.size() < kHeaderSize || std::memcmp(data.constData(), kMagic, sizeof kMagic) != 0) {

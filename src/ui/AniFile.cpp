@@ -1,5 +1,7 @@
 #include "AniFile.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -222,9 +224,9 @@ std::optional<AniData> AniFile::Parse(const QByteArray& b, QString* error)
 
 std::optional<AniData> AniFile::Read(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, file.errorString());
+    QFile file;
+    if (!RegularFile::Open(file, path))
+        return Fail(error, QStringLiteral("not a regular file that can be read"));
     // Cursor files are small; a huge file is not one.
     constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
     if (file.size() > kMaxBytes)

@@ -1,7 +1,9 @@
 // The lesson buttons, previous / next, the textbook change, and the settings and progress
 // files as the main window reads and writes them.
+#include "AtomicFile.h"
 #include "TextbookChooser.h"
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "ProgressFile.h"
@@ -257,7 +259,8 @@ private slots:
         QFETCH(int, afterNext);
         Window w;
         const QByteArray book = textbook ? w.book("t.txt", G("大小多少\n上中下\n")) : w.appDir() + "/book/none.txt";
-        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)), -1);
+        QCOMPARE(ProgressFile::Write(w.file("xxjd.cfg"), ProgressFile::MakeRecord(book, stored)),
+                 ProgressFile::WriteResult::Appended);
         w.dlg.lessons().setBookPath(book);
         QCOMPARE(w.dlg.ReadProgress(book), 1);
         QCOMPARE(w.dlg.lessons().lessonIndex(), lesson);
@@ -418,7 +421,7 @@ private slots:
         w.dlg.ApplySettings(false);
         const QByteArray d = w.appDir();
         QCOMPARE(w.dlg.lessons().bookPath(), d + G("/book/基础篇.txt"));
-        QCOMPARE(w.dlg.m_strThemePath, d + "/theme/charming1.bmp");
+        QCOMPARE(w.dlg.ThemePath(), d + "/theme/charming1.bmp");
         QCOMPARE(w.dlg.media().musicFile(), d + "/bmusic/start1.mp3");
         QCOMPARE(w.dlg.media().rightFile(), d + "/bmusic/right1.mp3");
         QCOMPARE(w.dlg.media().errorFile(), d + "/bmusic/error1.mp3");
@@ -427,7 +430,7 @@ private slots:
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             QVERIFY2(w.dlg.CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
         QVERIFY(!w.dlg.CheckBox(IDC_CHECK_EACH)->isChecked());
-        QCOMPARE(w.dlg.m_bShowUnderlay, 1);
+        QCOMPARE(w.dlg.DisplayFlag(SwitchId::ShowUnderlay), 1);
         QVERIFY(w.dlg.Engine().IsOn(Play::Switch::Hint));
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::CheckEachStroke));
     }
@@ -457,7 +460,7 @@ private slots:
         w.dlg.ApplySettings(false);
         for (int id : boxes)
             w.dlg.CheckBox(id)->setChecked(id == box);
-        w.dlg.m_strThemePath = w.appDir() + "/theme/charming7.bmp";
+        w.dlg.SetThemePath(w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const QByteArray bytes = FileBytes(w.file("tamocf.cfg"));
         QCOMPARE(bytes.size(), 672);
@@ -475,18 +478,18 @@ private slots:
         for (int id : boxes)
             QCOMPARE(next.CheckBox(id)->isChecked(), id == box);
         const std::map<int, bool> on = {
-            {IDC_SHOW_UNDERLAY, next.m_bShowUnderlay == 1},
-            {IDC_SHOW_SAMPLE, next.m_bShowSample == 1},
-            {IDC_SHOW_GRID, next.m_bShowGrid == 1},
+            {IDC_SHOW_UNDERLAY, next.DisplayFlag(SwitchId::ShowUnderlay) == 1},
+            {IDC_SHOW_SAMPLE, next.DisplayFlag(SwitchId::ShowSample) == 1},
+            {IDC_SHOW_GRID, next.DisplayFlag(SwitchId::ShowGrid) == 1},
             {IDC_HINT, next.Engine().IsOn(Play::Switch::Hint)},
             {IDC_CHECK_EACH, next.Engine().IsOn(Play::Switch::CheckEachStroke)},
             {IDC_DEMO_FIRST, next.Engine().IsOn(Play::Switch::DemoFirst)},
             {IDC_MUSIC_ON, next.Engine().IsOn(Play::Switch::Music)},
-            {IDC_SHOW_PINYIN, next.m_bShowPinyin == 1},
+            {IDC_SHOW_PINYIN, next.DisplayFlag(SwitchId::ShowPinyin) == 1},
         };
         for (const auto& [id, state] : on)
             QCOMPARE(state, id == box);
-        QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
+        QCOMPARE(next.ThemePath(), w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(next.media().rightFile(), w.appDir() + "/bmusic/right1.mp3");
         QCOMPARE(next.media().errorFile(), w.appDir() + "/bmusic/error1.mp3");
         QCOMPARE(next.settings().storedBookPath(), w.appDir() + G("/book/基础篇.txt"));
@@ -523,7 +526,7 @@ private slots:
                        IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             boxes += w.dlg.CheckBox(id)->isChecked() ? 1 : 0;
         QCOMPARE(boxes, checked);
-        QCOMPARE(w.dlg.m_bShowGrid, gridOn ? 1 : 0);
+        QCOMPARE(w.dlg.DisplayFlag(SwitchId::ShowGrid), gridOn ? 1 : 0);
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::Music));
     }
 
@@ -541,13 +544,64 @@ private slots:
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList{"plain"});
     }
 
+    void fullDiskIsToldOnce()
+    {
+        Window w;
+        w.dlg.ApplySettings(false);
+        QCOMPARE(w.dlg.WriteSettings(), 0);
+        const QByteArray settings = ReadWholeFile(w.file("tamocf.cfg"));
+        const QByteArray progress = ReadWholeFile(w.file("xxjd.cfg"));
+        AtomicFile::SetFailureForTests([](AtomicFile::Step s) { return s == AtomicFile::Step::Write ? ENOSPC : 0; });
+        w.dlg.lessons().setLessonIndex(3);
+        const int first = w.dlg.WriteSettings();
+        const int again = w.dlg.WriteSettings();
+        const ProgressFile::WriteResult lesson = w.dlg.WriteProgress(w.dlg.lessons().bookPath(), 4);
+        AtomicFile::SetFailureForTests({});
+        QCOMPARE(first, -1);
+        QCOMPARE(again, -1);
+        QCOMPARE(lesson, ProgressFile::WriteResult::Failed);
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QCOMPARE(Gbk::ToUnicode(w.fs.messages.shown[0].first), QStringLiteral("进度没有保存：磁盘已满"));
+        QCOMPARE(ReadWholeFile(w.file("tamocf.cfg")), settings);
+        QCOMPARE(ReadWholeFile(w.file("xxjd.cfg")), progress);
+    }
+
+    void linkedStateFileIsRefusedOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("settings") << QStringLiteral("tamocf.cfg");
+        QTest::newRow("progress") << QStringLiteral("xxjd.cfg");
+    }
+    void linkedStateFileIsRefusedOnce()
+    {
+        QFETCH(QString, name);
+        Window w;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        WriteFile(victim, "another account's file");
+        QVERIFY(QFile::link(victim, w.dir.filePath(name)));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(w.dir.path());
+        const bool read = w.dlg.settings().read();
+        QDir::setCurrent(previous);
+        QVERIFY(!read); // refused, or no settings file at all
+        w.dlg.ApplySettings(false);
+        w.dlg.ReadProgress(w.dlg.lessons().bookPath());
+        w.dlg.WriteSettings();
+        w.dlg.WriteSettings();
+        QCOMPARE(w.fs.messages.shown.size(), 1);
+        QVERIFY(Gbk::ToUnicode(w.fs.messages.shown[0].first).startsWith(QStringLiteral("没有使用 ")));
+        QCOMPARE(ReadWholeFile(victim), QByteArray("another account's file"));
+        QVERIFY(QFileInfo(w.dir.filePath(name)).isSymLink());
+    }
+
     void pathsThatDoNotFit()
     {
         Window w;
         w.dlg.ApplySettings(false);
         const QByteArray longName = w.appDir() + "/theme/" + QByteArray(130, 't') + ".bmp";
         const QByteArray longBook = w.appDir() + "/book/" + QByteArray(130, 'b') + ".txt";
-        w.dlg.m_strThemePath = longName;
+        w.dlg.SetThemePath(longName);
         w.dlg.lessons().setBookPath(longBook);
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const SettingsRecord r = SettingsFile::FromBytes(FileBytes(w.file("tamocf.cfg")));
@@ -574,7 +628,7 @@ private slots:
             ++runs;
             return d.metaObject()->className() == QByteArray("StartHelp") ? 1 : -1;
         };
-        w.dlg.m_nSavedIndex = saved;
+        w.dlg.SetSavedProgress(saved);
         w.dlg.ShowStartHelp();
         QCOMPARE(runs, shown ? 1 : 0);
     }

@@ -18,6 +18,7 @@ namespace {
 struct Run {
     int exitCode = -1;
     QByteArray errors;
+    QByteArray output;
 };
 
 // The assembled program in the copy of the program directory that is current, with no
@@ -40,7 +41,8 @@ Run Mirelo(const QStringList& arguments, const QString& program = QStringLiteral
     p.start(program, arguments);
     if (!p.waitForFinished(120000))
         p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError(),
+            p.readAllStandardOutput()};
 }
 
 // The text of an XML document, or empty with the reader's complaint.
@@ -136,6 +138,34 @@ private slots:
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("tamocf.cfg"))));
     }
 
+    void childrenFromTheCommandLine()
+    {
+        ProgramDir dir;
+        QCOMPARE(Mirelo({QStringLiteral("--add-profile"), QStringLiteral("小明"), QStringLiteral("--code"),
+                         QStringLiteral("s-1")}).exitCode, 0);
+        QCOMPARE(Mirelo({QStringLiteral("--add-profile=Bo & Cy")}).exitCode, 0);
+        const Run list = Mirelo({QStringLiteral("--list-profiles")});
+        QCOMPARE(list.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(list.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(QStringLiteral("小明\tpicture 1\tcode s-1\t")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Bo & Cy\tpicture 2\tcode -\t")));
+        // A report of every child, well-formed.
+        QCOMPARE(Mirelo({QStringLiteral("--report"), QStringLiteral("both.html")}).exitCode, 0);
+        QString error;
+        const QString text = XmlText(dir.file(QStringLiteral("both.html")), &error);
+        QCOMPARE(error, QString());
+        QVERIFY(text.contains(QStringLiteral("小明")) && text.contains(QStringLiteral("Bo & Cy")));
+        // A child nobody made: no window, a message and a failing code.
+        const Run nobody = Mirelo({QStringLiteral("--profile"), QStringLiteral("Dan")});
+        QCOMPARE(nobody.exitCode, 2);
+        QVERIFY(nobody.errors.contains("Dan"));
+        const Run removed = Mirelo({QStringLiteral("--remove-profile"), QStringLiteral("bo & cy")});
+        QCOMPARE(removed.exitCode, 0);
+        QVERIFY(removed.output.contains("profiles/child2"));
+        QCOMPARE(Mirelo({QStringLiteral("--list-profiles")}).output.count('\n'), 1);
+    }
+
     // Installed, the database key is in the system's installation settings, not in the
     // data directory: the report still draws each character's stroke order, and an
     // account that never played is given an empty report and no record.
@@ -186,10 +216,23 @@ private slots:
         const QString out = dir.file(QStringLiteral("report.html"));
         const Run run = Mirelo({QStringLiteral("--report"), out});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.errors.contains("renamed to"), run.errors.constData());
+        // A reading command leaves the record as it found it.
+        QVERIFY2(run.errors.contains("cannot be read"), run.errors.constData());
+        QCOMPARE(QFileInfo(dir.file(QStringLiteral("record.db"))).size(), 8192);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
         QString error;
         QVERIFY(XmlText(out, &error).contains(QStringLiteral("还没有学习记录")));
         QVERIFY(error.isEmpty());
+    }
+
+    void reportCreatesNoRecord()
+    {
+        ProgramDir dir;
+        const QString out = dir.file(QStringLiteral("report.html"));
+        const Run run = Mirelo({QStringLiteral("--report"), out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(out));
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("record.db*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 };
 

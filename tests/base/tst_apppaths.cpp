@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 void Touch(const QString& path)
@@ -176,6 +178,75 @@ private slots:
         const AppPaths p = AppPaths::Decide(env);
         QVERIFY(!AppPaths::Install(p));
         QCOMPARE(AppPaths::Current().StateDir(), T("blocked/mirelo")); // a write fails visibly
+    }
+
+    void stateFolderThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("below a plain file") << "below a file" << false;
+        QTest::newRow("a file in its place") << "file" << false;
+        QTest::newRow("a loop of links") << "loop" << false;
+        QTest::newRow("no folder named (HOME unset)") << "unnamed" << false;
+        QTest::newRow("read-only") << "read-only" << false;
+    }
+    void stateFolderThatCannotBeWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, writable);
+        Restore restore;
+        QTemporaryDir dir;
+        AppPaths::Environment env = Env("home", "root/usr/bin", true);
+        const QString state = dir.filePath(QStringLiteral("state"));
+        env.userDataDir = state;
+        if (kind == QLatin1String("below a file")) {
+            Touch(state);
+            env.userDataDir = state + QStringLiteral("/mirelo");
+        } else if (kind == QLatin1String("file")) {
+            Touch(state);
+        } else if (kind == QLatin1String("loop")) {
+            QVERIFY(QFile::link(state, state));
+        } else if (kind == QLatin1String("unnamed")) {
+            env.userDataDir.clear();
+        } else if (kind == QLatin1String("read-only")) {
+            if (::geteuid() == 0)
+                QSKIP("root writes into a read-only folder");
+            QVERIFY(QDir().mkpath(state));
+            QVERIFY(QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const AppPaths p = AppPaths::Decide(env);
+        AppPaths::Install(p);
+        QCOMPARE(AppPaths::CanWriteState(p), writable);
+        QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void aChildsFolderLiesInTheChosenStateDirectory_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("portable") << true << "prog";
+        QTest::newRow("read-only program directory") << false << "home/.local/share/mirelo";
+    }
+    void aChildsFolderLiesInTheChosenStateDirectory()
+    {
+        QFETCH(bool, writable);
+        QFETCH(QString, state);
+        const AppPaths base = AppPaths::Decide(Env("prog", "prog", writable));
+        const AppPaths child = base.InProfile(QStringLiteral("child2"));
+        QCOMPARE(child.StateDir(), T(state + "/profiles/child2"));
+        QCOMPARE(child.StateFile(QStringLiteral("tamocf.cfg")), T(state + "/profiles/child2/tamocf.cfg"));
+        QCOMPARE(child.SharedStateDir(), T(state));
+        QCOMPARE(child.ProfileFolder(), QStringLiteral("child2"));
+        // The data, the settings files and the layout are the run's own.
+        QCOMPARE(child.DataDir(), base.DataDir());
+        QCOMPARE(child.ConfigFiles(), base.ConfigFiles());
+        QCOMPARE(child.GetLayout(), base.GetLayout());
+        // Without a child the shared state directory is the state directory.
+        QCOMPARE(base.SharedStateDir(), base.StateDir());
+        QCOMPARE(base.ProfileFolder(), QString());
+        // Another child of the same run: from the shared directory, not inside the first.
+        QCOMPARE(child.InProfile(QStringLiteral("child3")).StateDir(), T(state + "/profiles/child3"));
     }
 };
 

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +60,80 @@ struct Messages {
 QStringList Aside(const QString& dir)
 {
     return QDir(dir).entryList({QStringLiteral("record.db.damaged-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+// A second process holding the record: it takes the lock given by how, says so through
+// the pipe and keeps it until a byte comes back.
+struct Holder {
+    pid_t pid = -1;
+    int toParent[2] = {-1, -1};
+    int toChild[2] = {-1, -1};
+
+    bool Start(const QString& path, const QString& how)
+    {
+        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0)
+            return false;
+        const QByteArray file = QFile::encodeName(path);
+        const QByteArray sql = how == QLatin1String("exclusive transaction")
+            ? QByteArray("BEGIN EXCLUSIVE;")
+            : QByteArray("PRAGMA journal_mode=WAL; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                         " CREATE TABLE IF NOT EXISTS held(x); COMMIT;");
+        pid = ::fork();
+        if (pid == 0) {
+            sqlite3* db = nullptr;
+            char c = sqlite3_open(file.constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+                ? 'y'
+                : 'n';
+            [[maybe_unused]] ssize_t n = ::write(toParent[1], &c, 1);
+            n = ::read(toChild[0], &c, 1);
+            sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c = 0;
+        return pid > 0 && ::read(toParent[0], &c, 1) == 1 && c == 'y';
+    }
+    void Release()
+    {
+        if (pid <= 0)
+            return;
+        const char c = 'x';
+        [[maybe_unused]] ssize_t n = ::write(toChild[1], &c, 1);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+    }
+    ~Holder()
+    {
+        Release();
+        for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+
+// Runs one statement on the record file directly.
+bool Sql(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+QByteArray SqlText(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray text;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return text;
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -177,7 +254,6 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::newRow("random bytes") << QStringLiteral("random");
         QTest::newRow("truncated") << QStringLiteral("truncated");
-        QTest::newRow("a directory in its place") << QStringLiteral("directory");
         QTest::newRow("another program's table") << QStringLiteral("foreign");
         QTest::newRow("empty file") << QStringLiteral("empty");
     }
@@ -199,8 +275,6 @@ private slots:
                     QVERIFY(full.Add(Row("童", false, "1,2,3,4,5,6,7,8,9,10,11,")));
             }
             QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
-        } else if (damage == QLatin1String("directory")) {
-            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
         } else if (damage == QLatin1String("foreign")) {
             // A database, but its table of that name is not the record's.
             sqlite3* db = nullptr;
@@ -227,8 +301,249 @@ private slots:
         const QStringList aside = Aside(dir.path());
         QCOMPARE(aside.size(), 1);
         QVERIFY(m.said[0].contains(aside[0]));
-        QCOMPARE(QFileInfo(dir.filePath(aside[0])).isDir(), damage == QLatin1String("directory"));
         QVERIFY(QFileInfo(path).isFile());
+    }
+
+    void busyRecordIsWaitedForNotSetAside_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("existing"); // the record had rows before it was held
+        QTest::newRow("exclusive transaction") << QStringLiteral("exclusive transaction") << true;
+        QTest::newRow("exclusive transaction, new record") << QStringLiteral("exclusive transaction") << false;
+        QTest::newRow("log with exclusive locking") << QStringLiteral("exclusive locking") << true;
+    }
+    void busyRecordIsWaitedForNotSetAside()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        if (existing) {
+            LearningRecord before(dir.path());
+            QVERIFY(before.Add(Row("一", true)));
+        } else {
+            QVERIFY(Sql(path, "PRAGMA user_version=0;")); // an empty file, not yet a record
+        }
+        Holder holder;
+        QVERIFY(holder.Start(path, how));
+
+        Messages m;
+        LearningRecord::Options quick;
+        quick.busyTimeoutMs = 0; // the other program does not let go while this one waits
+        {
+            LearningRecord record(dir.path(), m.sink(), quick);
+            QVERIFY(record.IsOpen());
+            QVERIFY(record.Add(Row("大", true)));
+            QCOMPARE(record.Waiting(), 1);
+            QCOMPARE(record.Attempts().last().hanzi, G("大"));
+            holder.Release();
+            // The next result takes the waiting one with it.
+            QVERIFY(record.Add(Row("小", true)));
+            QCOMPARE(record.Waiting(), 0);
+        }
+        LearningRecord again(dir.path());
+        QList<QByteArray> hanzi;
+        for (const Attempt& a : again.Attempts())
+            hanzi.append(a.hanzi);
+        QList<QByteArray> expected{G("大"), G("小")};
+        if (existing)
+            expected.prepend(G("一"));
+        QCOMPARE(hanzi, expected);
+        QVERIFY(Aside(dir.path()).isEmpty());
+        QVERIFY(std::none_of(m.said.cbegin(), m.said.cend(), [](const QString& t) { return t.contains("renamed"); }));
+    }
+
+    void programsStartingTogetherShareOneRecord()
+    {
+        // Three programs create the record at the same moment, many times over: one of them
+        // makes it, the others wait for it; none is taken for damage.
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            pid_t children[3];
+            for (pid_t& child : children) {
+                child = ::fork();
+                QVERIFY(child >= 0);
+                if (child == 0) {
+                    bool added = false;
+                    {
+                        LearningRecord record(dir.path(), [](const QString&) {});
+                        added = record.Add(Row("大", true));
+                    } // a row still waiting is written here
+                    _exit(added ? 0 : 1);
+                }
+            }
+            for (pid_t child : children) {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                QVERIFY(WIFEXITED(status));
+                QCOMPARE(WEXITSTATUS(status), 0);
+            }
+            QCOMPARE(LearningRecord(dir.path()).Attempts().size(), 3);
+            QVERIFY(Aside(dir.path()).isEmpty());
+        }
+    }
+
+    void waitingRowsAreWrittenAtTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        {
+            LearningRecord before(dir.path());
+            QVERIFY(before.Add(Row("一", true)));
+        }
+        Holder holder;
+        QVERIFY(holder.Start(path, QStringLiteral("exclusive transaction")));
+        LearningRecord::Options quick;
+        quick.busyTimeoutMs = 0;
+        auto record = std::make_unique<LearningRecord>(dir.path(), LearningRecord::Messages{}, quick);
+        QVERIFY(record->Add(Row("大", true)));
+        holder.Release();
+        record.reset(); // the program ends
+        QCOMPARE(LearningRecord(dir.path()).Attempts().size(), 2);
+    }
+
+    void damagedRowIsPassedOver()
+    {
+        // Five rows, the third with a damaged header: its length byte claims more than the
+        // row holds.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        const char* const hanzi[] = {"一", "二", "三", "四", "五"};
+        {
+            LearningRecord record(dir.path());
+            for (int i = 0; i < 5; ++i) {
+                Attempt a = Row(hanzi[i], true);
+                a.textbook = "/book/row" + QByteArray::number(i) + ".txt";
+                QVERIFY(record.Add(a));
+            }
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("/book/row2.txt");
+        QVERIFY(at > 20);
+        // The header: its length, 13 column types; then the time (4 bytes) and the path.
+        const qsizetype header = at - 4 - 14;
+        QCOMPARE(int(bytes[header]), 14);
+        bytes[header] = char(0x7f);
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+
+        Messages m;
+        LearningRecord record(dir.path(), m.sink());
+        QVERIFY(record.Add(Row("六", true)));
+        QList<QByteArray> seen;
+        for (const Attempt& a : record.Attempts())
+            seen.append(a.hanzi);
+        const QList<QByteArray> expected{G("一"), G("二"), G("四"), G("五"), G("六")};
+        QCOMPARE(seen, expected);
+        // And so in the next run, and with one more row.
+        LearningRecord again(dir.path());
+        QVERIFY(again.Add(Row("七", true)));
+        seen.clear();
+        for (const Attempt& a : again.Attempts())
+            seen.append(a.hanzi);
+        QCOMPARE(seen, expected + QList<QByteArray>{G("七")});
+    }
+
+    void olderOrEditedLayoutIsMigrated_data()
+    {
+        QTest::addColumn<QByteArray>("create");
+        QTest::newRow("before versions") << QByteArray(
+            "CREATE TABLE attempts(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, textbook TEXT NOT NULL,"
+            " lesson INTEGER NOT NULL, hanzi TEXT NOT NULL, mode TEXT NOT NULL, result TEXT NOT NULL,"
+            " wrong TEXT NOT NULL, demonstrated INTEGER NOT NULL, hints INTEGER NOT NULL,"
+            " stroke_by_stroke INTEGER NOT NULL, refused_picks INTEGER NOT NULL, seconds REAL NOT NULL);"
+            "INSERT INTO attempts VALUES(1, 1600000000, '/b.txt', 0, '一', 'assemble', 'ok', '', 0, 0, 0, 0, 3.0);");
+        QTest::newRow("a column missing") << QByteArray(
+            "CREATE TABLE attempts(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, textbook TEXT NOT NULL,"
+            " lesson INTEGER NOT NULL, hanzi TEXT NOT NULL, mode TEXT NOT NULL, result TEXT NOT NULL,"
+            " wrong TEXT NOT NULL, seconds REAL NOT NULL);"
+            "INSERT INTO attempts VALUES(1, 1600000000, '/b.txt', 0, '一', 'assemble', 'ok', '', 3.0);");
+        QTest::newRow("an extra column every row must give") << QByteArray(
+            "CREATE TABLE attempts(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, textbook TEXT NOT NULL,"
+            " lesson INTEGER NOT NULL, hanzi TEXT NOT NULL, mode TEXT NOT NULL, result TEXT NOT NULL,"
+            " wrong TEXT NOT NULL, demonstrated INTEGER NOT NULL, hints INTEGER NOT NULL,"
+            " stroke_by_stroke INTEGER NOT NULL, refused_picks INTEGER NOT NULL, seconds REAL NOT NULL,"
+            " teacher TEXT NOT NULL);"
+            "INSERT INTO attempts VALUES(1, 1600000000, '/b.txt', 0, '一', 'assemble', 'ok', '', 0, 0, 0, 0, 3.0, 'Li');");
+    }
+    void olderOrEditedLayoutIsMigrated()
+    {
+        QFETCH(QByteArray, create);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        QVERIFY(Sql(path, create.constData()));
+        Messages m;
+        {
+            LearningRecord record(dir.path(), m.sink());
+            QVERIFY(record.Add(Row("大", true)));
+            const QList<Attempt> rows = record.Attempts();
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[0].hanzi, G("一"));
+            QCOMPARE(rows[0].seconds, 3.0);
+            QVERIFY(Same(rows[1], Row("大", true)));
+        }
+        QVERIFY2(m.said.isEmpty(), qPrintable(m.said.join('\n')));
+        QVERIFY(Aside(dir.path()).isEmpty());
+        QCOMPARE(SqlText(path, "PRAGMA user_version;"), QByteArray::number(LearningRecord::kVersion));
+        if (create.contains("teacher"))
+            QCOMPARE(SqlText(path, "SELECT teacher FROM attempts WHERE id = 1;"), QByteArray("Li"));
+    }
+
+    void readingCreatesNothing()
+    {
+        QTemporaryDir dir;
+        LearningRecord::Options reading;
+        reading.readOnly = true;
+        {
+            LearningRecord record(dir.filePath(QStringLiteral("state")), LearningRecord::Messages{}, reading);
+            QVERIFY(record.Attempts().isEmpty());
+            QVERIFY(!record.Add(Row("大", true)));
+        }
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        // A damaged file is read around, not set aside.
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        Write(path, QByteArray(4096, 'x'));
+        Messages m;
+        {
+            LearningRecord record(dir.path(), m.sink(), reading);
+            QVERIFY(record.Attempts().isEmpty());
+        }
+        QVERIFY(Aside(dir.path()).isEmpty());
+        QCOMPARE(QFileInfo(path).size(), 4096);
+    }
+
+    void refusedInTheRecordsPlace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link") << QStringLiteral("link");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("directory") << QStringLiteral("directory");
+    }
+    void refusedInTheRecordsPlace()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        const QString victim = elsewhere.filePath(QStringLiteral("victim.db"));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+        Messages m;
+        LearningRecord record(dir.path(), m.sink());
+        QVERIFY(!record.IsOpen());
+        QVERIFY(!record.Add(Row("大", true)));
+        QCOMPARE(m.said.size(), 1);
+        QVERIFY2(m.said[0].contains(QStringLiteral("not a regular file")), qPrintable(m.said[0]));
+        QVERIFY(!QFileInfo::exists(victim));
+        QVERIFY(Aside(dir.path()).isEmpty());
     }
 
     void folderThatCannotBeMadeRecordsNothing()

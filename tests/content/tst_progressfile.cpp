@@ -60,7 +60,7 @@ private slots:
 
     void firstSaveIsOneRecord()
     {
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 4)), -1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 4)), ProgressFile::WriteResult::Appended);
         const QByteArray bytes = FileBytes(m_file);
         QCOMPARE(bytes.size(), 132);
         QCOMPARE(bytes.left(m_bookA.size()), m_bookA);
@@ -82,7 +82,7 @@ private slots:
     {
         ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 3));
         ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookB, 1));
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 9)), 1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 9)), ProgressFile::WriteResult::Overwritten);
         const QByteArray bytes = FileBytes(m_file);
         QCOMPARE(bytes.size(), 264);
         QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 128), 9); // still first
@@ -102,7 +102,7 @@ private slots:
         const QByteArray path("/home/kid/mirelo/book/a.txt");
         ProgressFile::Write(m_file, ProgressFile::MakeRecord(path, 2));
         QCOMPARE(Lookup(m_file, other), -1001);
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(other, 5)), -1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(other, 5)), ProgressFile::WriteResult::Appended);
         QCOMPARE(FileBytes(m_file).size(), 264);
         QCOMPARE(Lookup(m_file, path), 2);
         QCOMPARE(Lookup(m_file, other), 5);
@@ -114,7 +114,7 @@ private slots:
             + ProgressFile::ToBytes(ProgressFile::MakeRecord(m_bookA, 8));
         SetBytes(m_file, twice);
         QCOMPARE(Lookup(m_file, m_bookA), 6);
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 1)), 1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 1)), ProgressFile::WriteResult::Overwritten);
         const QByteArray bytes = FileBytes(m_file);
         QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 128), 1);
         QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 260), 8);
@@ -128,7 +128,7 @@ private slots:
         SetBytes(m_file, bytes);
         QCOMPARE(Lookup(m_file, m_bookA), 2);
         QCOMPARE(Lookup(m_file, m_bookB), -1001);
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookB, 3)), -1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookB, 3)), ProgressFile::WriteResult::Appended);
         QCOMPARE(FileBytes(m_file).size(), 264);
         QCOMPARE(Lookup(m_file, m_bookB), 3);
     }
@@ -155,7 +155,7 @@ private slots:
         ProgressRecord r = ProgressFile::MakeRecord(QByteArray(), 9);
         std::memset(r.szPath, 0, sizeof r.szPath);
         std::memcpy(r.szPath, path.constData(), std::min<size_t>(path.size(), 128));
-        QCOMPARE(ProgressFile::Write(m_file, r), -1);
+        QCOMPARE(ProgressFile::Write(m_file, r), ProgressFile::WriteResult::Failed);
         QCOMPARE(FileBytes(m_file).size(), 132);
     }
 
@@ -183,8 +183,8 @@ private slots:
         const QByteArray before = FileBytes(m_file);
         auto failAt = [step](AtomicFile::Step s) { return int(s) != step; };
         // An update in place and an append, each interrupted.
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 8), failAt), -1);
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord("/c.txt", 1), failAt), -1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 8), failAt), ProgressFile::WriteResult::Failed);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord("/c.txt", 1), failAt), ProgressFile::WriteResult::Failed);
         QCOMPARE(FileBytes(m_file), before);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"xxjd.cfg"});
     }
@@ -218,11 +218,40 @@ private slots:
         QCOMPARE(Lookup(m_file, m_bookA), 3);
     }
 
+    void concurrentSavesKeepEveryRecord()
+    {
+        // Three programs saving into one folder at once, each its own textbooks: every
+        // read-modify-write is whole, so no save writes back a file without the others'.
+        constexpr int kWriters = 3;
+        constexpr int kBooks = 40;
+        pid_t children[kWriters];
+        for (int w = 0; w < kWriters; ++w) {
+            children[w] = fork();
+            QVERIFY(children[w] >= 0);
+            if (children[w] == 0) {
+                for (int b = 0; b < kBooks; ++b)
+                    ProgressFile::Write(m_file, ProgressFile::MakeRecord("/w" + QByteArray::number(w) + "/"
+                                                                             + QByteArray::number(b) + ".txt",
+                                                                         b));
+                _exit(0);
+            }
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QCOMPARE(FileBytes(m_file).size(), kWriters * kBooks * ProgressFile::kRecordSize);
+        for (int w = 0; w < kWriters; ++w)
+            for (int b = 0; b < kBooks; ++b)
+                QCOMPARE(Lookup(m_file, "/w" + QByteArray::number(w) + "/" + QByteArray::number(b) + ".txt"), b);
+    }
+
     void unreadableFileIsNotReplaced()
     {
         // A directory in the file's place cannot be read; nothing may be written over it.
         QVERIFY(QDir().mkpath(m_file));
-        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 3)), -1);
+        QCOMPARE(ProgressFile::Write(m_file, ProgressFile::MakeRecord(m_bookA, 3)), ProgressFile::WriteResult::Failed);
         QVERIFY(QFileInfo(m_file).isDir());
         QDir(m_file).removeRecursively();
     }

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QDate kToday(2024, 3, 30);
@@ -69,6 +72,40 @@ private slots:
         QCOMPARE(s.days[27].seconds, 35.0);
         QCOMPARE(s.attempts, 9);
         QCOMPARE(s.characters, 4);
+    }
+
+    void timeGoneWrong_data()
+    {
+        QTest::addColumn<int>("daysAhead"); // the row's stamp after today
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("todayAttempts");
+        QTest::addColumn<double>("todaySeconds");
+        QTest::newRow("stamped ten years ahead") << 3652 << 12.0 << 1 << 12.0;
+        QTest::newRow("stamped tomorrow") << 1 << 12.0 << 1 << 12.0;
+        QTest::newRow("a clock set back: negative time") << 0 << -31536000.0 << 1 << 0.0;
+        QTest::newRow("no number at all") << 0 << std::nan("") << 1 << 0.0;
+    }
+    void timeGoneWrong()
+    {
+        QFETCH(int, daysAhead);
+        QFETCH(double, seconds);
+        QFETCH(int, todayAttempts);
+        QFETCH(double, todaySeconds);
+        const RecordSummary s
+            = RecordSummary::Of({At(kToday.addDays(daysAhead), QTime(12, 0), kBookA, 0, "大", "", seconds)}, kToday);
+        QCOMPARE(s.days.last().attempts, todayAttempts);
+        QCOMPARE(s.days.last().seconds, todaySeconds);
+    }
+
+    void craftedRowsDoNotOverflow()
+    {
+        LearningRecord::Attempt a = At(kToday, QTime(12, 0), kBookA, std::numeric_limits<int>::max(), "大",
+                                       "99999999999999999999,2147483648,7,0,-3,");
+        const RecordSummary s = RecordSummary::Of({a}, kToday);
+        QCOMPARE(s.books[0].lessonsReached, std::numeric_limits<int>::max());
+        QCOMPARE(s.hardest.size(), 1);
+        // Only the position a character can have is counted.
+        QCOMPARE(s.hardest[0].positions, (QList<RecordSummary::Position>{{3, 1}, {7, 1}}));
     }
 
     void checksAgainAfterOneLoadCountTheirTimeOnce()

@@ -85,13 +85,45 @@ private slots:
                 n << Gbk::ToUnicode(d.hanzi) + QString::number(d.box);
             return n;
         };
-        QCOMPARE(names(ReviewSchedule::DueOn(rows, kDay0.addDays(1))), QStringList{"大1"});
-        QCOMPARE(names(ReviewSchedule::DueOn(rows, kDay0.addDays(5))),
-                 (QStringList{"大1", "多2", "少1", "下1"}));
-        QCOMPARE(names(ReviewSchedule::DueOn(rows, kDay0.addDays(30))),
-                 (QStringList{"大1", "多2", "少1", "下1", "上3"}));
-        const auto due = ReviewSchedule::DueOn(rows, kDay0.addDays(30));
+        // The record on a day holds the rows up to that day.
+        auto dueOn = [&rows](int day) {
+            QList<LearningRecord::Attempt> upTo;
+            for (const auto& a : rows)
+                if (QDateTime::fromSecsSinceEpoch(a.time).date() <= kDay0.addDays(day))
+                    upTo.append(a);
+            return ReviewSchedule::DueOn(upTo, kDay0.addDays(day));
+        };
+        QCOMPARE(names(dueOn(1)), QStringList{"大1"});
+        QCOMPARE(names(dueOn(5)), (QStringList{"大1", "多2", "少1", "下1"}));
+        QCOMPARE(names(dueOn(30)), (QStringList{"大1", "多2", "少1", "下1", "上3"}));
+        const auto due = dueOn(30);
         QCOMPARE(due[1].due, kDay0.addDays(2));
+    }
+
+    void rowFromAFastClockCountsAsToday_data()
+    {
+        QTest::addColumn<int>("stampedDay"); // the wrong result's day, today being day 0
+        QTest::addColumn<int>("rightDay");   // a right result after it (-1: none)
+        QTest::addColumn<QStringList>("due");
+        QTest::newRow("ten years fast, then corrected") << 3652 << -1 << QStringList{"大1"};
+        QTest::newRow("a right answer the next day moves it up") << 3652 << 1 << QStringList{};
+        QTest::newRow("a clock right all the time") << 0 << 1 << QStringList{};
+    }
+    void rowFromAFastClockCountsAsToday()
+    {
+        QFETCH(int, stampedDay);
+        QFETCH(int, rightDay);
+        QFETCH(QStringList, due);
+        QList<LearningRecord::Attempt> rows = {At("大", stampedDay, false)};
+        if (rightDay >= 0)
+            rows.append(At("大", rightDay, true));
+        const QDate today = kDay0.addDays(qMax(0, rightDay));
+        QStringList names;
+        for (const auto& d : ReviewSchedule::DueOn(rows, today))
+            names << Gbk::ToUnicode(d.hanzi) + QString::number(d.box);
+        QCOMPARE(names, due);
+        if (rightDay >= 0) // box 2 from the right answer's day, not from years ahead
+            QCOMPARE(ReviewSchedule::DueOn(rows, today.addDays(1)).size(), 1);
     }
 };
 

@@ -1,5 +1,6 @@
 // The learning report: what the page shows for a small record, that any XML reader takes
 // it, that it tells nothing of the child or the computer, and how it sits in the web panel.
+#include "AtomicFile.h"
 #include "BuiltInSite.h"
 #include "WebPanel.h"
 #include "Gbk.h"
@@ -165,6 +166,49 @@ private slots:
         QCOMPARE(RecordReport::WriteFile(dir.filePath(QStringLiteral("r.html")), dir.path(), dir.path(), {}, kToday), 0);
         // A folder without a record is reported empty and left without one.
         QVERIFY(!QFile::exists(dir.filePath(QLatin1String(LearningRecord::kFileName))));
+    }
+
+    void failedWriteKeepsThePreviousReport_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("code");
+        QTest::newRow("full disk") << int(AtomicFile::Step::Write) << ENOSPC;
+        QTest::newRow("full disk at the flush") << int(AtomicFile::Step::Sync) << ENOSPC;
+        QTest::newRow("input/output error") << int(AtomicFile::Step::Rename) << EIO;
+    }
+    void failedWriteKeepsThePreviousReport()
+    {
+        QFETCH(int, step);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("r.html"));
+        QVERIFY(WriteWholeFile(file, "the report of yesterday"));
+        AtomicFile::SetFailureForTests([=](AtomicFile::Step s) { return int(s) == step ? code : 0; });
+        const int exit = RecordReport::WriteFile(file, dir.path(), dir.path(), {}, kToday);
+        AtomicFile::SetFailureForTests({});
+        QCOMPARE(exit, 1);
+        QCOMPARE(ReadWholeFile(file), QByteArray("the report of yesterday"));
+        // Reading the record made none.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"r.html"});
+    }
+
+    void controlCharactersAreDropped_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("C0 controls") << QByteArray("\x01\x07\x1b[31m\x1f");
+        QTest::newRow("NUL inside") << QByteArray("a\0b", 3);
+        QTest::newRow("tab and line feed") << QByteArray("a\tb\nc");
+    }
+    void controlCharactersAreDropped()
+    {
+        QFETCH(QByteArray, name);
+        LearningRecord::Attempt a = At(0, 9, 0, "大", "1,", 5);
+        a.textbook = "/book/" + name + G("课本.txt");
+        a.hanzi = G("大");
+        QString error;
+        const QString text = XmlText(RecordReport::Page({a}, kToday, {}), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(text.contains(QStringLiteral("课本")));
     }
 
     // In the web panel at its size: linked from the start page, nothing sideways, the rest
