@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "InstallConfig.h"
+#include "ProgramCaption.h"
 #include "Profiles.h"
 #include "RecordReport.h"
 
@@ -47,7 +48,8 @@ QString Usage()
         "       mirelo --add-profile NAME [--code CODE] [--picture N]\n"
         "       mirelo --remove-profile NAME\n"
         "       mirelo --list-profiles\n"
-        "       mirelo --report FILE [--profile NAME]\n");
+        "       mirelo --report FILE [--profile NAME]\n"
+        "       mirelo --help | --version\n");
 }
 
 Request Parse(const QStringList& args)
@@ -63,6 +65,14 @@ Request Parse(const QStringList& args)
             inlineValue = arg.mid(eq + 1);
             arg.truncate(eq);
             hasInline = true;
+        }
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            r.action = Action::Help; // wins over everything else on the line
+            return r;
+        }
+        if (arg == QLatin1String("--version")) {
+            r.action = Action::Version;
+            return r;
         }
         if (arg == QLatin1String("--list-profiles")) {
             if (hasInline || !TakeAction(r, Action::ListProfiles))
@@ -113,6 +123,38 @@ Request Parse(const QStringList& args)
     return r;
 }
 
+bool AnsweredAlone(const Request& request)
+{
+    return request.action == Action::Help || request.action == Action::Version
+        || request.action == Action::Usage;
+}
+
+int AnswerAlone(const Request& request, QTextStream& out, QTextStream& err)
+{
+    switch (request.action) {
+    case Action::Usage:
+        err << "mirelo: " << request.error << "\n" << Usage();
+        return 2;
+    case Action::Help:
+        out << "Mirelo " MIRELO_VERSION ": children put Chinese characters together from their strokes.\n"
+            << Usage()
+            << "\n"
+               "  --profile NAME          start as that child, without the choice of child\n"
+               "  --add-profile NAME      make a child's profile (--code: the classroom server's\n"
+               "                          code of the child, --picture: 1 to 8)\n"
+               "  --remove-profile NAME   take a child off the list (the child's files stay)\n"
+               "  --list-profiles         the children of this computer\n"
+               "  --report FILE           the learning report as one HTML file\n"
+               "  --help, --version       this text, the version\n";
+        return 0;
+    case Action::Version:
+        out << "mirelo " MIRELO_VERSION "\n";
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 int Run(const Request& request, const AppPaths& paths, const QDate& today, QTextStream& out, QTextStream& err)
 {
     Profiles profiles(paths.SharedStateDir());
@@ -124,8 +166,9 @@ int Run(const Request& request, const AppPaths& paths, const QDate& today, QText
     case Action::Start:
         return 0;
     case Action::Usage:
-        err << "mirelo: " << request.error << "\n" << Usage();
-        return 2;
+    case Action::Help:
+    case Action::Version:
+        return AnswerAlone(request, out, err);
     case Action::AddProfile: {
         Profiles::Profile made;
         const Profiles::Result r = profiles.Add(request.name, request.code, request.picture, &made);

@@ -4,6 +4,7 @@
 //   mirelo --remove-profile NAME
 //   mirelo --list-profiles
 //   mirelo --report FILE [--profile NAME]
+//   mirelo --help | --version
 // and how the window starts:
 //   mirelo [--profile NAME]
 // Each option takes its value as the next argument or after '=' ("--code=17"). Arguments
@@ -17,7 +18,7 @@ class QTextStream;
 
 namespace CommandLine {
 
-enum class Action { Start, AddProfile, RemoveProfile, ListProfiles, Report, Usage };
+enum class Action { Start, AddProfile, RemoveProfile, ListProfiles, Report, Usage, Help, Version };
 
 struct Request {
     Action action = Action::Start;
@@ -31,6 +32,12 @@ struct Request {
 
 // args: the arguments after the program's name.
 Request Parse(const QStringList& args);
+
+// True for the requests answered from the program alone (help, version, a usage error):
+// they need neither the data, nor the settings, nor a display.
+bool AnsweredAlone(const Request& request);
+// Answers such a request: 0, or 2 for a usage error.
+int AnswerAlone(const Request& request, QTextStream& out, QTextStream& err);
 
 // Carries out a request other than Start with the paths of the run, writing what adults
 // read to out and err; returns the process exit code (0 done, 1 failed, 2 usage).

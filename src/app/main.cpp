@@ -32,6 +32,13 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     CommandLine::Request request = CommandLine::Parse(args);
+    // Help, the version and a mistyped line are answered before anything is looked for,
+    // so they work without a display or the program's data.
+    if (CommandLine::AnsweredAlone(request)) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return CommandLine::AnswerAlone(request, out, err);
+    }
     // A report's file is named from where the adult is, before the data directory becomes
     // the current one.
     if (!request.reportFile.isEmpty())
