@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "TextFit.h"
 #include "ProgramCaption.h"
 
 #include "AnimatedCursor.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
@@ -251,14 +253,19 @@ int MainWindow::DrawBookTitle(QPainter& dc)
         return -1;
     QFont font(QStringLiteral("楷体_GB2312"));
     font.setPixelSize(20);
+    QRect area(m_rcPinyin.left + 10, m_rcPinyin.top + 10, qMax(0, m_rcPinyin.right - m_rcPinyin.left - 10),
+               qMax(0, m_rcPinyin.bottom - m_rcPinyin.top - 10));
+    // The title stops before the minimise and close buttons when they stand on its line.
+    const QRect line(area.topLeft(), QSize(area.width(), QFontMetrics(font).height()));
+    for (const QWidget* button : {static_cast<const QWidget*>(&m_btnMinimize), static_cast<const QWidget*>(&m_btnClose)})
+        if (button->isVisible() && button->geometry().intersects(line) && button->x() > area.left())
+            area.setRight(qMin(area.right(), button->x() - 5));
+    const TextFit::Line fitted = TextFit::OneLine(font, Gbk::ToUnicode(title), area.width(), 14);
     dc.save();
-    dc.setFont(font);
+    dc.setFont(fitted.font);
     dc.setPen(ContourPainter::ToQColor(kTitleColour));
     dc.setBackgroundMode(Qt::TransparentMode);
-    const QRect area(m_rcPinyin.left + 10, m_rcPinyin.top + 10, qMax(0, m_rcPinyin.right - m_rcPinyin.left - 10),
-                     qMax(0, m_rcPinyin.bottom - m_rcPinyin.top - 10));
-    dc.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                Gbk::ToUnicode(title));
+    dc.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, fitted.text);
     dc.restore();
     return 0;
 }
