@@ -1,5 +1,7 @@
 #include "RecordSummary.h"
 
+#include "ReviewBook.h"
+
 #include "TextbookChooser.h"
 #include "LocalDays.h"
 
@@ -23,6 +25,11 @@ QByteArray TitleOf(const QByteArray& path)
 }
 
 constexpr int kMaxPosition = 999;
+
+bool IsReviewBook(const QByteArray& path)
+{
+    return path.endsWith(ReviewBook::Path(QByteArray()));
+}
 
 // Seconds as counted: a negative time or no number at all is none.
 double Duration(double seconds)
@@ -55,6 +62,7 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
         int attempts = 0;
         qsizetype lastWrong = -1;
         QMap<int, int> positions;
+        QMap<int, int> written;
         QVarLengthArray<std::pair<int, bool>, 2> firstInBook; // book, right at its first attempt
     };
     QHash<QByteArray, CharCount> chars;
@@ -103,11 +111,14 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
 
         CharCount& c = chars[a.hanzi];
         ++c.attempts;
+        // The review book holds characters that went wrong elsewhere: right there the first
+        // time is right first time only for one that never went wrong.
         if (std::none_of(c.firstInBook.cbegin(), c.firstInBook.cend(), [book](const auto& f) { return f.first == book; }))
-            c.firstInBook.append({book, a.ok});
+            c.firstInBook.append({book, a.ok && !(IsReviewBook(a.textbook) && c.wrong > 0)});
         if (!a.ok) {
             ++c.wrong;
             c.lastWrong = i;
+            QMap<int, int>& counted = a.mode == LearningRecord::Mode::Write ? c.written : c.positions;
             int n = 0;
             // No character has more strokes than kMaxPosition: a longer number is no
             // position (and would overflow).
@@ -116,12 +127,12 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
                     n = n > kMaxPosition ? n : n * 10 + (ch - '0');
                 } else {
                     if (n > 0 && n <= kMaxPosition)
-                        ++c.positions[n];
+                        ++counted[n];
                     n = 0;
                 }
             }
             if (n > 0 && n <= kMaxPosition)
-                ++c.positions[n];
+                ++counted[n];
         }
     }
 
@@ -151,6 +162,8 @@ RecordSummary RecordSummary::Of(const QList<LearningRecord::Attempt>& rows, cons
         Hard h{ranked[i].hanzi, ranked[i].count->wrong, ranked[i].count->attempts, {}};
         for (auto p = ranked[i].count->positions.cbegin(); p != ranked[i].count->positions.cend(); ++p)
             h.positions.append({p.key(), p.value()});
+        for (auto p = ranked[i].count->written.cbegin(); p != ranked[i].count->written.cend(); ++p)
+            h.written.append({p.key(), p.value()});
         s.hardest.append(h);
     }
 

@@ -22,7 +22,8 @@ struct RecordSummary {
         int lessonsReached = 0; // the highest lesson practised, counted from 1
         int lessonsPractised = 0;
         int characters = 0;     // different characters practised in it
-        int rightFirstTime = 0; // of them right at their first attempt in this book
+        int rightFirstTime = 0; // of them right at their first attempt in this book (in the
+                                // review book: and never wrong before)
     };
     struct Position {
         int position = 0; // 1-based place in the writing order
@@ -33,7 +34,8 @@ struct RecordSummary {
         QByteArray hanzi; // GBK
         int wrong = 0;
         int attempts = 0;
-        QList<Position> positions; // by position
+        QList<Position> positions; // pieces put down out of order, by position
+        QList<Position> written;   // strokes written wrong in writing mode, by position
     };
 
     QList<Day> days;     // oldest first, the last one is today

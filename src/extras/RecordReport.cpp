@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -226,15 +227,20 @@ QByteArray HardSection(const RecordSummary& s, const RecordReport::StrokeOrderLo
         out += "<div class=\"hard\"><p><span class=\"hz\">" + EscGbk(h.hanzi) + "</span> 错了 <b class=\"wrong-count\">"
             + N(h.wrong) + "</b> 次（共拼 " + N(h.attempts) + " 次）</p>";
         QList<int> marked;
-        QByteArrayList items;
-        for (const RecordSummary::Position& p : h.positions) {
-            marked.append(p.position);
-            // The separator stays inside the item: lines break between whole items only.
-            items.append("<span class=\"pos\">第" + N(p.position) + "笔" + (p.count > 1 ? "×" + N(p.count) : QByteArray())
-                         + "</span>");
+        // Pieces put down out of order, and strokes written wrong, each under its own words.
+        for (const auto& [positions, label] : {std::pair{&h.positions, QByteArrayLiteral("放错的笔：")},
+                                               std::pair{&h.written, QByteArrayLiteral("写错的笔：")}}) {
+            QByteArrayList items;
+            for (const RecordSummary::Position& p : *positions) {
+                if (!marked.contains(p.position))
+                    marked.append(p.position);
+                // The separator stays inside the item: lines break between whole items only.
+                items.append("<span class=\"pos\">第" + N(p.position) + "笔"
+                             + (p.count > 1 ? "×" + N(p.count) : QByteArray()) + "</span>");
+            }
+            if (!items.isEmpty())
+                out += "<p class=\"positions\">" + label + items.join("、") + "</p>";
         }
-        if (!items.isEmpty())
-            out += "<p class=\"positions\">放错的笔：" + items.join("、") + "</p>";
         const QByteArray order = strokeOrder ? strokeOrder(h.hanzi) : QByteArray();
         const QList<QByteArray> steps = StrokeChart::Steps(h.hanzi, order, kStepSize, marked);
         if (!steps.isEmpty()) {

@@ -135,7 +135,45 @@ private slots:
         QCOMPARE(Gbk::ToUnicode(b.title), QStringLiteral("复习"));
         QCOMPARE(b.lessonsReached, 1);
         QCOMPARE(b.characters, 2);
-        QCOMPARE(b.rightFirstTime, 1); // 小 was right in this book at once
+        QCOMPARE(b.rightFirstTime, 0); // 小 was right here at once, but had gone wrong in A
+    }
+
+    // The review book counts a character right the first time only if it never went wrong,
+    // in any book, before; other books count their own first attempt.
+    void rightFirstTimeInTheReviewBook_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<bool>("wrongBefore");
+        QTest::addColumn<int>("rightFirstTime");
+        QTest::newRow("review, wrong before elsewhere") << kBookB << true << 0;
+        QTest::newRow("review, never wrong") << kBookB << false << 1;
+        QTest::newRow("textbook, wrong before elsewhere") << Gbk::FromUtf8("/home/pupil/mirelo/book/二年级.txt") << true << 1;
+    }
+    void rightFirstTimeInTheReviewBook()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(bool, wrongBefore);
+        QFETCH(int, rightFirstTime);
+        const QTime noon(12, 0);
+        QList<LearningRecord::Attempt> rows{At(kToday.addDays(-1), noon, kBookA, 0, "木", wrongBefore ? "2," : "")};
+        rows.append(At(kToday, noon, book, 0, "木", ""));
+        const RecordSummary s = RecordSummary::Of(rows, kToday);
+        QCOMPARE(s.books.size(), 2);
+        QCOMPARE(s.books[1].characters, 1);
+        QCOMPARE(s.books[1].rightFirstTime, rightFirstTime);
+    }
+
+    void writtenStrokesAreCountedApartFromPlacedPieces()
+    {
+        using P = RecordSummary::Position;
+        const QTime noon(12, 0);
+        LearningRecord::Attempt written = At(kToday, noon, kBookA, 0, "木", "2,4,");
+        written.mode = LearningRecord::Mode::Write;
+        const RecordSummary s = RecordSummary::Of({At(kToday, noon, kBookA, 0, "木", "2,"), written}, kToday);
+        QCOMPARE(s.hardest.size(), 1);
+        QCOMPARE(s.hardest[0].wrong, 2);
+        QCOMPARE(s.hardest[0].positions, (QList<P>{{2, 1}}));
+        QCOMPARE(s.hardest[0].written, (QList<P>{{2, 1}, {4, 1}}));
     }
 
     void hardest()

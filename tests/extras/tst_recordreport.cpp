@@ -92,6 +92,17 @@ QList<LearningRecord::Attempt> Week()
 class TestRecordReport : public QObject {
     Q_OBJECT
 private slots:
+    void writtenStrokesAreNamedAsWritten()
+    {
+        LearningRecord::Attempt written = At(0, 9, 0, "大", "2,", 30);
+        written.mode = LearningRecord::Mode::Write;
+        QString error;
+        const QString text = XmlText(RecordReport::Page({written}, kToday, FullOrder), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(text.contains(QStringLiteral("写错的笔：第2笔")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("放错的笔")));
+    }
+
     void pageShowsTheRecord()
     {
         const QList<LearningRecord::Attempt> rows = {
