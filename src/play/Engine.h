@@ -27,6 +27,7 @@
 #include "PlayRules.h"
 #include "SeededRandom.h"
 #include "Timeline.h"
+#include "WritingJudge.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
@@ -155,6 +156,8 @@ private:
     void HidePieces();
     // Nothing written: the pieces hidden, the sequence as planned, no refusals or hints.
     void RestartWriting();
+    // The judge knows nothing written, on this board.
+    void ResetJudge();
     void StartFade();
     void EndFade();
     void FinishWriting();
@@ -187,6 +190,7 @@ private:
     // Writing: the strokes written so far lead the sequence (m_nPlacedCount of them, in the
     // order written, also in m_strUserOrder).
     WritingSequence m_writing;
+    WritingJudge m_judge;
     int m_nRefusals = 0;            // of the stroke being written
     std::vector<int> m_hintedPositions; // strokes whose refusals brought the hint
     bool m_bFading = false;         // the timeline runs a refused stroke's fade

@@ -4,7 +4,6 @@
 
 #include "Clock.h"
 #include "StrokeAnimation.h"
-#include "StrokeJudge.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,6 +31,13 @@ void Engine::RestartWriting()
     m_writing = PlanWriting(m_strStrokeOrder, m_nStrokeCount);
     m_nRefusals = 0;
     m_hintedPositions.clear();
+    ResetJudge();
+}
+
+void Engine::ResetJudge()
+{
+    const RECT& b = m_areas.board;
+    m_judge.Reset(std::max(1, std::min(b.right - b.left, b.bottom - b.top)));
 }
 
 bool Engine::BeginStroke()
@@ -58,11 +64,20 @@ void Engine::WriteStroke(const QPolygonF& drawn)
     // The next stroke of the order; past the strokes the order names, any one left.
     const size_t last = position < m_writing.named ? position + 1 : sequence.size();
     size_t found = sequence.size();
-    for (size_t j = position; j < last && found == sequence.size(); ++j) {
+    QList<QPolygonF> acceptable, later;
+    for (size_t j = position; j < sequence.size(); ++j) {
         const QPolygonF& median = m_pieces[sequence[j] - 1].geometry.median;
         // A stroke without a centre line cannot be judged: it must not stop the child.
-        if (median.isEmpty() || StrokeJudge::Judge(drawn, median).accepted)
+        if (j < last && median.isEmpty() && found == sequence.size())
             found = j;
+        (j < last ? acceptable : later).append(median);
+    }
+    [[maybe_unused]] Refusal refusal = Refusal::None;
+    if (found == sequence.size()) {
+        const WritingJudge::Result r = m_judge.Judge(drawn, acceptable, later);
+        if (r.taken >= 0)
+            found = position + size_t(r.taken);
+        refusal = r.refusal;
     }
 
     if (found == sequence.size()) {
@@ -80,6 +95,7 @@ void Engine::WriteStroke(const QPolygonF& drawn)
 
     std::swap(sequence[position], sequence[found]);
     const uint32_t k = sequence[position];
+    m_judge.Accept(drawn, m_pieces[k - 1].geometry.median);
     // The piece first, then the ink goes: no frame shows neither.
     MovePiece(k, true);
     m_frontend.ClearInk();
