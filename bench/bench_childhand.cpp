@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -239,12 +240,15 @@ QPolygonF Scribble(Child& child, const Character& c, int p, const QPolygonF&)
     return StrokePaths::Follow(corners);
 }
 
-QPolygonF Far(Child& child, const Character&, int p, const QPolygonF& right)
+// The right stroke moved this share of the board away from where the strokes so far put it.
+Wrong Away(double share)
 {
-    if (p == 0)
-        return {};
-    const double a = Uniform(child.Rng(), -M_PI, M_PI);
-    return right.translated(QPointF(std::cos(a), std::sin(a)) * (0.25 * kBoardPx));
+    return [share](Child& child, const Character&, int p, const QPolygonF& right) {
+        if (p == 0)
+            return QPolygonF();
+        const double a = Uniform(child.Rng(), -M_PI, M_PI);
+        return right.translated(QPointF(std::cos(a), std::sin(a)) * (share * kBoardPx));
+    };
 }
 
 const char* RefusalName(Play::Refusal r)
@@ -263,6 +267,16 @@ const char* RefusalName(Play::Refusal r)
 }
 
 std::vector<double> g_judgeMicros;
+
+// The slowest judgement of the rows, kept to time it again alone.
+struct Slowest {
+    double micros = 0;
+    Play::WritingJudge judge;
+    QPolygonF drawn;
+    QList<QPolygonF> due, later;
+    QString hanzi;
+    int position = 0;
+} g_slowest;
 
 void PrintRows()
 {
@@ -283,13 +297,16 @@ void PrintRows()
         {"wrong: dot for a long stroke", w5m, Dot},
         {"wrong: half of a long stroke", w5m, Half},
         {"wrong: scribble", w5m, Scribble},
-        {"wrong: 1/4 board off the rest", w5m, Far},
+        {"wrong: 1/4 board off the rest", w5m, Away(0.25)},
+        // Not a goal: where the judge's leniency ends.
+        {"(1/8 board off the rest)", w5m, Away(0.125)},
     };
     std::printf("%-32s %8s %9s  %s\n", "strokes", "judged", "accepted", "refusals of right strokes / reasons told");
     uint32_t rowSeed = 1;
     for (const Row& row : rows) {
         long judged = 0, accepted = 0;
         std::map<std::string, long> reasons;
+        std::string examples;
         for (const Character& c : g_chars)
             for (int k = 0; k < kChildren; ++k) {
                 Child child(row.writing, rowSeed * 1000003u + uint32_t(c.hanzi[0].unicode()) * 31u + uint32_t(k));
@@ -303,11 +320,17 @@ void PrintRows()
                         const auto t0 = std::chrono::steady_clock::now();
                         const Play::WritingJudge::Result r = judge.Judge(drawn, {c.lines[p]}, later);
                         const auto t1 = std::chrono::steady_clock::now();
-                        g_judgeMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+                        g_judgeMicros.push_back(us);
+                        if (us > g_slowest.micros)
+                            g_slowest = {us, judge, drawn, {c.lines[p]}, later, c.hanzi, p + 1};
                         ++judged;
                         accepted += r.taken >= 0;
                         if (r.taken < 0)
                             ++reasons[RefusalName(r.refusal)];
+                        if ((r.taken >= 0) == bool(row.wrong) && examples.size() < 400 && getenv("CHILDHAND_EXAMPLES"))
+                            examples += " " + c.hanzi.toStdString() + std::to_string(p + 1) + ":"
+                                + std::to_string(int(r.verdict.reason)) + (r.skipped ? "s" : "");
                     }
                     // The child gets the stroke right in the end, as drawn.
                     judge.Accept(right, c.lines[p]);
@@ -316,7 +339,7 @@ void PrintRows()
         std::printf("%-32s %8ld %8.1f%% ", row.name, judged, judged ? 100.0 * accepted / judged : 0.0);
         for (const auto& [reason, count] : reasons)
             std::printf(" %s %ld,", reason.c_str(), count);
-        std::printf("\n");
+        std::printf("%s\n", examples.c_str());
         ++rowSeed;
     }
     std::vector<double> t = g_judgeMicros;
@@ -327,6 +350,17 @@ void PrintRows()
     if (!t.empty())
         std::printf("one judgement: mean %.1f us, 99%% under %.1f us, longest %.1f us (%zu judgements)\n",
                     sum / t.size(), t[t.size() * 99 / 100], t.back(), t.size());
+    // Timed again alone: a long first time is the machine's (another process, a page), not
+    // the judge's.
+    double again = 1e18;
+    for (int i = 0; i < 20; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g_slowest.judge.Judge(g_slowest.drawn, g_slowest.due, g_slowest.later).taken);
+        again = std::min(again, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::printf("the longest (%s, stroke %d, %lld later strokes) again alone: %.1f us\n",
+                g_slowest.hanzi.toStdString().c_str(), g_slowest.position,
+                static_cast<long long>(g_slowest.later.size()), again);
 }
 
 // One judgement of a right stroke of the medium hand, 10% off, within its character.

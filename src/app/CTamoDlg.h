@@ -337,6 +337,7 @@ private:
     void HidePiece(uint32_t n) override;
     void ClearInk() override;
     void FadeInk(int elapsedMs) override;
+    void MarkRefusal(Play::Refusal why) override;
     void ShowDemoInk(const QPolygonF& line) override;
 
     // The state of a switch, whether the window or the engine keeps it; setting it sets

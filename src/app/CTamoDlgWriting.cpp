@@ -12,6 +12,7 @@
 #include "StrokeMedians.h"
 
 #include <cstring>
+#include <iterator>
 
 static_assert(InkStroke::kFadeMs == Play::kInkFadeMs, "the ink fades as long as the play waits for it");
 
@@ -108,6 +109,16 @@ void CTamoDlg::FadeInk(int elapsedMs)
 {
     if (m_pInkBoard)
         m_pInkBoard->Fade(elapsedMs);
+}
+
+void CTamoDlg::MarkRefusal(Play::Refusal why)
+{
+    // In the order of Play::Refusal.
+    static constexpr InkBoard::Mark kMarks[] = {InkBoard::Mark::None, InkBoard::Mark::WrongDirection,
+                                                InkBoard::Mark::WrongStroke, InkBoard::Mark::TooShort};
+    const auto i = static_cast<size_t>(why);
+    if (m_pInkBoard && i < std::size(kMarks))
+        m_pInkBoard->SetMark(kMarks[i]);
 }
 
 void CTamoDlg::ShowDemoInk(const QPolygonF& line)

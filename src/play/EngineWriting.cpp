@@ -72,7 +72,7 @@ void Engine::WriteStroke(const QPolygonF& drawn)
             found = j;
         (j < last ? acceptable : later).append(median);
     }
-    [[maybe_unused]] Refusal refusal = Refusal::None;
+    Refusal refusal = Refusal::None;
     if (found == sequence.size()) {
         const WritingJudge::Result r = m_judge.Judge(drawn, acceptable, later);
         if (r.taken >= 0)
@@ -84,6 +84,7 @@ void Engine::WriteStroke(const QPolygonF& drawn)
         ++m_nRefusals;
         ++m_nRefusedStrokes;
         m_frontend.PlaySound(Sound::Error);
+        m_frontend.MarkRefusal(refusal);
         if (m_nRefusals >= kHintAfterRefusals) {
             if (m_nRefusals == kHintAfterRefusals)
                 m_hintedPositions.push_back(static_cast<int>(position) + 1);
@@ -106,6 +107,9 @@ void Engine::WriteStroke(const QPolygonF& drawn)
     m_strUserOrder += QByteArray::number(k) + ',';
     ++m_nPlacedCount;
     if (m_nPlacedCount >= m_nStrokeCount) {
+        // No outline of the timer's hints stays over the written character.
+        if (m_bHint)
+            m_frontend.ShowHint(0, 0);
         m_frontend.SetHintTimer(false);
         FinishWriting();
     }

@@ -1,25 +1,26 @@
 #pragma once
 // Whether a stroke drawn by hand is the stroke the child is to write next, judged within the
 // character written so far: the strokes already taken say where and how large the child
-// writes, and the drawn stroke is compared with the centre lines as placed there.
+// writes, and the drawn stroke is compared with the centre lines as placed there. The first
+// stroke, with nothing to go by, may lie further off than the rest; from two strokes on the
+// character's size counts too.
+#include "Frontend.h"
+#include "StrokeJudge.h"
+
 #include <QList>
 #include <QPolygonF>
 
 namespace Play {
-
-// Why a drawn stroke was refused, as the child is told.
-enum class Refusal {
-    None,
-    WrongDirection, // drawn from its end to its start, or turning the wrong way
-    WrongStroke,    // not the stroke to write now: another one, or not where it goes
-    TooShort,       // stops well before the stroke's end
-};
 
 class WritingJudge {
 public:
     struct Result {
         int taken = -1; // index into the acceptable centre lines; -1: refused
         Refusal refusal = Refusal::None;
+        // The judge's verdict on the stroke taken, or on the one the drawing came nearest to;
+        // Accepted for a drawing refused because a later stroke fits it better.
+        StrokeJudge::Verdict verdict;
+        bool skipped = false; // refused: a later stroke fits it better
     };
 
     // A new character on a board of boardPx (its smaller side, in the pixels of the lines).
@@ -31,8 +32,23 @@ public:
     // The drawn stroke was taken for this centre line.
     void Accept(const QPolygonF& drawn, const QPolygonF& median);
 
+    // Where the child writes, learnt from the strokes taken: a point of the model character
+    // at modelCentre + v lies at drawnCentre + scale * v on the board.
+    struct Placement {
+        QPointF modelCentre, drawnCentre;
+        double scale = 1;
+        int strokes = 0;
+    };
+    const Placement& Place() const { return m_place; }
+
 private:
-    double m_boardPx = 500;
+    struct Fit;
+    Fit FitTo(const QPolygonF& drawn, const QPolygonF& median) const;
+
+    StrokeJudge::Tolerance m_tolerance;
+    Placement m_place;
+    // Points of the strokes taken, drawn and on their centre lines, pair by pair.
+    QPolygonF m_drawnPoints, m_modelPoints;
 };
 
 } // namespace Play
