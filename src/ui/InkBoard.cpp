@@ -102,10 +102,9 @@ QRect InkBoard::MarkBounds() const
 {
     if (m_mark == Mark::None || m_ink.IsEmpty())
         return QRect();
-    // The mark sits beyond the ink's end, the dots of "too short" a little further on.
-    const QPointF end = m_ink.Samples().last();
-    const QPointF centre = end + EndDirection(m_ink.Samples()) * kMarkGapPx;
-    const double reach = (m_mark == Mark::TooShort ? 3 * kMarkPx : kMarkPx) + InkStroke::kWidthPx;
+    // The mark sits beyond the ink's end; its arrowhead and pen reach a little further.
+    const QPointF centre = m_ink.Samples().last() + EndDirection(m_ink.Samples()) * kMarkGapPx;
+    const double reach = kMarkPx + 6;
     return QRectF(centre - QPointF(reach, reach), centre + QPointF(reach, reach)).toAlignedRect();
 }
 
