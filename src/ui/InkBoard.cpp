@@ -71,8 +71,8 @@ void InkBoard::Fade(int elapsedMs)
 namespace {
 
 // The mark's size and its distance from the ink's end, at the board's 500-pixel glyph.
-constexpr double kMarkPx = 9;
-constexpr double kMarkGapPx = 20;
+constexpr double kMarkPx = 13;
+constexpr double kMarkGapPx = 24;
 
 // The ink's last direction, as a unit vector (to the right for a dot).
 QPointF EndDirection(const QPolygonF& samples)
@@ -119,15 +119,15 @@ void InkBoard::PaintMark(QPainter& p) const
     colour.setAlphaF(float(std::clamp(m_ink.Opacity(m_inkNowMs), 0.0, 1.0)));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     switch (m_mark) {
     case Mark::WrongDirection: {
         // Three quarters of a circle with an arrowhead: go the other way round.
         const QRectF circle(centre - QPointF(kMarkPx, kMarkPx), centre + QPointF(kMarkPx, kMarkPx));
         p.drawArc(circle, 90 * 16, 270 * 16);
         const QPointF tip = centre + QPointF(0, -kMarkPx);
-        p.drawLine(tip, tip + QPointF(-5, -4));
-        p.drawLine(tip, tip + QPointF(-5, 4));
+        p.drawLine(tip, tip + QPointF(-6, -5));
+        p.drawLine(tip, tip + QPointF(-6, 5));
         break;
     }
     case Mark::WrongStroke:
@@ -139,7 +139,7 @@ void InkBoard::PaintMark(QPainter& p) const
         p.setBrush(colour);
         p.setPen(Qt::NoPen);
         for (int i = -1; i <= 1; ++i)
-            p.drawEllipse(centre + dir * (i * kMarkPx), 2.5, 2.5);
+            p.drawEllipse(centre + dir * (i * kMarkPx), 4.0, 4.0);
         break;
     case Mark::None:
         break;

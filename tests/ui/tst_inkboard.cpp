@@ -202,19 +202,19 @@ private slots:
     void refusalMarks_data()
     {
         QTest::addColumn<InkBoard::Mark>("mark");
-        // Points around the mark's middle (20 px on from the ink's end at 200,100) that its
+        // Points around the mark's middle (24 px on from the ink's end at 200,100) that its
         // shape covers, and ones it leaves free.
         QTest::addColumn<QList<QPoint>>("covered");
         QTest::addColumn<QList<QPoint>>("free");
         QTest::newRow("wrong direction: a curved arrow")
-            << InkBoard::Mark::WrongDirection << QList<QPoint>{{211, 100}, {220, 109}, {229, 100}}
-            << QList<QPoint>{{220, 100}};
+            << InkBoard::Mark::WrongDirection << QList<QPoint>{{211, 100}, {224, 113}, {237, 100}}
+            << QList<QPoint>{{224, 100}};
         QTest::newRow("wrong stroke: a cross")
-            << InkBoard::Mark::WrongStroke << QList<QPoint>{{220, 100}, {224, 104}, {216, 104}}
-            << QList<QPoint>{{220, 107}, {211, 100}};
+            << InkBoard::Mark::WrongStroke << QList<QPoint>{{224, 100}, {229, 105}, {219, 105}}
+            << QList<QPoint>{{224, 110}, {211, 100}};
         QTest::newRow("too short: dots on") << InkBoard::Mark::TooShort
-                                             << QList<QPoint>{{211, 100}, {220, 100}, {229, 100}}
-                                             << QList<QPoint>{{220, 107}, {215, 100}};
+                                             << QList<QPoint>{{211, 100}, {224, 100}, {237, 100}}
+                                             << QList<QPoint>{{224, 108}, {217, 100}};
     }
 
     void refusalMarks()
@@ -236,7 +236,7 @@ private slots:
         QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 100));
         b->SetMark(mark);
         QCOMPARE(b->CurrentMark(), mark);
-        QVERIFY(b->MarkBounds().contains(QPoint(220, 100)));
+        QVERIFY(b->MarkBounds().contains(QPoint(224, 100)));
         QVERIFY(!b->MarkBounds().intersects(QRect(40, 90, 150, 20)));
         for (const QPoint& p : covered)
             QVERIFY2(Marked(rig.At(p)), qPrintable(QStringLiteral("%1,%2 %3").arg(p.x()).arg(p.y()).arg(rig.At(p).name())));
