@@ -172,6 +172,7 @@ Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& 
     // measured for them.
     v.startPx = Dist(drawn.first(), median.first());
     if (v.startPx > startLimit && Dist(drawn.first(), median.last()) > endLimit) {
+        v.endPx = Dist(drawn.last(), median.last());
         v.reason = Reason::Start;
         return v;
     }
@@ -194,7 +195,6 @@ Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& 
         return v;
     }
     // The costly measures only for a drawing whose ends lie where the stroke's do.
-    v.measured = true;
     v.meanPx = std::max(MeanDistance(d, median), MeanDistance(m, d));
     v.farPx = Frechet(d, m);
 

@@ -59,15 +59,15 @@ struct Verdict {
     Reason reason = Reason::NoPath;
     double startPx = 0;   // distance of the two start points
     double endPx = 0;     // distance of the two end points
+    // Only for a drawing that starts and ends where it should (0 else):
     double meanPx = 0;    // the larger of the two average distances (each line to the other)
     double farPx = 0;     // discrete Frechet distance of the resampled lines
+    // Not for a drawing that starts far from either end of the stroke (0 else):
     double direction = 0; // mean cosine of the direction along the stroke, -1 ... 1
     double lengthPx = 0;  // the drawn line's length, its tremor smoothed out (hook trimmed)
     double medianPx = 0;  // the centre line's length
     // Drawn from the stroke's end to its start, ends within the limits: the stroke turned round.
     bool reversed = false;
-    // The distances are measured only for a drawing that starts and ends where it should.
-    bool measured = false;
 };
 
 Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& tolerance = {});
