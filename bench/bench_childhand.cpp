@@ -120,6 +120,7 @@ struct Writing {
     double shift;     // share of the board the whole character is moved by
     bool transform;   // scale 0.85-1.15 and rotation +-8 degrees
     double hookShare; // strokes that end in a hook
+    double cornerSize = 0; // else the character this size in a corner of the cell, not shifted
 };
 
 class Child {
@@ -130,6 +131,11 @@ public:
         m_shift = QPointF(std::cos(angle), std::sin(angle)) * (w.shift * kBoardPx);
         m_scale = w.transform ? Uniform(m_rng, 0.85, 1.15) : 1;
         m_turn = w.transform ? Uniform(m_rng, -8, 8) * M_PI / 180 : 0;
+        if (w.cornerSize > 0) {
+            m_scale = w.cornerSize;
+            const double reach = (1 - w.cornerSize) * kCellPx / 2;
+            m_shift = QPointF(m_rng() % 2 ? reach : -reach, m_rng() % 2 ? reach : -reach);
+        }
     }
     // The centre line where this child puts it.
     QPolygonF Place(const QPolygonF& line) const
@@ -292,6 +298,9 @@ void PrintRows()
         {"right, sloppy hand in place", {&kSloppy, 0, true, 0.5}, {}},
         {"right, medium, 10% off only", {&kMedium, 0.10, false, 0}, {}},
         {"right, medium, hooks only", {&kMedium, 0, false, 1}, {}},
+        // Not goals: a character written smaller in a corner of the cell.
+        {"(right, 85% size in a corner)", {&kMedium, 0, false, 0.5, 0.85}, {}},
+        {"(right, 75% size in a corner)", {&kMedium, 0, false, 0.5, 0.75}, {}},
         {"wrong: backwards", w5m, Backwards},
         {"wrong: next-but-one stroke", w5m, NextButOne},
         {"wrong: dot for a long stroke", w5m, Dot},
@@ -302,8 +311,9 @@ void PrintRows()
         {"(1/8 board off the rest)", w5m, Away(0.125)},
     };
     std::printf("%-32s %8s %9s  %s\n", "strokes", "judged", "accepted", "refusals of right strokes / reasons told");
-    uint32_t rowSeed = 1;
     for (const Row& row : rows) {
+        // Each row's hands from its name: a row's figures do not change when rows are added.
+        const uint32_t rowSeed = uint32_t(qHash(QByteArray(row.name)));
         long judged = 0, accepted = 0;
         std::map<std::string, long> reasons;
         std::string examples;
@@ -317,10 +327,16 @@ void PrintRows()
                     const QPolygonF drawn = row.wrong ? row.wrong(child, c, p, right) : right;
                     if (!drawn.isEmpty()) {
                         const QList<QPolygonF> later = c.lines.mid(p + 1);
-                        const auto t0 = std::chrono::steady_clock::now();
-                        const Play::WritingJudge::Result r = judge.Judge(drawn, {c.lines[p]}, later);
-                        const auto t1 = std::chrono::steady_clock::now();
-                        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+                        // The least of three runs: the judge's own time, not that of what
+                        // else the machine does meanwhile.
+                        Play::WritingJudge::Result r;
+                        double us = 1e18;
+                        for (int run = 0; run < 3; ++run) {
+                            const auto t0 = std::chrono::steady_clock::now();
+                            r = judge.Judge(drawn, {c.lines[p]}, later);
+                            const auto t1 = std::chrono::steady_clock::now();
+                            us = std::min(us, std::chrono::duration<double, std::micro>(t1 - t0).count());
+                        }
                         g_judgeMicros.push_back(us);
                         if (us > g_slowest.micros)
                             g_slowest = {us, judge, drawn, {c.lines[p]}, later, c.hanzi, p + 1};
@@ -340,7 +356,6 @@ void PrintRows()
         for (const auto& [reason, count] : reasons)
             std::printf(" %s %ld,", reason.c_str(), count);
         std::printf("%s\n", examples.c_str());
-        ++rowSeed;
     }
     std::vector<double> t = g_judgeMicros;
     std::sort(t.begin(), t.end());
@@ -348,10 +363,9 @@ void PrintRows()
     for (double x : t)
         sum += x;
     if (!t.empty())
-        std::printf("one judgement: mean %.1f us, 99%% under %.1f us, longest %.1f us (%zu judgements)\n",
+        std::printf("one judgement (the least of 3 runs): mean %.1f us, 99%% under %.1f us, longest %.1f us (%zu judgements)\n",
                     sum / t.size(), t[t.size() * 99 / 100], t.back(), t.size());
-    // Timed again alone: a long first time is the machine's (another process, a page), not
-    // the judge's.
+    // Timed again alone.
     double again = 1e18;
     for (int i = 0; i < 20; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
