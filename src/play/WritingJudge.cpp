@@ -13,7 +13,7 @@ namespace {
 constexpr int kPlacePoints = 16;
 // The first stroke may lie this share of the board off its place in the grid, a later one
 // this share off its place in the character written so far.
-constexpr double kFirstPlacement = 0.16;
+constexpr double kFirstPlacement = 0.22;
 constexpr double kStrokePlacement = 0.03;
 // How strongly a stroke's distance from its place counts against it when another stroke
 // would fit the drawing too.
@@ -23,6 +23,8 @@ constexpr double kPlacementWeight = 0.5;
 constexpr double kMinScale = 0.75;
 constexpr double kMaxScale = 1.35;
 constexpr double kScalePrior = 0.08;
+// A first stroke at least this share of the board long hints at the size.
+constexpr double kSizeFromOneStroke = 0.15;
 // A drawing whose direction, section by section, agrees with the stroke's less than this
 // (a mean cosine) went the wrong way rather than the wrong path.
 constexpr double kBackwards = -0.3;
@@ -160,8 +162,16 @@ void WritingJudge::Accept(const QPolygonF& drawn, const QPolygonF& median)
     m_place.drawnCentre = Mean(m_drawnPoints);
     m_place.modelCentre = Mean(m_modelPoints);
     m_place.scale = 1;
-    if (m_place.strokes < 2)
+    if (m_place.strokes < 2) {
+        // One stroke says little of the size: its length, halfway towards the grid's size,
+        // when it is long enough to tell.
+        const double length = Polyline::Length(median);
+        if (length >= m_tolerance.Px(kSizeFromOneStroke)) {
+            const double drawnLength = Polyline::Length(Polyline::Resample(StrokeJudge::TrimHook(drawn, median, m_tolerance), kPlacePoints));
+            m_place.scale = std::clamp(1 + (drawnLength / length - 1) / 2, kMinScale, kMaxScale);
+        }
         return;
+    }
     // Least squares of drawn = scale * model about the centres, drawn towards 1.
     const double prior = double(m_modelPoints.size()) * std::pow(m_tolerance.Px(kScalePrior), 2);
     double cross = prior, square = prior;

@@ -1,6 +1,6 @@
 // Judging each stroke where the child writes the character: the real centre lines of a few
-// characters, written whole a little off the grid's middle, larger or smaller, at two board
-// sizes; at every stroke the right one (also with a hook at its end) is taken and the wrong
+// characters, written whole a little off the grid's middle, larger or smaller, small in a
+// corner, at two board sizes; at every stroke the right one (also with a hook at its end) is taken and the wrong
 // ones are refused with the reason the child is told.
 #include "Gbk.h"
 #include "PlayRules.h"
@@ -60,6 +60,8 @@ Placing PlacingNamed(const QString& name)
         return {1.15, QPointF()};
     if (name == QLatin1String("smaller, 5% up"))
         return {0.85, QPointF(0, -0.05)};
+    if (name == QLatin1String("3/4 size in the top left corner")) // of the 500-pixel cell
+        return {0.75, QPointF(-0.125, -0.125) * (500 / kBoardAt1)};
     return {1, QPointF()};
 }
 
@@ -109,7 +111,8 @@ void TestWritingJudge::strokesInOrder_data()
         for (const char* hanzi : {"十", "大", "口", "五", "我"}) {
             const Character c = Load(QString::fromUtf8(hanzi), scale);
             QVERIFY2(!c.lines.isEmpty(), hanzi);
-            for (const char* placing : {"in place", "10% low and left", "larger", "smaller, 5% up"})
+            for (const char* placing :
+                 {"in place", "10% low and left", "larger", "smaller, 5% up", "3/4 size in the top left corner"})
                 for (int p = 0; p < c.lines.size(); ++p) {
                     auto row = [&](const char* kind, Refusal verdict) {
                         QTest::addRow("%s board x%.1f, %s, stroke %d %s", hanzi, scale, placing, p + 1, kind)
@@ -167,7 +170,12 @@ void TestWritingJudge::strokesInOrder()
     const QString why = QStringLiteral("taken %1, refusal %2, reason %3: start %4, end %5, mean %6, far %7, direction %8")
                             .arg(r.taken).arg(int(r.refusal)).arg(int(v.reason)).arg(v.startPx).arg(v.endPx)
                             .arg(v.meanPx).arg(v.farPx).arg(v.direction);
-    QVERIFY2(r.refusal == verdict, qPrintable(why));
+    // The next stroke but one, where it runs against the one due, is that one turned round.
+    const auto chord = [](const QPolygonF& l) { return l.last() - l.first(); };
+    const QPointF due = chord(c.lines[position]), drawnChord = chord(drawn);
+    const bool opposite = kind == QLatin1String("the next but one")
+        && QPointF::dotProduct(due, drawnChord) < -0.8 * std::hypot(due.x(), due.y()) * std::hypot(drawnChord.x(), drawnChord.y());
+    QVERIFY2(r.refusal == verdict || (opposite && r.refusal == Refusal::WrongDirection), qPrintable(why));
     QCOMPARE(r.taken, verdict == Refusal::None ? 0 : -1);
 }
 
