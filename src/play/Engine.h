@@ -107,10 +107,10 @@ public:
     // already written is started afresh.
     bool BeginStroke();
     // The pointer came up: the stroke drawn (client pixels, in drawing order) is judged
-    // against the next stroke. Accepted, its piece appears at its board place and the right
-    // sound plays; refused, the error sound plays and its ink fades, and from the third
-    // refusal of the same stroke on the hint shows where it goes. The last stroke reports
-    // the check.
+    // against the next stroke where the strokes written so far put the character. Accepted,
+    // its piece appears at its board place and the right sound plays; refused, the error
+    // sound plays, the screen is told why and its ink fades, and from the third refusal of
+    // the same stroke on the hint shows where it goes. The last stroke reports the check.
     void WriteStroke(const QPolygonF& drawn);
 
     // ---- State ---------------------------------------------------------------------------
