@@ -184,8 +184,9 @@ Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& 
     const Sections sections = CompareSections(trimmed, median, length);
     v.direction = sections.direction;
     v.lengthPx = sections.drawnLength;
-    v.reversed = length >= kPointLikePx && Dist(d.first(), m.last()) <= endLimit
-        && Dist(d.last(), m.first()) <= startLimit;
+    v.scribbled = SteadyLength(trimmed) > tol.scribble * length + tol.Px(tol.scribbleSlack);
+    v.reversed = length >= kPointLikePx && !v.scribbled
+        && Dist(d.first(), m.last()) <= endLimit && Dist(d.last(), m.first()) <= startLimit;
     if (v.startPx > startLimit) {
         v.reason = Reason::Start;
         return v;
@@ -204,8 +205,7 @@ Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& 
         v.reason = Reason::Mean;
     else if (v.farPx > tol.Px(tol.far))
         v.reason = Reason::Far;
-    else if (v.lengthPx < tol.lengthShare * length - tol.Px(tol.lengthSlack)
-             || SteadyLength(trimmed) > tol.scribble * length + tol.Px(tol.scribbleSlack))
+    else if (v.lengthPx < tol.lengthShare * length - tol.Px(tol.lengthSlack) || v.scribbled)
         v.reason = Reason::Length;
     else
         v.reason = Reason::Accepted;

@@ -66,8 +66,11 @@ struct Verdict {
     double direction = 0; // mean cosine of the direction along the stroke, -1 ... 1
     double lengthPx = 0;  // the drawn line's length, its tremor smoothed out (hook trimmed)
     double medianPx = 0;  // the centre line's length
-    // Drawn from the stroke's end to its start, ends within the limits: the stroke turned round.
+    // Drawn from the stroke's end to its start, ends within the limits, and no scribble:
+    // the stroke turned round.
     bool reversed = false;
+    // Far longer than the stroke, going to and fro over its place.
+    bool scribbled = false;
 };
 
 Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& tolerance = {});

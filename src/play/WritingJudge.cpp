@@ -139,7 +139,7 @@ WritingJudge::Result WritingJudge::Judge(const QPolygonF& drawn, const QList<QPo
     const StrokeJudge::Verdict& v = fits[size_t(closest)].verdict;
     r.verdict = v;
     const double shortOf = m_tolerance.lengthShare * v.medianPx - m_tolerance.Px(m_tolerance.lengthSlack);
-    if (v.reversed || (v.reason == StrokeJudge::Reason::Direction && v.direction < kBackwards)) {
+    if (v.reversed || (v.reason == StrokeJudge::Reason::Direction && v.direction < kBackwards && !v.scribbled)) {
         r.refusal = Refusal::WrongDirection;
     } else if (const double drawnPx = Polyline::Length(drawn) / m_place.scale; drawnPx < shortOf && v.medianPx > 0) {
         // Too short if it is the stroke's beginning, as far as it goes.
