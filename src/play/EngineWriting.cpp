@@ -63,28 +63,29 @@ void Engine::WriteStroke(const QPolygonF& drawn)
     std::vector<uint32_t>& sequence = m_writing.contours;
     // The next stroke of the order; past the strokes the order names, any one left.
     const size_t last = position < m_writing.named ? position + 1 : sequence.size();
-    size_t found = sequence.size();
     QList<QPolygonF> acceptable, later;
+    size_t blank = sequence.size();
     for (size_t j = position; j < sequence.size(); ++j) {
         const QPolygonF& median = m_pieces[sequence[j] - 1].geometry.median;
-        // A stroke without a centre line cannot be judged: it must not stop the child.
-        if (j < last && median.isEmpty() && found == sequence.size())
-            found = j;
-        (j < last ? acceptable : later).append(median);
+        if (j >= last) {
+            later.append(median);
+            continue;
+        }
+        if (median.isEmpty() && blank == sequence.size())
+            blank = j;
+        acceptable.append(median);
     }
-    Refusal refusal = Refusal::None;
-    if (found == sequence.size()) {
-        const WritingJudge::Result r = m_judge.Judge(drawn, acceptable, later);
-        if (r.taken >= 0)
-            found = position + size_t(r.taken);
-        refusal = r.refusal;
-    }
+    const WritingJudge::Result r = m_judge.Judge(drawn, acceptable, later);
+    size_t found = r.taken >= 0 ? position + size_t(r.taken) : sequence.size();
+    // A stroke without a centre line cannot be judged: it must not stop the child.
+    if (found == sequence.size())
+        found = blank;
 
     if (found == sequence.size()) {
         ++m_nRefusals;
         ++m_nRefusedStrokes;
         m_frontend.PlaySound(Sound::Error);
-        m_frontend.MarkRefusal(refusal);
+        m_frontend.MarkRefusal(r.refusal);
         if (m_nRefusals >= kHintAfterRefusals) {
             if (m_nRefusals == kHintAfterRefusals)
                 m_hintedPositions.push_back(static_cast<int>(position) + 1);
