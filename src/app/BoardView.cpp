@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -451,6 +452,16 @@ void BoardView::FadeInk(int elapsedMs)
 {
     if (m_ink)
         m_ink->Fade(elapsedMs);
+}
+
+void BoardView::MarkRefusal(Play::Refusal why)
+{
+    // In the order of Play::Refusal.
+    static constexpr InkBoard::Mark kMarks[] = {InkBoard::Mark::None, InkBoard::Mark::WrongDirection,
+                                                InkBoard::Mark::WrongStroke, InkBoard::Mark::TooShort};
+    const auto i = static_cast<size_t>(why);
+    if (m_ink && i < std::size(kMarks))
+        m_ink->SetMark(kMarks[i]);
 }
 
 void BoardView::ShowDemoInk(const QPolygonF& line)

@@ -120,6 +120,7 @@ public:
     void CharacterReady() override { emit characterReady(); }
     void ClearInk() override;
     void FadeInk(int elapsedMs) override;
+    void MarkRefusal(Play::Refusal why) override;
     void ShowDemoInk(const QPolygonF& line) override;
 
 signals:

@@ -49,6 +49,7 @@ void Engine::ResetPlay()
     m_writing = PlanWriting(m_strStrokeOrder, m_nStrokeCount);
     m_nRefusals = 0;
     m_hintedPositions.clear();
+    ResetJudge();
     m_bDemonstrated = false;
     m_nRefusedPicks = 0;
     m_nRefusedStrokes = 0;

@@ -27,6 +27,7 @@
 #include "PlayRules.h"
 #include "SeededRandom.h"
 #include "Timeline.h"
+#include "WritingJudge.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
@@ -106,10 +107,10 @@ public:
     // already written is started afresh.
     bool BeginStroke();
     // The pointer came up: the stroke drawn (client pixels, in drawing order) is judged
-    // against the next stroke. Accepted, its piece appears at its board place and the right
-    // sound plays; refused, the error sound plays and its ink fades, and from the third
-    // refusal of the same stroke on the hint shows where it goes. The last stroke reports
-    // the check.
+    // against the next stroke where the strokes written so far put the character. Accepted,
+    // its piece appears at its board place and the right sound plays; refused, the error
+    // sound plays, the screen is told why and its ink fades, and from the third refusal of
+    // the same stroke on the hint shows where it goes. The last stroke reports the check.
     void WriteStroke(const QPolygonF& drawn);
 
     // ---- State ---------------------------------------------------------------------------
@@ -155,6 +156,8 @@ private:
     void HidePieces();
     // Nothing written: the pieces hidden, the sequence as planned, no refusals or hints.
     void RestartWriting();
+    // The judge knows nothing written, on this board.
+    void ResetJudge();
     void StartFade();
     void EndFade();
     void FinishWriting();
@@ -187,6 +190,7 @@ private:
     // Writing: the strokes written so far lead the sequence (m_nPlacedCount of them, in the
     // order written, also in m_strUserOrder).
     WritingSequence m_writing;
+    WritingJudge m_judge;
     int m_nRefusals = 0;            // of the stroke being written
     std::vector<int> m_hintedPositions; // strokes whose refusals brought the hint
     bool m_bFading = false;         // the timeline runs a refused stroke's fade

@@ -4,7 +4,6 @@
 
 #include "Clock.h"
 #include "StrokeAnimation.h"
-#include "StrokeJudge.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,6 +31,13 @@ void Engine::RestartWriting()
     m_writing = PlanWriting(m_strStrokeOrder, m_nStrokeCount);
     m_nRefusals = 0;
     m_hintedPositions.clear();
+    ResetJudge();
+}
+
+void Engine::ResetJudge()
+{
+    const RECT& b = m_areas.board;
+    m_judge.Reset(std::max(1, std::min(b.right - b.left, b.bottom - b.top)));
 }
 
 bool Engine::BeginStroke()
@@ -57,18 +63,29 @@ void Engine::WriteStroke(const QPolygonF& drawn)
     std::vector<uint32_t>& sequence = m_writing.contours;
     // The next stroke of the order; past the strokes the order names, any one left.
     const size_t last = position < m_writing.named ? position + 1 : sequence.size();
-    size_t found = sequence.size();
-    for (size_t j = position; j < last && found == sequence.size(); ++j) {
+    QList<QPolygonF> acceptable, later;
+    size_t blank = sequence.size();
+    for (size_t j = position; j < sequence.size(); ++j) {
         const QPolygonF& median = m_pieces[sequence[j] - 1].geometry.median;
-        // A stroke without a centre line cannot be judged: it must not stop the child.
-        if (median.isEmpty() || StrokeJudge::Judge(drawn, median).accepted)
-            found = j;
+        if (j >= last) {
+            later.append(median);
+            continue;
+        }
+        if (median.isEmpty() && blank == sequence.size())
+            blank = j;
+        acceptable.append(median);
     }
+    const WritingJudge::Result r = m_judge.Judge(drawn, acceptable, later);
+    size_t found = r.taken >= 0 ? position + size_t(r.taken) : sequence.size();
+    // A stroke without a centre line cannot be judged: it must not stop the child.
+    if (found == sequence.size())
+        found = blank;
 
     if (found == sequence.size()) {
         ++m_nRefusals;
         ++m_nRefusedStrokes;
         m_frontend.PlaySound(Sound::Error);
+        m_frontend.MarkRefusal(r.refusal);
         if (m_nRefusals >= kHintAfterRefusals) {
             if (m_nRefusals == kHintAfterRefusals)
                 m_hintedPositions.push_back(static_cast<int>(position) + 1);
@@ -80,6 +97,7 @@ void Engine::WriteStroke(const QPolygonF& drawn)
 
     std::swap(sequence[position], sequence[found]);
     const uint32_t k = sequence[position];
+    m_judge.Accept(drawn, m_pieces[k - 1].geometry.median);
     // The piece first, then the ink goes: no frame shows neither.
     MovePiece(k, true);
     m_frontend.ClearInk();
@@ -90,6 +108,9 @@ void Engine::WriteStroke(const QPolygonF& drawn)
     m_strUserOrder += QByteArray::number(k) + ',';
     ++m_nPlacedCount;
     if (m_nPlacedCount >= m_nStrokeCount) {
+        // No outline of the timer's hints stays over the written character.
+        if (m_bHint)
+            m_frontend.ShowHint(0, 0);
         m_frontend.SetHintTimer(false);
         FinishWriting();
     }

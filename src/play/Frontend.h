@@ -19,6 +19,14 @@ enum class Sound { Right, Error };
 // The switches of the play, each mirrored by a check box.
 enum class Switch { CheckEachStroke, Hint, DemoFirst, Music, Writing };
 
+// Why a written stroke was refused, as the child is told.
+enum class Refusal {
+    None,
+    WrongDirection, // drawn from its end to its start, or turning the wrong way
+    WrongStroke,    // not the stroke to write now: another one, or not where it goes
+    TooShort,       // stops well before the stroke's end
+};
+
 // How the child builds the character: carrying pieces, or writing each stroke by hand.
 enum class Mode { Assembly, Writing };
 
@@ -70,6 +78,9 @@ public:
     virtual void ClearInk() = 0;
     // The ink of a refused stroke, elapsedMs into its fade (kInkFadeMs long).
     virtual void FadeInk(int elapsedMs) = 0;
+    // The ink of the stroke just refused says why, by a small mark that fades with it and
+    // goes with it. A screen without marks shows none.
+    virtual void MarkRefusal(Refusal why) { (void)why; }
     // The demonstration's pen: the part of a centre line drawn so far, in client pixels
     // (empty: none).
     virtual void ShowDemoInk(const QPolygonF& line) = 0;

@@ -18,7 +18,6 @@ constexpr double kSectionPx = 20;
 constexpr int kMaxSections = 8;
 // A centre line shorter than this is a point: its direction is not judged.
 constexpr double kPointLikePx = 10;
-constexpr double kBoardCellPx = 500;
 
 double Dist(QPointF a, QPointF b)
 {
@@ -86,19 +85,78 @@ Sections CompareSections(const QPolygonF& drawn, const QPolygonF& median, double
     return out;
 }
 
+// The drawn line's length over points kSteadyStepPx apart along it: a hand's tremor hardly
+// adds to it, going to and fro does.
+constexpr double kSteadyStepPx = 12;
+
+double SteadyLength(const QPolygonF& drawn)
+{
+    const int steps = std::clamp(int(Polyline::Length(drawn) / kSteadyStepPx), 1, 64);
+    return Polyline::Length(Polyline::Resample(drawn, steps + 1));
+}
+
+// The sharpest turn of a line within its last spanPx: the smallest cosine between the
+// direction into a point and the direction from it to the line's end, and that point.
+struct Turn {
+    double cosine = 1;
+    qsizetype at = -1;
+};
+
+Turn SharpestTurnNearEnd(const QPolygonF& line, double spanPx)
+{
+    Turn best;
+    const qsizetype n = line.size();
+    if (n < 3)
+        return best;
+    double tail = 0;
+    for (qsizetype c = n - 2; c >= 1; --c) {
+        tail += Dist(line[c], line[c + 1]);
+        if (tail > spanPx)
+            break;
+        const QPointF after = line[n - 1] - line[c];
+        const double la = std::hypot(after.x(), after.y());
+        // Into the point: from as far back as the tail is long, at least a few pixels.
+        double back = 0;
+        qsizetype b = c;
+        while (b > 0 && back < std::max(tail, 6.0)) {
+            back += Dist(line[b - 1], line[b]);
+            --b;
+        }
+        const QPointF before = line[c] - line[b];
+        const double lb = std::hypot(before.x(), before.y());
+        if (la < 4 || lb < 4)
+            continue;
+        const double cosine = QPointF::dotProduct(after, before) / (la * lb);
+        if (cosine < best.cosine)
+            best = {cosine, c};
+    }
+    return best;
+}
+
 } // namespace
 
-Tolerance Tolerance::ForCell(int cellPx)
+Tolerance Tolerance::ForBoard(double boardPx)
 {
-    const double s = cellPx / kBoardCellPx;
     Tolerance t;
-    t.endMinPx *= s;
-    t.startMaxPx *= s;
-    t.endMaxPx *= s;
-    t.meanPx *= s;
-    t.farPx *= s;
-    t.lengthSlackPx *= s;
+    t.boardPx = boardPx;
     return t;
+}
+
+QPolygonF TrimHook(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& tol)
+{
+    const double hookPx = tol.Px(tol.hook);
+    const Turn turn = SharpestTurnNearEnd(drawn, hookPx);
+    // Turned back by more than a right angle, and the part before it is the longer one.
+    if (turn.at < 0 || turn.cosine > -0.2)
+        return drawn;
+    const QPolygonF kept = drawn.mid(0, turn.at + 1);
+    if (Polyline::Length(kept) < 0.5 * (Polyline::Length(drawn) - Polyline::Length(kept)))
+        return drawn;
+    // A centre line that ends in a hook of its own is drawn with it.
+    const QPolygonF m = Polyline::Resample(median, std::max(3, int(Polyline::Length(median) / 3)));
+    if (SharpestTurnNearEnd(m, 1.5 * hookPx).cosine < 0.3)
+        return drawn;
+    return kept;
 }
 
 Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& tol)
@@ -107,28 +165,47 @@ Verdict Judge(const QPolygonF& drawn, const QPolygonF& median, const Tolerance& 
     if (drawn.isEmpty() || median.isEmpty())
         return v;
     const double length = Polyline::Length(median);
-    const QPolygonF d = Polyline::Resample(drawn, kSamples);
+    v.medianPx = length;
+    const double startLimit = std::min(tol.Px(tol.startBoard) + tol.endShare * length, tol.Px(tol.startMax));
+    const double endLimit = std::min(tol.Px(tol.endBoard) + tol.endShare * length, tol.Px(tol.endMax));
+    // Most strokes of a character are told apart by where they start: nothing else is
+    // measured for them.
+    v.startPx = Dist(drawn.first(), median.first());
+    if (v.startPx > startLimit && Dist(drawn.first(), median.last()) > endLimit) {
+        v.endPx = Dist(drawn.last(), median.last());
+        v.reason = Reason::Start;
+        return v;
+    }
+    const QPolygonF trimmed = TrimHook(drawn, median, tol);
+    const QPolygonF d = Polyline::Resample(trimmed, kSamples);
     const QPolygonF m = Polyline::Resample(median, kSamples);
     v.startPx = Dist(d.first(), m.first());
     v.endPx = Dist(d.last(), m.last());
-    v.meanPx = std::max(MeanDistance(d, median), MeanDistance(m, drawn));
-    v.farPx = Frechet(d, m);
-    const Sections sections = CompareSections(drawn, median, length);
+    const Sections sections = CompareSections(trimmed, median, length);
     v.direction = sections.direction;
     v.lengthPx = sections.drawnLength;
-
-    const double share = std::max(tol.endShare * length, tol.endMinPx);
-    if (v.startPx > std::min(share, tol.startMaxPx))
+    v.scribbled = SteadyLength(trimmed) > tol.scribble * length + tol.Px(tol.scribbleSlack);
+    v.reversed = length >= kPointLikePx && !v.scribbled
+        && Dist(d.first(), m.last()) <= endLimit && Dist(d.last(), m.first()) <= startLimit;
+    if (v.startPx > startLimit) {
         v.reason = Reason::Start;
-    else if (v.endPx > std::min(share, tol.endMaxPx))
+        return v;
+    }
+    if (v.endPx > endLimit) {
         v.reason = Reason::End;
-    else if (v.direction < tol.direction)
+        return v;
+    }
+    // The costly measures only for a drawing whose ends lie where the stroke's do.
+    v.meanPx = std::max(MeanDistance(d, median), MeanDistance(m, d));
+    v.farPx = Frechet(d, m);
+
+    if (v.direction < tol.direction)
         v.reason = Reason::Direction;
-    else if (v.meanPx > tol.meanPx)
+    else if (v.meanPx > tol.Px(tol.mean))
         v.reason = Reason::Mean;
-    else if (v.farPx > tol.farPx)
+    else if (v.farPx > tol.Px(tol.far))
         v.reason = Reason::Far;
-    else if (v.lengthPx < tol.lengthShare * length - tol.lengthSlackPx)
+    else if (v.lengthPx < tol.lengthShare * length - tol.Px(tol.lengthSlack) || v.scribbled)
         v.reason = Reason::Length;
     else
         v.reason = Reason::Accepted;

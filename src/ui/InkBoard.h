@@ -7,10 +7,13 @@
 #include "InkStroke.h"
 
 #include <QPolygonF>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+
+class QPainter;
 
 class InkBoard : public QWidget {
     Q_OBJECT
@@ -27,6 +30,13 @@ public:
     void Clear();
     // The ink shown elapsedMs into its fade.
     void Fade(int elapsedMs);
+    // A small mark beside the ink's end that says why it fades: turned round (a curved
+    // arrow), the wrong stroke (a cross), too short (dots on along its way). It fades with
+    // the ink and goes with it.
+    enum class Mark { None, WrongDirection, WrongStroke, TooShort };
+    void SetMark(Mark mark);
+    Mark CurrentMark() const { return m_mark; }
+    QRect MarkBounds() const;
     // The demonstration's line in the board's pixels; empty: none.
     void ShowLine(const QPolygonF& line);
     const QPolygonF& Line() const { return m_line; }
@@ -49,10 +59,12 @@ private:
     void Extend(QPointF p);
     void Release(QPointF p);
     QRect LineBounds() const;
+    void PaintMark(QPainter& p) const;
 
     InkStroke m_ink;
     int64_t m_inkNowMs = 0;
     bool m_drawing = false;
     int m_touchId = -1; // the finger that draws; other fingers are not followed
     QPolygonF m_line;
+    Mark m_mark = Mark::None;
 };

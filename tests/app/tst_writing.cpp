@@ -1,7 +1,8 @@
 // Writing mode on the real main window: the child writes 十 stroke by stroke with real mouse
-// and touch events along the centre lines, in virtual time, and the test looks at what the
-// child sees (pieces, ink, the hint, the faint glyph) and at the result address that reaches
-// the web host. The switch's state survives a restart in its own file.
+// and touch events along the centre lines (and off the grid's middle), in virtual time, and
+// the test looks at what the child sees (pieces, ink and its marks, the hint, the faint
+// glyph) and at the result address that reaches the web host. The switch's state survives
+// a restart in its own file.
 #include "StrokePiece.h"
 #include "WebPanel.h"
 #include "MainWindow.h"
@@ -17,9 +18,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -51,6 +55,8 @@ private slots:
     void cleanup();
     void writeTen_data();
     void writeTen();
+    void writeTenOffTheMiddle();
+    void writtenCharacterKeepsNoHint();
     void boardInWritingMode();
     void drawnDemonstration();
     void switchIsKept_data();
@@ -67,6 +73,8 @@ private:
     QPoint BoardPlace(uint32_t n) const;
     QList<QByteArray> PanelQuery() const;
     InkBoard* Board() const { return m_dlg->findChild<InkBoard*>(); }
+    // What the window shows once every pending paint is done.
+    QImage OnScreen() const;
 
     std::unique_ptr<RecordingServer> m_server;
     std::unique_ptr<FakeServices> m_fs;
@@ -146,6 +154,13 @@ QPoint TestWriting::BoardPlace(uint32_t n) const
 {
     const RECT place = Play::BoardPlace(m_dlg->board().boardArea(), GetContourBounds(ContourAt(m_dlg->board().boardOutline(), n)));
     return QPoint(place.left, place.top);
+}
+
+QImage TestWriting::OnScreen() const
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return m_dlg->screen()->grabWindow(m_dlg->winId()).toImage();
 }
 
 QList<QByteArray> TestWriting::PanelQuery() const
@@ -230,6 +245,80 @@ void TestWriting::writeTen()
     QVERIFY(rows[0].mode == LearningRecord::Mode::Write);
     QCOMPARE(rows[0].hanzi, ten);
     QCOMPARE(rows[0].refusedPicks, laterFirst);
+}
+
+void TestWriting::writeTenOffTheMiddle()
+{
+    // A child writes 十 10% of the board low and to the left of the grid's middle: each
+    // stroke is taken where it is written. One drawn backwards first is refused and its ink
+    // says so.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 1, 10000);
+    Click(m_dlg->CheckBox(IDC_WRITING));
+    Change("十");
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 2, 10000);
+    const RECT& b = m_dlg->board().boardArea();
+    const double board = std::min(b.right - b.left, b.bottom - b.top);
+    const QPointF off(-0.1 * board, 0.1 * board);
+    const uint32_t first = m_order[0], second = m_order[1];
+
+    QPolygonF backwards = Median(first).translated(off);
+    std::reverse(backwards.begin(), backwards.end());
+    Draw(backwards, false);
+    QVERIFY(!m_dlg->board().piece(first)->isVisible());
+    QCOMPARE(Board()->CurrentMark(), InkBoard::Mark::WrongDirection);
+    QVERIFY(Board()->Ink().IsFading());
+    m_fs->scheduler.Advance(500);
+    QVERIFY(Board()->Ink().IsEmpty());
+    QCOMPARE(Board()->CurrentMark(), InkBoard::Mark::None);
+
+    for (uint32_t n : {first, second}) {
+        Draw(Median(n).translated(off), false);
+        QVERIFY2(m_dlg->board().piece(n)->isVisible(), qPrintable(QString::number(n)));
+        QCOMPARE(m_dlg->board().piece(n)->pos(), BoardPlace(n));
+        QVERIFY(Board()->Ink().IsEmpty());
+    }
+    const QByteArray ten = Gbk::FromUtf8("十");
+    QCOMPARE(PanelQuery(), (QList<QByteArray>{"z=" + ten, "f=ok", "b="}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 3, 10000);
+    const QByteArray line = m_server->requests.last();
+    QVERIFY2(line.startsWith("GET /vorla.asp?z=" + ten.toPercentEncoding() + "&f=ok&b=&"), line.constData());
+}
+
+void TestWriting::writtenCharacterKeepsNoHint()
+{
+    // With hints on, the outline the timer last drew goes when the character is written: on
+    // the screen as the X server holds it, where a part not painted again keeps its pixels.
+    Click(m_dlg->CheckBox(IDC_HINT));
+    Click(m_dlg->CheckBox(IDC_WRITING));
+    Change("十");
+    const RECT& b = m_dlg->board().boardArea();
+    for (uint32_t n : {m_order[0], m_order[1]}) {
+        // The colour the tick outlines the stroke in: the commonest of the pixels it changed.
+        const QImage before = OnScreen();
+        m_dlg->timerTick(MainWindow::kHintTimerId);
+        const QImage hinted = OnScreen();
+        QHash<QRgb, int> changed;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (hinted.pixel(x, y) != before.pixel(x, y))
+                    ++changed[hinted.pixel(x, y)];
+        QRgb outline = 0;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            if (it.value() > changed.value(outline))
+                outline = it.key();
+        auto outlined = [&](const QImage& screen) {
+            int count = 0;
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x)
+                    count += screen.pixel(x, y) == outline;
+            return count;
+        };
+        QVERIFY(outlined(hinted) > 100);
+        Draw(Median(n), false);
+        QVERIFY(m_dlg->board().piece(n)->isVisible());
+        if (n == m_order[1])
+            QCOMPARE(outlined(OnScreen()), 0);
+    }
 }
 
 void TestWriting::boardInWritingMode()

@@ -82,6 +82,11 @@ public:
     void HidePiece(uint32_t n) override { Log(QStringLiteral("hide %1").arg(n)); }
     void ClearInk() override { Log(QStringLiteral("ink clear")); }
     void FadeInk(int ms) override { Log(QStringLiteral("ink fade %1").arg(ms)); }
+    void MarkRefusal(Play::Refusal why) override
+    {
+        static const char* const names[] = {"none", "direction", "stroke", "short"};
+        Log(QStringLiteral("mark %1").arg(QLatin1String(names[static_cast<int>(why)])));
+    }
     void ShowDemoInk(const QPolygonF& line) override { demoInk.append({m_time.now, line}); }
 
     // The log lines that start with `prefix`, each as "time:line".
@@ -178,12 +183,15 @@ struct WritingRig : Rig {
     }
     const QPolygonF& Median(uint32_t contour) const { return medians[contour - 1]; }
     // The path a child draws for stroke `position` (0-based) of the order: 'o' along it,
-    // 'x' from its end to its start, 'l' along the stroke after it.
+    // 'x' from its end to its start, 'l' along the stroke after it, 's' along it where a
+    // child writing the whole character 10% of the board low and to the left puts it.
     QPolygonF Path(char kind, int position) const
     {
         const QPolygonF& m = Median(order[position]);
         if (kind == 'x')
             return StrokePaths::Reversed(m);
+        if (kind == 's')
+            return StrokePaths::Shifted(m, QPointF(-0.1, 0.1) * 544);
         if (kind == 'l')
             return StrokePaths::Follow(Median(order[(position + 1) % order.size()]));
         return StrokePaths::Follow(m);
@@ -224,6 +232,7 @@ private slots:
     void drawnDemonstration();
     void switchingModeStartsAfresh();
     void writtenCharacterStartsAgain();
+    void writtenCharacterLeavesNoHint();
     void strokesWithoutOrderOrCentreLine();
 };
 
@@ -588,21 +597,24 @@ void TestEngine::writtenStrokes_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("mark"); // of a refused stroke; empty: either of two
     for (const char* hanzi : {"十", "大", "口", "我"}) {
         WritingRig rig;
         QVERIFY2(rig.LoadCharacter(hanzi), hanzi);
         for (int p = 0; p < rig.order.size(); ++p) {
-            auto row = [&](const char* kind, bool accepted) {
-                QTest::addRow("%s stroke %d %s", hanzi, p + 1, kind) << QString::fromUtf8(hanzi) << p << kind << accepted;
+            auto row = [&](const char* kind, bool accepted, const char* mark) {
+                QTest::addRow("%s stroke %d %s", hanzi, p + 1, kind)
+                    << QString::fromUtf8(hanzi) << p << kind << accepted << QString::fromLatin1(mark);
             };
-            row("along it", true);
-            row("shaken", true);
-            row("shifted 20 px", true);
-            row("from its end", false);
-            row("shifted 60 px", false);
-            row("cut to 40%", false);
+            const bool longStroke = Polyline::Length(rig.Median(rig.order[p])) >= 0.3 * 544;
+            row("along it", true, "");
+            row("shaken", true, "");
+            row("shifted 20 px", true, "");
+            row("from its end", false, "direction");
+            row("shifted a quarter of the board", false, "stroke");
+            row("cut to 40%", false, longStroke ? "short" : "");
             if (p + 1 < rig.order.size())
-                row("the next stroke instead", false);
+                row("the next stroke instead", false, "stroke");
         }
     }
 }
@@ -613,6 +625,7 @@ void TestEngine::writtenStrokes()
     QFETCH(int, position);
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
+    QFETCH(QString, mark);
 
     WritingRig rig;
     QVERIFY(rig.LoadCharacter(hanzi.toUtf8().constData()));
@@ -632,8 +645,8 @@ void TestEngine::writtenStrokes()
         path = StrokePaths::Shifted(m, QPointF(14, 14));
     else if (kind == QLatin1String("from its end"))
         path = StrokePaths::Reversed(m);
-    else if (kind == QLatin1String("shifted 60 px"))
-        path = StrokePaths::Shifted(m, QPointF(60, 0));
+    else if (kind == QLatin1String("shifted a quarter of the board"))
+        path = StrokePaths::Shifted(m, QPointF(0.25 * 544, 0));
     else if (kind == QLatin1String("cut to 40%"))
         path = StrokePaths::Shortened(m, 0.4);
     else
@@ -649,7 +662,15 @@ void TestEngine::writtenStrokes()
         QVERIFY(rig.engine.UserOrder().endsWith(QByteArray::number(k) + ','));
         QVERIFY(rig.engine.PieceInBoardShape(k));
     } else {
-        QCOMPARE(rig.front.Lines(), (QStringList{"error", "ink fade 0"}));
+        // The error sound, the mark that says why, then the fade.
+        const QStringList lines = rig.front.Lines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("error"));
+        if (mark.isEmpty())
+            QVERIFY2(lines[1] == QLatin1String("mark short") || lines[1] == QLatin1String("mark stroke"), qPrintable(lines[1]));
+        else
+            QCOMPARE(lines[1], QStringLiteral("mark ") + mark);
+        QCOMPARE(lines[2], QStringLiteral("ink fade 0"));
         QCOMPARE(rig.engine.PlacedCount(), uint32_t(position));
         QCOMPARE(rig.engine.Refusals(), 1);
         QVERIFY(!rig.engine.PieceInBoardShape(k));
@@ -668,6 +689,10 @@ void TestEngine::refusalsBringTheHint_data()
     QTest::newRow("a later stroke first is refused") << "olllxoo" << "check no 2," << QList<int>{2, 2, 0} << 4;
     QTest::newRow("two strokes needed the hint") << "xxxoxlxoo" << "check no 1,2," << QList<int>{1, 0, 2, 0} << 6;
     QTest::newRow("the last stroke") << "ooxxxo" << "check no 3," << QList<int>{3, 0} << 3;
+    // Written off the grid's middle, the right strokes count as right: two refusals stay two.
+    QTest::newRow("written off the middle") << "sss" << "check ok " << QList<int>{} << 0;
+    QTest::newRow("two refusals, then right off the middle") << "ssxxs" << "check ok " << QList<int>{} << 2;
+    QTest::newRow("three refusals of the last, off the middle") << "ssxxxs" << "check no 3," << QList<int>{3, 0} << 3;
 }
 
 void TestEngine::refusalsBringTheHint()
@@ -847,6 +872,22 @@ void TestEngine::writtenCharacterStartsAgain()
         QCOMPARE(rig.front.Lines().filter(QStringLiteral("hide")), (QStringList{"hide 1", "hide 2"}));
         QCOMPARE(rig.engine.PlacedCount(), 0u);
     }
+}
+
+void TestEngine::writtenCharacterLeavesNoHint()
+{
+    // The hint timer's outlines follow the strokes; when the character is written, none stays.
+    WritingRig rig;
+    rig.engine.Set(Switch::Hint, true);
+    QVERIFY(rig.LoadCharacter("口"));
+    for (int p = 0; p < rig.order.size(); ++p) {
+        rig.engine.HintTick();
+        QCOMPARE(rig.front.hints.last(), rig.order[p]);
+        QVERIFY(rig.Write(rig.Path('o', p)));
+    }
+    QCOMPARE(rig.front.results.size(), 1);
+    QCOMPARE(rig.front.hints.last(), 0u);
+    QVERIFY(!rig.front.hintTimer);
 }
 
 void TestEngine::strokesWithoutOrderOrCentreLine()

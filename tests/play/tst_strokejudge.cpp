@@ -1,6 +1,6 @@
 // Judging a handwritten stroke against its centre line: paths made from the characters' own
-// centre lines on the board, right and wrong, and a few drawn shapes that only one rule
-// refuses.
+// centre lines on the board, right and wrong, a few drawn shapes that only one rule refuses,
+// and the hooks a hand adds at a stroke's end.
 #include "Gbk.h"
 #include "Polyline.h"
 #include "StrokeJudge.h"
@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(StrokeJudge::Reason)
 
@@ -52,9 +54,9 @@ private slots:
                 };
                 row(QStringLiteral("exact"), StrokePaths::Follow(m), true);
                 row(QStringLiteral("shifted 20 px"), StrokePaths::Shifted(m, QPointF(14, -14)), true);
-                row(QStringLiteral("shifted 25 px down"), StrokePaths::Shifted(m, QPointF(0, 25)), true);
-                row(QStringLiteral("shifted 60 px right"), StrokePaths::Shifted(m, QPointF(60, 0)), false);
-                row(QStringLiteral("shifted 60 px up"), StrokePaths::Shifted(m, QPointF(0, -60)), false);
+                row(QStringLiteral("shifted 18 px down"), StrokePaths::Shifted(m, QPointF(0, 18)), true);
+                row(QStringLiteral("shifted 80 px right"), StrokePaths::Shifted(m, QPointF(80, 0)), false);
+                row(QStringLiteral("shifted 80 px up"), StrokePaths::Shifted(m, QPointF(0, -80)), false);
                 row(QStringLiteral("reversed"), StrokePaths::Reversed(m), false);
                 row(QStringLiteral("90% of it"), StrokePaths::Shortened(m, 0.9), true);
                 if (length >= 150)
@@ -88,8 +90,12 @@ private slots:
         QTest::addColumn<QPolygonF>("median");
         QTest::addColumn<Reason>("reason");
         const QPolygonF dash({QPointF(100, 100), QPointF(140, 100)});
+        // Its ends swapped lie within the limits of where it starts and ends.
+        const QPolygonF tick({QPointF(100, 100), QPointF(120, 100)});
+        QTest::newRow("a short tick drawn backwards")
+            << StrokePaths::Reversed(tick) << tick << Reason::Direction;
         QTest::newRow("a short dash drawn backwards")
-            << StrokePaths::Reversed(dash) << dash << Reason::Direction;
+            << StrokePaths::Reversed(dash) << dash << Reason::Start;
         QTest::newRow("a short dash drawn as a V")
             << QPolygonF({QPointF(100, 100), QPointF(120, 160), QPointF(140, 100)}) << dash << Reason::Direction;
         // Under 10 pixels a centre line is a point, drawn in any direction.
@@ -104,8 +110,26 @@ private slots:
         QTest::newRow("one excursion")
             << StrokePaths::Follow(QPolygonF({QPointF(0, 0), QPointF(190, 0), QPointF(200, 100), QPointF(210, 0), QPointF(400, 0)}))
             << line << Reason::Far;
-        QTest::newRow("starts 60 px late") << StrokePaths::Follow(QPolygonF({QPointF(60, 0), QPointF(400, 0)})) << line
+        QTest::newRow("starts 70 px late") << StrokePaths::Follow(QPolygonF({QPointF(70, 0), QPointF(400, 0)})) << line
                                             << Reason::Start;
+        QTest::newRow("starts 55 px late") << StrokePaths::Follow(QPolygonF({QPointF(55, 0), QPointF(400, 0)})) << line
+                                            << Reason::Accepted;
+        // Each line near the other on one side only: the average distance is taken both
+        // ways. A zigzag 70 px high, one tooth per 50 px, about a line: the line is never far
+        // from the zigzag, the zigzag is from the line (and the other way round).
+        QPolygonF zigzag;
+        for (int k = 0; k <= 32; ++k)
+            zigzag << QPointF(12.5 * k, k % 2 ? (k % 4 == 1 ? 70 : -70) : 0);
+        QTest::newRow("a zigzag drawn along a line") << zigzag << line << Reason::Mean;
+        QTest::newRow("a line drawn along a zigzag") << StrokePaths::Follow(line) << zigzag << Reason::Mean;
+        // A hand's hook at the end of a dash is not part of it; a scribble over it is not it.
+        QTest::newRow("a dash with a hook")
+            << QPolygonF(StrokePaths::Follow(dash) + QPolygonF({QPointF(134, 104), QPointF(128, 108), QPointF(122, 111)}))
+            << dash << Reason::Accepted;
+        QTest::newRow("a scribble over a dash")
+            << StrokePaths::Follow(QPolygonF({QPointF(100, 100), QPointF(130, 80), QPointF(110, 120), QPointF(140, 80),
+                                               QPointF(105, 115), QPointF(135, 120), QPointF(140, 100)}))
+            << dash << Reason::Length;
         QTest::newRow("stops 90 px early") << StrokePaths::Shortened(line, 310.0 / 400) << line << Reason::End;
         QTest::newRow("stops 65 px early") << StrokePaths::Shortened(line, 335.0 / 400) << line << Reason::Accepted;
         // The second half of this stroke folds back, so its half ends near its end.
@@ -125,6 +149,49 @@ private slots:
         QCOMPARE(v.accepted, reason == Reason::Accepted);
     }
 
+    // A tail turning back at the end of a drawing is a flick of the pen when it is short
+    // and the centre line goes straight on there.
+    void hooks_data()
+    {
+        QTest::addColumn<QPolygonF>("drawn");
+        QTest::addColumn<QPolygonF>("median");
+        QTest::addColumn<bool>("trimmed");
+        const QPolygonF down({QPointF(100, 100), QPointF(100, 300)});
+        // A tail from the end of `down`, len pixels at `degrees` from the way down.
+        auto tail = [](double len, double degrees) {
+            const double a = degrees * M_PI / 180;
+            const QPointF dir(std::sin(a), std::cos(a));
+            QPolygonF out = StrokePaths::Follow(QPolygonF({QPointF(100, 100), QPointF(100, 300)}));
+            for (int i = 1; i <= 4; ++i)
+                out << QPointF(100, 300) + dir * (len * i / 4);
+            return out;
+        };
+        QTest::newRow("a hook of 25 px") << tail(25, 150) << down << true;
+        QTest::newRow("a hook of 12 px turned right back") << tail(12, 175) << down << true;
+        QTest::newRow("a tail of 60 px") << tail(60, 150) << down << false;
+        QTest::newRow("a bend of 60 degrees") << tail(25, 60) << down << false;
+        QTest::newRow("no tail") << StrokePaths::Follow(down) << down << false;
+        // A vertical stroke ending in its own hook up and to the left.
+        const QPolygonF hooked({QPointF(100, 100), QPointF(100, 300), QPointF(80, 285)});
+        QTest::newRow("the centre line hooks too") << StrokePaths::Follow(hooked) << hooked << false;
+    }
+
+    void hooks()
+    {
+        QFETCH(QPolygonF, drawn);
+        QFETCH(QPolygonF, median);
+        QFETCH(bool, trimmed);
+        const QPolygonF kept = StrokeJudge::TrimHook(drawn, median);
+        if (!trimmed) {
+            QCOMPARE(kept, drawn);
+            return;
+        }
+        QVERIFY(kept.size() < drawn.size());
+        // Cut where it turned.
+        QVERIFY2(QLineF(kept.last(), QPointF(100, 300)).length() < 6, qPrintable(QString::number(kept.last().y())));
+        QVERIFY(StrokeJudge::Judge(drawn, median).accepted);
+    }
+
     // On a smaller glyph the same drawing, scaled down with it, gets the same verdicts.
     void scalesWithTheCell_data()
     {
@@ -134,7 +201,7 @@ private slots:
         QTest::newRow("shifted 25 px") << line.translated(0, 25) << true;
         QTest::newRow("shifted 40 px") << line.translated(0, 40) << false;
         QTest::newRow("starts 50 px late") << QPolygonF({QPointF(50, 0), QPointF(400, 0)}) << true;
-        QTest::newRow("starts 60 px late") << QPolygonF({QPointF(60, 0), QPointF(400, 0)}) << false;
+        QTest::newRow("starts 70 px late") << QPolygonF({QPointF(70, 0), QPointF(400, 0)}) << false;
     }
 
     void scalesWithTheCell()
@@ -148,7 +215,7 @@ private slots:
                 q /= 2;
             return p;
         };
-        QCOMPARE(StrokeJudge::Judge(half(drawn), half(line), StrokeJudge::Tolerance::ForCell(250)).accepted, accepted);
+        QCOMPARE(StrokeJudge::Judge(half(drawn), half(line), StrokeJudge::Tolerance::ForBoard(250)).accepted, accepted);
     }
 };
 

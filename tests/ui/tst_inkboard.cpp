@@ -1,6 +1,7 @@
 // The surface the child writes on: a mouse drag, a finger and a pen each give one stroke
 // with the points drawn, only the first finger draws, a refused start draws nothing, and
-// the ink shows over whatever lies beneath until it is cleared or faded out.
+// the ink shows over whatever lies beneath until it is cleared or faded out, with the mark
+// that says why a stroke was refused.
 #include "InkBoard.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 
 #include <cstdlib>
 #include <memory>
+
+Q_DECLARE_METATYPE(InkBoard::Mark)
 
 namespace {
 
@@ -63,6 +66,12 @@ struct Rig {
 bool Dark(const QColor& c)
 {
     return c.red() < 120 && c.green() < 120 && c.blue() < 120;
+}
+
+// The colour of a refusal's mark, at full strength.
+bool Marked(const QColor& c)
+{
+    return c.red() > 180 && c.green() < 90 && c.blue() < 90;
 }
 
 } // namespace
@@ -186,6 +195,68 @@ private slots:
         QVERIFY(Dark(rig.At(QPoint(140, 200))));
         b->ShowLine(QPolygonF());
         QCOMPARE(rig.At(QPoint(140, 200)), QColor(Qt::red));
+    }
+
+    // The mark beside a refused stroke's end: its shape says why; it fades with the ink and
+    // goes with it.
+    void refusalMarks_data()
+    {
+        QTest::addColumn<InkBoard::Mark>("mark");
+        // Points around the mark's middle (24 px on from the ink's end at 200,100) that its
+        // shape covers, and ones it leaves free.
+        QTest::addColumn<QList<QPoint>>("covered");
+        QTest::addColumn<QList<QPoint>>("free");
+        QTest::newRow("wrong direction: a curved arrow")
+            << InkBoard::Mark::WrongDirection << QList<QPoint>{{211, 100}, {224, 113}, {237, 100}}
+            << QList<QPoint>{{224, 100}};
+        QTest::newRow("wrong stroke: a cross")
+            << InkBoard::Mark::WrongStroke << QList<QPoint>{{224, 100}, {229, 105}, {219, 105}}
+            << QList<QPoint>{{224, 110}, {211, 100}};
+        QTest::newRow("too short: dots on") << InkBoard::Mark::TooShort
+                                             << QList<QPoint>{{211, 100}, {224, 100}, {237, 100}}
+                                             << QList<QPoint>{{224, 108}, {217, 100}};
+    }
+
+    void refusalMarks()
+    {
+        QFETCH(InkBoard::Mark, mark);
+        QFETCH(QList<QPoint>, covered);
+        QFETCH(QList<QPoint>, free);
+        Rig rig;
+        QPalette white = rig.parent.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        rig.parent.setPalette(white);
+        InkBoard* b = rig.board;
+        // No ink, no mark.
+        b->SetMark(mark);
+        QCOMPARE(b->CurrentMark(), InkBoard::Mark::None);
+
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 100));
+        QTest::mouseMove(b, QPoint(120, 100));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 100));
+        b->SetMark(mark);
+        QCOMPARE(b->CurrentMark(), mark);
+        QVERIFY(b->MarkBounds().contains(QPoint(224, 100)));
+        QVERIFY(!b->MarkBounds().intersects(QRect(40, 90, 150, 20)));
+        for (const QPoint& p : covered)
+            QVERIFY2(Marked(rig.At(p)), qPrintable(QStringLiteral("%1,%2 %3").arg(p.x()).arg(p.y()).arg(rig.At(p).name())));
+        for (const QPoint& p : free)
+            QVERIFY2(rig.At(p) == QColor(Qt::white), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+
+        // Half way through the fade, half as strong; at its end gone, and so after a clear.
+        b->Fade(InkStroke::kFadeMs / 2);
+        const QColor half = rig.At(covered.last());
+        QVERIFY2(half.green() > 90 && half.green() < 200 && half.red() > 200, qPrintable(half.name()));
+        b->Fade(InkStroke::kFadeMs);
+        QCOMPARE(rig.At(covered.last()), QColor(Qt::white));
+        b->Clear();
+        QCOMPARE(b->CurrentMark(), InkBoard::Mark::None);
+
+        // A new stroke starts without it.
+        b->SetMark(mark);
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(40, 200));
+        QCOMPARE(b->CurrentMark(), InkBoard::Mark::None);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(60, 200));
     }
 };
 
