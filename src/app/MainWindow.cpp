@@ -202,8 +202,15 @@ bool MainWindow::Start()
 
     // Lessons and progress. The review book is brought up to date first: its lessons are
     // the characters due today.
-    if (m_settings.storedBookPath() == ReviewBook::Path(m_settings.stateFolder()))
-        UpdateReviewBook({});
+    const QByteArray reviewPath = ReviewBook::Path(m_settings.stateFolder());
+    if (m_settings.storedBookPath() == reviewPath && UpdateReviewBook({}).empty) {
+        // Nothing is due: the child goes on in the textbook played before, or the first one.
+        QByteArray previous = m_settings.learningRecord().LastTextbookBut(reviewPath);
+        if (previous.isEmpty())
+            previous = m_settings.defaultPaths().book;
+        m_lessons.setBookPath(previous);
+        m_settings.setStoredBookPath(previous);
+    }
     m_nSavedIndex = ReadProgress(m_settings.storedBookPath());
     if (m_nSavedIndex != 1)
         m_lessons.setLessonIndex(0);

@@ -30,6 +30,7 @@
 #include "LessonStrip.h"
 #include "MediaDirector.h"
 #include "SettingsStore.h"
+#include "TextbookChooser.h"
 #include "WebPanelController.h"
 #include "Services.h"
 #include "WinTypes.h"
@@ -311,7 +312,7 @@ private:
     QDate Today() const;
     // Rewrites the review book from the record, unless it is shownBook (lessons on the
     // buttons stay as they are); returns its path and title for the chooser.
-    std::pair<QByteArray, QString> UpdateReviewBook(const QByteArray& shownBook);
+    TextbookChooser::ListedBook UpdateReviewBook(const QByteArray& shownBook);
 
     // ---- Web panel helpers (MainWindowWeb.cpp) ---------------------------------------------
     // The program's own help page in the program directory.

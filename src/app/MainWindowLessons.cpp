@@ -65,8 +65,7 @@ void MainWindow::OnChooseBook()
     std::memset(chooser.m_szBookDir, 0, sizeof chooser.m_szBookDir);
     std::memcpy(chooser.m_szBookDir, dir.constData(),
                 static_cast<size_t>(std::min<qsizetype>(dir.size(), sizeof chooser.m_szBookDir - 1)));
-    const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_lessons.bookPath());
-    chooser.m_reviewBook = {reviewPath, reviewTitle};
+    chooser.m_reviewBook = UpdateReviewBook(m_lessons.bookPath());
     const int result = m_services.dialogs->Run(chooser);
     if (result != TextbookChooser::kOK || chooser.m_strBookPath == m_lessons.bookPath())
         return;
@@ -89,7 +88,7 @@ QDate MainWindow::Today() const
     return QDateTime::fromSecsSinceEpoch(m_services.clock->Now()).date();
 }
 
-std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& shownBook)
+TextbookChooser::ListedBook MainWindow::UpdateReviewBook(const QByteArray& shownBook)
 {
     const QByteArray folder = m_settings.stateFolder();
     ReviewBook::Book book = ReviewBook::Current(folder);
@@ -101,7 +100,7 @@ std::pair<QByteArray, QString> MainWindow::UpdateReviewBook(const QByteArray& sh
         book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"), &error);
         m_settings.tellSaveFailed(LocalFile(book.path), error);
     }
-    return {book.path, ReviewBook::Title(book)};
+    return {book.path, ReviewBook::Title(book), book.characters == 0};
 }
 
 // ---- Progress --------------------------------------------------------------------------

@@ -628,6 +628,30 @@ bool LearningRecord::Add(const Attempt& attempt)
     return false;
 }
 
+QByteArray LearningRecord::LastTextbookBut(const QByteArray& excluded) const
+{
+    for (auto it = d->waiting.crbegin(); it != d->waiting.crend(); ++it)
+        if (!it->textbook.isEmpty() && it->textbook != excluded)
+            return it->textbook;
+    d->Ensure();
+    if (!d->db)
+        return {};
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray found;
+    const QByteArray utf8 = Gbk::ToUnicode(excluded).toUtf8();
+    if (sqlite3_prepare_v2(d->db,
+                           "SELECT textbook FROM attempts WHERE textbook <> ?1 AND textbook <> '' "
+                           "ORDER BY id DESC LIMIT 1;",
+                           -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        found = Gbk::FromUnicode(QString::fromUtf8(t ? t : "", sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 QList<LearningRecord::Attempt> LearningRecord::Attempts() const
 {
     QList<Attempt> rows;

@@ -71,6 +71,10 @@ public:
     // over: the rows after it are read all the same.
     QList<Attempt> Attempts() const;
 
+    // The textbook of the newest row whose textbook is neither `excluded` nor empty (GBK);
+    // empty when there is none. Reads from the newest row back, not the whole record.
+    QByteArray LastTextbookBut(const QByteArray& excluded) const;
+
     // Whether rows can be kept (false when even a fresh file could not be started).
     bool IsOpen() const;
     // Rows waiting in memory for a busy record.

@@ -105,7 +105,7 @@ Book Current(const QByteArray& gbkFolder)
 
 QString Title(const Book& book)
 {
-    return book.characters > 0 ? QStringLiteral("复习") : QStringLiteral("复习（没有要复习的字）");
+    return book.characters > 0 ? QStringLiteral("复习") : QStringLiteral("复习：今天没有要复习的字，真棒！");
 }
 
 } // namespace ReviewBook

@@ -39,7 +39,8 @@ Book Refresh(const QByteArray& gbkFolder, const QList<QByteArray>& hanzi, const 
 // The book as its file is now (0 characters when it is missing).
 Book Current(const QByteArray& gbkFolder);
 
-// The chooser's title: "复习", or "复习（没有要复习的字）" when it holds no character.
+// The chooser's line: "复习", or a friendly line saying nothing is due when it holds no
+// character (the chooser then does not offer it).
 QString Title(const Book& book);
 
 } // namespace ReviewBook

@@ -179,8 +179,14 @@ bool TextbookChooser::setUp()
         item->setText(1, Gbk::ToUnicode(path));
         item->setData(1, kPathRole, path);
     };
-    if (!m_reviewBook.path.isEmpty())
+    if (!m_reviewBook.path.isEmpty()) {
         addItem(m_reviewBook.title, m_reviewBook.path);
+        if (m_reviewBook.empty) {
+            QTreeWidgetItem* line = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
+            line->setFlags(Qt::NoItemFlags); // shown, never selected nor opened
+            line->setData(1, kPathRole, QByteArray());
+        }
+    }
     for (const BookFileNode& book : books) {
         const QByteArray title = BookTitle(book.szFileName);
         if (!title.isEmpty())
@@ -200,8 +206,10 @@ void TextbookChooser::choose()
 {
     QTreeWidgetItem* chosen = nullptr;
     for (int i = 0; i < m_list->topLevelItemCount() && !chosen; ++i) {
-        if (m_list->topLevelItem(i)->isSelected())
-            chosen = m_list->topLevelItem(i);
+        // A line without a book (the empty review book) is never taken.
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->isSelected() && !item->data(1, kPathRole).toByteArray().isEmpty())
+            chosen = item;
     }
     if (!chosen) {
         QtMessageBoxes standard;

@@ -47,10 +47,12 @@ public:
     MessageBoxes* m_pMessages = nullptr;
 
     // A generated textbook listed before the folder's (the review book): its path (GBK) and
-    // title. No path: none is listed.
+    // title. No path: none is listed; an empty one is shown but cannot be chosen.
     struct ListedBook {
         QByteArray path;
         QString title;
+        // Nothing in it to open: listed as a line that says so, never chosen.
+        bool empty = false;
     };
     ListedBook m_reviewBook;
 

@@ -320,14 +320,12 @@ private slots:
             row.wrongPositions = ok ? "" : "1,";
             QVERIFY(record.Add(row));
         };
-        // Nothing due yet: the book is listed and holds one empty lesson.
-        w.chooseOnOpen(QStringLiteral("复习（没有要复习的字）"));
+        // Nothing due yet: the book's line says so and cannot be opened.
+        w.chooseOnOpen(QStringLiteral("复习：今天没有要复习的字，真棒！"));
         w.dlg.OnChooseBook();
         const QByteArray review = w.appDir() + G("/复习.txt");
-        QCOMPARE(w.dlg.lessons().bookPath(), review);
-        QCOMPARE(w.buttons(), QStringLiteral("||||"));
-        w.chooseOnOpen(QStringLiteral("甲"));
-        w.dlg.OnChooseBook();
+        QCOMPARE(w.dlg.lessons().bookPath(), a);
+        QCOMPARE(w.buttons(), QStringLiteral("大|小|多|少|"));
 
         // Seven characters went wrong, the first of them yesterday: most overdue first.
         result("口", false, now - 86400);

@@ -339,6 +339,44 @@ private slots:
         run.exit();
     }
 
+    // A start in the review book with nothing due opens the textbook played before it (the
+    // newest row's), or the first textbook when there is none, never an empty board.
+    void emptyReviewBookAtStartOpensThePreviousBook_data()
+    {
+        QTest::addColumn<bool>("played");
+        QTest::newRow("a book played before") << true;
+        QTest::newRow("nothing played yet") << false;
+    }
+    void emptyReviewBookAtStartOpensThePreviousBook()
+    {
+        QFETCH(bool, played);
+        ProgramDir dir;
+        const QByteArray review = AppDir(dir) + G("/复习.txt");
+        const QByteArray earlier = AppDir(dir) + G("/book/一年级下册.txt");
+        if (played) {
+            LearningRecord record(dir.path());
+            LearningRecord::Attempt row;
+            row.time = FakeClock().now - 86400 * 40; // right long ago: nothing is due
+            row.textbook = earlier;
+            row.hanzi = G("大");
+            row.ok = true;
+            QVERIFY(record.Add(row));
+            row.textbook = review; // a review row is not a textbook to go back to
+            QVERIFY(record.Add(row));
+        }
+        SettingsPaths p = SettingsFile::Defaults(AppDir(dir));
+        p.book = review;
+        WriteSettingsFile(dir, p);
+        Run run;
+        const QByteArray expected = played ? earlier : SettingsFile::Defaults(AppDir(dir)).book;
+        QCOMPARE(run.dlg->lessons().bookPath(), expected);
+        QVERIFY(!run.dlg->lessons().button(0).text().isEmpty());
+        QVERIFY(run.fs.messages.shown.isEmpty());
+        run.exit();
+        QCOMPARE(SettingsFile::Paths(SettingsFile::FromBytes(FileBytes(dir.file(QStringLiteral("tamocf.cfg"))))).book,
+                 expected);
+    }
+
     void reviewBookIsWrittenAnewAtStart()
     {
         ProgramDir dir;

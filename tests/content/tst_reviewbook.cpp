@@ -94,7 +94,7 @@ private slots:
 
         book = ReviewBook::Refresh(folder, {}, progress);
         QCOMPARE(book.characters, 0);
-        QCOMPARE(ReviewBook::Title(book), QStringLiteral("复习（没有要复习的字）"));
+        QCOMPARE(ReviewBook::Title(book), QStringLiteral("复习：今天没有要复习的字，真棒！"));
         QCOMPARE(ReviewBook::Current(folder).characters, 0);
         QCOMPARE(ReviewBook::Current(folder).path, path);
     }

@@ -107,14 +107,36 @@ private slots:
             TextbookChooser chooser;
             shelf.setUp(chooser);
             const QByteArray review = shelf.gbkDir() + Gbk::FromUtf8("/复习.txt");
-            chooser.m_reviewBook = {review, QStringLiteral("复习（没有要复习的字）")};
+            chooser.m_reviewBook = {review, QStringLiteral("复习")};
             chooser.setUp();
-            QCOMPARE(Titles(chooser), QStringList{"复习（没有要复习的字）"} + QStringList(files).replaceInStrings(".txt", ""));
+            QCOMPARE(Titles(chooser), QStringList{"复习"} + QStringList(files).replaceInStrings(".txt", ""));
             chooser.m_list->topLevelItem(0)->setSelected(true);
             chooser.choose();
             QCOMPARE(chooser.result(), 1);
             QCOMPARE(chooser.m_strBookPath, review);
         }
+    }
+
+    void emptyReviewBookIsShownButNeverChosen()
+    {
+        Shelf shelf({"基础篇.txt"});
+        TextbookChooser chooser;
+        shelf.setUp(chooser);
+        FakeMessageBoxes boxes;
+        chooser.m_pMessages = &boxes;
+        const QString line = QStringLiteral("复习：今天没有要复习的字，真棒！");
+        chooser.m_reviewBook = {shelf.gbkDir() + Gbk::FromUtf8("/复习.txt"), line, true};
+        chooser.setUp();
+        QCOMPARE(Titles(chooser), (QStringList{line, "基础篇"}));
+        QTreeWidgetItem* review = chooser.m_list->topLevelItem(0);
+        QVERIFY(!(review->flags() & Qt::ItemIsSelectable));
+        QVERIFY(!(review->flags() & Qt::ItemIsEnabled));
+        review->setSelected(true); // even when a selection reaches it
+        chooser.choose();
+        QVERIFY(chooser.result() != 1);
+        QVERIFY(chooser.m_strBookPath.isEmpty());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].first, Gbk::FromUtf8("请选择课本"));
     }
 
     void severalSelectedGiveTheFirstInListOrder()
