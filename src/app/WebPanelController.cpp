@@ -4,6 +4,8 @@
 #include "WebAddress.h"
 #include "WebPanel.h"
 
+#include <QFont>
+#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -37,6 +39,9 @@ void WebPanelController::create(const QRect& rect, BuiltInSite::Data data, Chara
         m_panel->InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(std::move(data)));
     }
     m_panel->Create("ZODADODO", rect, &m_host, kWebPanelId);
+    m_panelRect = rect;
+    if (usesBuiltInSite())
+        connect(m_panel, &QWebEngineView::urlChanged, this, &WebPanelController::urlChanged);
     m_panel->navigate(WebAddress::ToUrl(WebAddress::StartPage(webHost(), {})));
     m_panel->show();
     m_panel->update();
@@ -47,6 +52,9 @@ void WebPanelController::destroy()
     // The view first: the built-in site reads the run's record while it lives.
     delete m_panel;
     m_panel = nullptr;
+    delete m_back;
+    m_back = nullptr;
+    m_recordShown = false;
     m_record = RunRecord();
     m_characterPagePending = false;
 }
@@ -64,6 +72,7 @@ void WebPanelController::showCharacterPageNow()
     if (!m_panel)
         return;
     m_characterPagePending = false;
+    closeRecord();
     const QByteArray hanzi = m_source.character ? m_source.character() : QByteArray();
     const bool hasOrder = m_source.hasStrokeOrder && m_source.hasStrokeOrder();
     m_panel->navigate(WebAddress::ToUrl(WebAddress::CharacterPage(webHost(), hanzi, hasOrder, {})));
@@ -76,6 +85,7 @@ void WebPanelController::reportResult(const QByteArray& hanzi, const QByteArray&
     m_record.Add(hanzi, result == "ok");
     if (!m_panel)
         return;
+    closeRecord();
     m_panel->navigate(WebAddress::ToUrl(
         WebAddress::ResultReport(webHost(), hanzi, result, wrongList, {}, strokeCount, buttons)));
 }
@@ -85,4 +95,48 @@ void WebPanelController::openHelp(UrlOpener& browser, const QString& helpFile) c
     const QUrl url = usesBuiltInSite() ? QUrl::fromLocalFile(helpFile)
                                        : WebAddress::ToUrl(WebAddress::HelpPage(m_configuredHost));
     browser.Open(url);
+}
+
+void WebPanelController::urlChanged(const QUrl& url)
+{
+    if (url.path() != QLatin1String(SitePages::kRecordPath)) {
+        m_beforeRecord = url;
+        return;
+    }
+    if (m_recordShown)
+        return;
+    m_recordShown = true;
+    if (!m_back) {
+        m_back = new QPushButton(QStringLiteral("返回"), &m_host);
+        QFont font(QStringLiteral("楷体_GB2312"));
+        font.setPixelSize(28);
+        m_back->setFont(font);
+        m_back->setCursor(Qt::PointingHandCursor);
+        connect(m_back, &QPushButton::clicked, this, [this] {
+            const QUrl back = m_beforeRecord;
+            closeRecord();
+            if (m_panel && back.isValid())
+                m_panel->navigate(back);
+        });
+    }
+    // Most of the window, under a strip that holds the way back.
+    const QRect all = m_host.rect();
+    const int margin = qMax(10, all.width() / 50);
+    const int strip = qMax(50, all.height() / 12);
+    m_back->setGeometry(margin, (strip - 44) / 2 + 4, 140, 44);
+    m_panel->setGeometry(QRect(margin, strip, all.width() - 2 * margin, all.height() - strip - margin));
+    m_back->show();
+    m_back->raise();
+    m_panel->raise();
+}
+
+void WebPanelController::closeRecord()
+{
+    if (!m_recordShown)
+        return;
+    m_recordShown = false;
+    if (m_back)
+        m_back->hide();
+    if (m_panel)
+        m_panel->setGeometry(m_panelRect);
 }

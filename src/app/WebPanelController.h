@@ -11,11 +11,13 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
 class UrlOpener;
 class WebPanel;
+class QPushButton;
 class QWidget;
 
 class WebPanelController : public QObject {
@@ -53,8 +55,16 @@ public:
     // The help page in the browser: the program directory's own with the built-in site.
     void openHelp(UrlOpener& browser, const QString& helpFile) const;
 
+    // The learning record, opened from a page's link, fills most of the window (the panel
+    // is too narrow to read it) with a "返回" button; the button, or the program's next
+    // page, puts the panel back.
+    bool isRecordShown() const { return m_recordShown; }
+    QPushButton* backButton() const { return m_back; }
+    void closeRecord();
+
 private:
     void showCharacterPageNow();
+    void urlChanged(const QUrl& url);
 
     QWidget& m_host;
     QString m_configuredHost;
@@ -62,4 +72,8 @@ private:
     CharacterSource m_source;
     RunRecord m_record;
     bool m_characterPagePending = false;
+    QPushButton* m_back = nullptr;
+    QRect m_panelRect;  // where the panel lies when it is not showing the record
+    QUrl m_beforeRecord; // the page shown before the record, to go back to
+    bool m_recordShown = false;
 };

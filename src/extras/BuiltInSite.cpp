@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int kChartSize = 40;  // one step picture, pixels
+constexpr int kResultChartSize = 30; // smaller on the result page, which says more
 }
 
 BuiltInSite::BuiltInSite(Data data, QObject* parent)
@@ -55,7 +56,7 @@ QByteArray BuiltInSite::Page(const QString& path, const QByteArray& encodedQuery
         if (!lesson.isEmpty() && lesson.last().isEmpty())
             lesson.removeLast(); // the comma after the last entry
         const QList<QByteArray> steps =
-            ok ? QList<QByteArray>{} : StrokeChart::Steps(z, facts(z).strokeOrder, kChartSize, marked);
+            ok ? QList<QByteArray>{} : StrokeChart::Steps(z, facts(z).strokeOrder, kResultChartSize, marked);
         return SitePages::Result(z, ok, wrong, count, lesson, record, steps);
     }
     if (path == QLatin1String(SitePages::kRecordPath)) {

@@ -68,7 +68,12 @@ QByteArray Page(const char* title, const QByteArray& body)
           ".record{margin-top:14px}"
           ".record a{color:#1f4fa8}"
           ".stars{font-size:30px;color:#f0a000}"
-          ".mid{font-size:60px;line-height:1;color:#1f4fa8;margin:2px 0}"
+          ".mid{font-size:52px;line-height:1;color:#1f4fa8;margin:2px 0}"
+          ".mid .count{font-size:18px;color:#6b4a2b}"
+          // The result's lesson row stays on one line in the panel.
+          ".lesson.row{font-size:26px;margin:2px 0}"
+          ".lesson.row span{min-width:32px;margin:1px}"
+          ".record.small{margin-top:6px;font-size:16px}"
           "</style></head><body>"
         + body + "</body></html>";
 }
@@ -79,6 +84,13 @@ QByteArray Chart(const QList<QByteArray>& steps)
     for (const QByteArray& svg : steps)
         out += svg;
     return out + "</div>";
+}
+
+// The way to the learning record, for the grown-ups, at the foot of every page.
+QByteArray RecordLink(const char* cls = "record note")
+{
+    return "<p class=\"" + QByteArray(cls) + "\"><a href=\"" + QByteArray(SitePages::kRecordPath).mid(1)
+        + "\">学习记录</a></p>";
 }
 
 QByteArray ToneText(const QByteArray& tone)
@@ -108,7 +120,7 @@ QByteArray Start(int completed)
         body += "<p>这一次你已经拼好了 <b class=\"count\">0</b> 个字。</p>"
                 "<p class=\"note\">点一点左边的笔画，把它们放到米字格里，拼出一个字吧！</p>";
     // For the grown-ups: what was practised, from the record on this computer.
-    body += "<p class=\"record note\"><a href=\"" + QByteArray(kRecordPath).mid(1) + "\">学习记录</a></p>";
+    body += RecordLink();
     return Page("拼字乐园", body);
 }
 
@@ -129,6 +141,7 @@ QByteArray Character(const QByteArray& hanzi, const CharacterFacts& facts,
         if (!whole.isEmpty())
             body += Chart({whole});
     }
+    body += RecordLink("record small note");
     return Page("认识这个字", body);
 }
 
@@ -136,8 +149,8 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
                   int strokeCount, const QList<QByteArray>& lesson, const RunRecord& record,
                   const QList<QByteArray>& steps)
 {
-    QByteArray body = "<p class=\"mid\">" + EscGbk(hanzi) + "</p>";
-    body += "<p class=\"note\">共 " + QByteArray::number(strokeCount) + " 画</p>";
+    QByteArray body = "<p class=\"mid\">" + EscGbk(hanzi) + " <span class=\"count\">共 "
+        + QByteArray::number(strokeCount) + " 画</span></p>";
     if (rightOrder) {
         body += "<p class=\"praise\">太棒了！笔顺全对！</p><p class=\"stars\">★★★</p>";
     } else {
@@ -161,8 +174,9 @@ QByteArray Result(const QByteArray& hanzi, bool rightOrder, const QByteArray& wr
         row += "<span class=\"" + QByteArray(cls) + "\">" + EscGbk(ch) + "</span>";
     }
     if (!row.isEmpty())
-        body += "<p class=\"note\">这一课（绿色：拼对了）</p><p class=\"lesson\">" + row + "</p>";
+        body += "<p class=\"note\">这一课（绿色：拼对了）</p><p class=\"lesson row\">" + row + "</p>";
     body += "<p class=\"note\">这一次拼好了 " + QByteArray::number(record.Completed()) + " 个字</p>";
+    body += RecordLink("record small note");
     return Page("拼字结果", body);
 }
 

@@ -12,6 +12,7 @@
 #include "WebAddress.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -248,6 +249,48 @@ private slots:
         // The start help's words are on it, and more.
         QVERIFY(html.contains(QStringLiteral("欢迎来到Mirelo拼字乐园")));
         QVERIFY(html.contains(QStringLiteral("右下角的小窗口")));
+    }
+
+    // The learning record, linked from the panel's pages, opens over most of the window
+    // with a way back; 返回 puts the panel back in its place on the page it showed.
+    void learningRecordOpensLargeAndGoesBack()
+    {
+        Window w{QString()};
+        WebPanel* view = w.view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        const QRect panel = view->geometry();
+        QVERIFY(panel.width() < w.dlg->width() / 3);
+        QWidget* surface = view->focusProxy();
+        QVERIFY(surface);
+        // The link's place on the page, then a click there until the page takes it.
+        QVariant where;
+        bool got = false;
+        view->page()->runJavaScript(QStringLiteral(
+            "(function(){var r=document.querySelector('a[href$=\"record.html\"]').getBoundingClientRect();"
+            "return [r.left+r.width/2, r.top+r.height/2];})()"), [&](const QVariant& v) { where = v; got = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(got, 10000);
+        const QPoint link(qRound(where.toList().value(0).toDouble()), qRound(where.toList().value(1).toDouble()));
+        auto opened = [&] {
+            if (!w.dlg->web().isRecordShown())
+                QTest::mouseClick(surface, Qt::LeftButton, {}, link);
+            QTest::qWait(50);
+            return w.dlg->web().isRecordShown();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), 10000);
+        QCOMPARE(view->url().path(), QStringLiteral("/record.html"));
+        QVERIFY(view->width() > w.dlg->width() * 9 / 10);
+        QVERIFY(view->height() > w.dlg->height() * 3 / 4);
+        QPushButton* back = w.dlg->web().backButton();
+        QVERIFY(back && back->isVisible());
+        QCOMPARE(back->text(), QStringLiteral("返回"));
+        QVERIFY(!back->geometry().intersects(view->geometry()));
+
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(!w.dlg->web().isRecordShown());
+        QVERIFY(!back->isVisible());
+        QCOMPARE(view->geometry(), panel);
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QStringLiteral("/soft.asp"), 10000);
     }
 
     // A page's alert, confirm and prompt open nothing: each is logged and answered as

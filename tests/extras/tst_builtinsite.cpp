@@ -138,7 +138,7 @@ private slots:
                                              : QStringLiteral("<span class=\"done\">上</span>")));
         QVERIFY(html.contains(QStringLiteral("<span class=\"done\">中</span>")));
         QVERIFY(html.contains(QStringLiteral("<span class=\"todo\">下</span>")));
-        const qsizetype row = html.indexOf(QStringLiteral("<p class=\"lesson\">"));
+        const qsizetype row = html.indexOf(QStringLiteral("<p class=\"lesson row\">"));
         QVERIFY(row >= 0);
         const QString lessonRow = html.mid(row, html.indexOf(QStringLiteral("</p>"), row) - row);
         QCOMPARE(lessonRow.count(QStringLiteral("<span")), 3); // blank buttons show nothing
@@ -245,6 +245,41 @@ private slots:
         const QString lessonInView = QStringLiteral(
             "document.querySelector('.lesson').getBoundingClientRect().bottom <= window.innerHeight + 0.5");
         QTRY_VERIFY_WITH_TIMEOUT(RunJs(view.page(), lessonInView).toBool(), 10000);
+    }
+
+    // A right result and a short wrong one, at the web panel's size (1024 x 768): every line
+    // is in view without scrolling, the link to the learning record too; so is the
+    // character page of a character with many strokes.
+    void everydayPagesFitThePanel_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        const QString host = BuiltInSite::Host();
+        const QList<QByteArray> lesson{G("童"), G("大"), G("小"), G("多"), G("少")};
+        QTest::newRow("right") << WebAddress::ResultReport(host, G("童"), "ok", {}, {}, 12, lesson);
+        QTest::newRow("wrong, short") << WebAddress::ResultReport(host, G("大"), "no", "2,3,", {}, 3, lesson);
+        QTest::newRow("wrong, 童") << WebAddress::ResultReport(host, G("童"), "no", "4,5,", {}, 12, lesson);
+        QTest::newRow("character") << WebAddress::CharacterPage(host, G("童"), true, {});
+    }
+    void everydayPagesFitThePanel()
+    {
+        QFETCH(QByteArray, address);
+        Fixture fx;
+        fx.record.Add(G("大"), true);
+        WebPanel view;
+        view.InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(fx.data()));
+        view.resize(214, 384);
+        view.show();
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.navigate(WebAddress::ToUrl(address));
+        QVERIFY(loaded.wait(20000));
+        const QVariantMap m = RunJs(view.page(), QStringLiteral(
+            "(function(){var bottom=0;[].slice.call(document.body.querySelectorAll('*')).forEach(function(e){"
+            " bottom=Math.max(bottom,e.getBoundingClientRect().bottom);});"
+            "return {bottom:bottom, innerHeight:window.innerHeight,"
+            " record:!!document.querySelector('a[href$=\"record.html\"]')};})()")).toMap();
+        const QString seen = QString::fromUtf8(QJsonDocument::fromVariant(m).toJson(QJsonDocument::Compact));
+        QVERIFY2(m["bottom"].toDouble() <= m["innerHeight"].toDouble() + 0.5, qPrintable(seen));
+        QVERIFY2(m["record"].toBool(), qPrintable(seen));
     }
 
     // Through the engine: every path loads offline from the program's own scheme.
