@@ -27,6 +27,7 @@
 #include "InstallConfig.h"
 #include "QtScheduler.h"
 #include "LearningRecord.h"
+#include "LessonIndex.h"
 #include "Services.h"
 #include "WinTypes.h"
 
@@ -141,6 +142,9 @@ public:
     void DrawUnderlayGlyph(QPainter& dc);
     // 0 when the title was drawn, -1 otherwise.
     int DrawBookTitle(QPainter& dc);
+    // The textbook lesson of the strip, above it ("课文5 影子 1/2"); nothing without one.
+    void DrawLessonTitle(QPainter& dc);
+    QString LessonTitle() const { return m_lessonIndex.Title(m_nStripLesson); }
     // Fills m_bmpBackground from a BMP file (a GBK path); false leaves it without a bitmap.
     bool LoadThemeBitmap(const QByteArray& path);
     // The same in two halves: the decoding, which any thread may run, and the filling.
@@ -210,6 +214,9 @@ public:
     COLORREF* m_pPieceColors = nullptr;
     int32_t m_nLessonCount = 0;
     int32_t m_nLessonIndex = 0;
+    // The lesson index of the textbook and the lesson the strip shows (-1: none loaded).
+    LessonIndex m_lessonIndex;
+    int32_t m_nStripLesson = -1;
     int32_t m_nOutlineMetrics = 0;
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;

@@ -56,6 +56,8 @@ int CTamoDlg::LoadLessonLine(int32_t n)
     if (!m_pLessonButtons)
         return 1;
 
+    m_lessonIndex = LessonIndex::ForBook(LocalFile(m_strBookPath));
+    m_nStripLesson = n;
     const QList<QByteArray> chars = LessonText::Characters(entry, m_nLessonCount);
     m_nFilledButtons = 0;
     for (const QByteArray& ch : chars) {
@@ -115,14 +117,21 @@ void CTamoDlg::OnChooseBook()
     const auto [reviewPath, reviewTitle] = UpdateReviewBook(m_strBookPath);
     chooser.m_reviewBook = {reviewPath, reviewTitle};
     const int result = m_services.dialogs->Run(chooser);
-    if (result != CChoiceBook::kOK || chooser.m_strBookPath == m_strBookPath)
+    const bool jump = chooser.m_nLesson >= 0; // a textbook lesson chosen, not the book alone
+    if (result != CChoiceBook::kOK || (chooser.m_strBookPath == m_strBookPath && !jump))
         return;
 
-    WriteProgress(m_strBookPath, m_nLessonIndex);
-    m_strBookPath = chooser.m_strBookPath;
-    if (ReadProgress(m_strBookPath) != 1)
-        m_nLessonIndex = 0;
+    if (chooser.m_strBookPath != m_strBookPath) {
+        WriteProgress(m_strBookPath, m_nLessonIndex);
+        m_strBookPath = chooser.m_strBookPath;
+        if (ReadProgress(m_strBookPath) != 1)
+            m_nLessonIndex = 0;
+    }
+    if (jump)
+        m_nLessonIndex = chooser.m_nLesson;
     LoadLessonLine(m_nLessonIndex);
+    if (jump)
+        WriteProgress();
     update(ToQRect(m_rcLabel));
     update(ToQRect(m_rcPinyin));
     // The textbook lives in the settings file: both are saved at once.

@@ -2,6 +2,8 @@
 #include "CTamoDlg.h"
 
 #include "ContourPainter.h"
+#include "Gbk.h"
+#include "LessonReading.h"
 #include "PlayRules.h"
 
 #include <QRegion>
@@ -270,7 +272,9 @@ void CTamoDlg::StopFeedback()
 
 void CTamoDlg::CharacterReady()
 {
-    Speak(m_szHanzi);
+    const QByteArray hanzi(m_szHanzi);
+    const LessonReading::Choice choice = LessonReading::Choose(m_lessonIndex, m_nStripLesson, hanzi, {}, {});
+    Speak(Gbk::FromUnicode(LessonReading::SpokenText(hanzi, choice)).constData());
 }
 
 // ---- The hint ----------------------------------------------------------------------------
