@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 
@@ -326,6 +327,8 @@ private:
     QString WebHost() const;
     // The program's own help page in the program directory.
     QString HelpPageFile() const;
+    // The program directory (the current one when none is set).
+    QDir ProgramDir() const;
     struct WebState; // the run's results and the pending character page (CTamoDlgWeb.cpp)
     WebState* m_pWebState = nullptr;
 

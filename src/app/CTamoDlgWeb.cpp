@@ -3,6 +3,7 @@
 #include "BuiltInSite.h"
 #include "CDisplay.h"
 #include "CMyHtmlView.h"
+#include "ExampleWords.h"
 #include "Gbk.h"
 #include "SitePages.h"
 #include "StrokeOrderDb.h"
@@ -27,11 +28,15 @@ QString CTamoDlg::WebHost() const
     return m_config.webHost.isEmpty() ? BuiltInSite::Host() : m_config.webHost;
 }
 
-QString CTamoDlg::HelpPageFile() const
+QDir CTamoDlg::ProgramDir() const
 {
     const QByteArray appDir(m_szAppDir, static_cast<int>(strnlen(m_szAppDir, sizeof m_szAppDir)));
-    const QDir dir = appDir.isEmpty() ? QDir::current() : QDir(QString::fromUtf8(Gbk::ToLocalPath(appDir)));
-    return dir.absoluteFilePath(QString::fromLatin1(kHelpFileName));
+    return appDir.isEmpty() ? QDir::current() : QDir(QString::fromUtf8(Gbk::ToLocalPath(appDir)));
+}
+
+QString CTamoDlg::HelpPageFile() const
+{
+    return ProgramDir().absoluteFilePath(QString::fromLatin1(kHelpFileName));
 }
 
 void CTamoDlg::CreateWebPanel()
@@ -60,6 +65,10 @@ void CTamoDlg::CreateWebPanel()
                 f.pinyin = QByteArray(pinyin, static_cast<int>(strnlen(pinyin, sizeof pinyin)));
                 f.tone = QByteArray(tone, static_cast<int>(strnlen(tone, sizeof tone)));
             }
+            // Words of characters the child has met in the textbook come first.
+            f.words = ExampleWords::Shared(ProgramDir().absoluteFilePath(QStringLiteral("words.tsv")))
+                          .For(Gbk::ToUnicode(hanzi),
+                               ExampleWords::MetInBook(QString::fromUtf8(Gbk::ToLocalPath(m_strBookPath)), m_nStripLesson));
             return f;
         };
         data.record = [this]() -> const RunRecord& { return m_pWebState->record; };
