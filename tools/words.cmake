@@ -5,7 +5,7 @@ set(words_jieba /usr/lib/python3/dist-packages/jieba/dict.txt)
 if(NOT EXISTS ${words_jieba})
   message(FATAL_ERROR "The jieba word list ${words_jieba} is missing: install python3-jieba")
 endif()
-set(words_out ${MIRELO_PROGRAM_DIR}/words.tsv)
+set(words_out ${MIRELO_PROGRAM_DIR}/words.txt)
 add_custom_command(
   OUTPUT ${words_out}
   COMMAND ${MIRELO_PYTHON} ${chardata_src}/build_words.py ${words_jieba}

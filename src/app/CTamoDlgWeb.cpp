@@ -66,7 +66,7 @@ void CTamoDlg::CreateWebPanel()
                 f.tone = QByteArray(tone, static_cast<int>(strnlen(tone, sizeof tone)));
             }
             // Words of characters the child has met in the textbook come first.
-            f.words = ExampleWords::Shared(ProgramDir().absoluteFilePath(QStringLiteral("words.tsv")))
+            f.words = ExampleWords::Shared(ProgramDir().absoluteFilePath(QStringLiteral("words.txt")))
                           .For(Gbk::ToUnicode(hanzi),
                                ExampleWords::MetInBook(QString::fromUtf8(Gbk::ToLocalPath(m_strBookPath)), m_nStripLesson));
             return f;

@@ -1,6 +1,6 @@
 #pragma once
 // The example words (组词) of the character page: a table of common two-character words per
-// character, most frequent first, each with its pinyin ("words.tsv" of the program directory,
+// character, most frequent first, each with its pinyin ("words.txt" of the program directory,
 // UTF-8: the character, then a tab and "word pinyin" for each word). The page shows a few of
 // them, first those whose other characters the child has already met in the textbook.
 #include <QChar>

@@ -71,7 +71,7 @@ private slots:
     void sharedReadsTheFileOnce()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("words.tsv"));
+        const QString path = dir.filePath(QStringLiteral("words.txt"));
         QCOMPARE(Texts(ExampleWords::Shared(dir.filePath(QStringLiteral("none.tsv"))).For(QStringLiteral("发"), {})),
                  QString());
         QFile f(path);
