@@ -127,8 +127,9 @@ void CTamoDlg::OnChooseBook()
         if (ReadProgress(m_strBookPath) != 1)
             m_nLessonIndex = 0;
     }
+    // An index that outlived its book names no lesson beyond the book's last.
     if (jump)
-        m_nLessonIndex = chooser.m_nLesson;
+        m_nLessonIndex = LessonText::ClampLesson(chooser.m_nLesson, LessonText::EntryCount(LocalFile(m_strBookPath)));
     LoadLessonLine(m_nLessonIndex);
     if (jump)
         WriteProgress();

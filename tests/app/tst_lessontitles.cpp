@@ -117,6 +117,19 @@ private slots:
         QCOMPARE(run.dlg->m_nLessonIndex, 1);
     }
 
+    // A lesson index longer than its book (the book replaced by a shorter one) cannot send the
+    // strip past the book's last lesson.
+    void jumpPastAShortenedBookStopsAtItsEnd()
+    {
+        ProgramDir dir;
+        const QString book = dir.file(QStringLiteral("book/二年级上册.txt"));
+        QVERIFY(WriteWholeFile(book, Gbk::FromUtf8("两哪宽顶眼\n睛肚皮孩跳\n")));
+        Run run;
+        run.choose("二年级上册", "课文7 妈妈睡了");
+        QCOMPARE(run.dlg->m_nLessonIndex, 1);
+        QCOMPARE(run.strip(), QStringLiteral("睛|肚|皮|孩|跳"));
+    }
+
     void titleFollowsTheArrows()
     {
         ProgramDir dir;
