@@ -2,6 +2,7 @@
 #include "ProgramCaption.h"
 
 #include "Gbk.h"
+#include "LessonIndex.h"
 #include "MessageBoxes.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ namespace {
 const QColor kListBackground(0, 255, 255);
 const QColor kListText(255, 0, 100);
 constexpr int kPathRole = Qt::UserRole + 1;
+constexpr int kLessonRole = Qt::UserRole + 2;
 
 // The sort key of a file name: Chinese numerals count as digits, so that 二年级 comes after
 // 一年级 and before 三年级 (their code points run 一 三 二 五 六 四).
@@ -64,7 +66,9 @@ TextbookChooser::TextbookChooser(QWidget* parent) : QDialog(parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("control1027"));
-    m_list->setRootIsDecorated(false);
+    // A book with a lesson index opens onto its textbook lessons; a double click chooses.
+    m_list->setRootIsDecorated(true);
+    m_list->setExpandsOnDoubleClick(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSortingEnabled(false);
@@ -178,13 +182,21 @@ bool TextbookChooser::setUp()
         item->setText(0, title);
         item->setText(1, Gbk::ToUnicode(path));
         item->setData(1, kPathRole, path);
+        return item;
     };
     if (!m_reviewBook.path.isEmpty())
         addItem(m_reviewBook.title, m_reviewBook.path);
     for (const BookFileNode& book : books) {
         const QByteArray title = BookTitle(book.szFileName);
-        if (!title.isEmpty())
-            addItem(Gbk::ToUnicode(title), book.szPath);
+        if (title.isEmpty())
+            continue;
+        QTreeWidgetItem* item = addItem(Gbk::ToUnicode(title), book.szPath);
+        for (const LessonIndex::TextbookLesson& lesson :
+             LessonIndex::ForBook(QString::fromUtf8(Gbk::ToLocalPath(book.szPath))).TextbookLessons()) {
+            auto* child = new QTreeWidgetItem(item, {lesson.title});
+            child->setData(1, kPathRole, book.szPath);
+            child->setData(1, kLessonRole, lesson.firstLesson);
+        }
     }
     m_btnOK->setFocus();
     return true;
@@ -198,11 +210,9 @@ void TextbookChooser::showEvent(QShowEvent* event)
 
 void TextbookChooser::choose()
 {
-    QTreeWidgetItem* chosen = nullptr;
-    for (int i = 0; i < m_list->topLevelItemCount() && !chosen; ++i) {
-        if (m_list->topLevelItem(i)->isSelected())
-            chosen = m_list->topLevelItem(i);
-    }
+    // The first selected row, a book or one of its lessons, in the list's order.
+    QTreeWidgetItemIterator selected(m_list, QTreeWidgetItemIterator::Selected);
+    QTreeWidgetItem* chosen = *selected;
     if (!chosen) {
         QtMessageBoxes standard;
         MessageBoxes* boxes = m_pMessages ? m_pMessages : &standard;
@@ -210,6 +220,8 @@ void TextbookChooser::choose()
         return;
     }
     m_strBookPath = chosen->data(1, kPathRole).toByteArray();
+    const QVariant lesson = chosen->data(1, kLessonRole);
+    m_nLesson = lesson.isValid() ? lesson.toInt() : -1;
     done(kOK);
 }
 
