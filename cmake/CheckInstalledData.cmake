@@ -10,7 +10,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
 file(GLOB_RECURSE data RELATIVE ${PROGRAM_DIR} ${PROGRAM_DIR}/*)
 set(missing "")
 foreach(f ${data})
-  if(f STREQUAL "mirelo" OR f STREQUAL "mirelo.conf" OR f MATCHES "^(tamocf|xxjd)\\.cfg$")
+  # The program and what a run from the build writes for its user (settings, progress,
+  # preferences, the learning record and its review book).
+  if(f MATCHES "^(mirelo|mirelo\\.conf|tamocf\\.cfg|xxjd\\.cfg|mirelo\\.ini|record\\.db.*|复习\\.txt)$")
     continue()
   endif()
   if(NOT EXISTS "${SCRATCH}/usr/share/mirelo/${f}")
