@@ -19,7 +19,8 @@ set(MIRELO_MAINTAINER "Mirelo developers <mirelo@mirelo.example>"
 set(mirelo_data_dest ${CMAKE_INSTALL_DATADIR}/mirelo)
 
 install(TARGETS mirelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${MIRELO_PROGRAM_DIR}/hz.mdb ${MIRELO_PROGRAM_DIR}/medians.bin ${MIRELO_PROGRAM_DIR}/help.html
+install(FILES ${MIRELO_PROGRAM_DIR}/hz.mdb ${MIRELO_PROGRAM_DIR}/help.html ${MIRELO_PROGRAM_DIR}/words.txt
+              ${MIRELO_PROGRAM_DIR}/medians.bin
               "${MIRELO_PROGRAM_DIR}/首页帮助.txt"
         DESTINATION ${mirelo_data_dest})
 install(DIRECTORY ${MIRELO_PROGRAM_DIR}/book ${MIRELO_PROGRAM_DIR}/theme

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Converts the project's UTF-8 texts into the GBK files of the program directory.
 
-usage: make_content.py book|text|textbook SOURCE TARGET
+usage: make_content.py book|text SOURCE TARGET
+       make_content.py textbook SOURCE TARGET READINGS
 
 book:     a textbook written as program lessons, one a line; every character that is not
           ASCII must be one of the 6,763 GB2312 hanzi (the stroke font and the stroke-order
@@ -9,12 +10,19 @@ book:     a textbook written as program lessons, one a line; every character tha
 textbook: a textbook's 写字表 as reviewed data (data/textbooks/*.tsv): one textbook lesson a
           line, its name, a tab and its characters; the first comment line states the total
           ("写字表 N 字"). Each textbook lesson becomes program lessons of at most five
-          characters, so no program lesson mixes two textbook lessons.
+          characters, so no program lesson mixes two textbook lessons. The lesson's name
+          ("课文5" or "课文5 影子") is its title. Beside TARGET goes its lesson index
+          (TARGET with ".idx" for ".txt"): one line per program lesson, in order, with the
+          textbook lesson's title, the part ("2/3"), and the reading each of the lesson's
+          characters takes in its lesson word, from READINGS (data/lesson-readings.tsv:
+          book, lesson, character, word, reading).
 text:     any text; every character must have a GBK code.
 A character or line that breaks the rule stops the build with its line and column.
 """
+import os
 import re
 import sys
+import unicodedata
 
 LESSON_SIZE = 5
 
@@ -79,12 +87,74 @@ def program_lessons(lessons):
     return out
 
 
+TONE_OF_MARK = {"\u0304": 1, "\u0301": 2, "\u030C": 3, "\u0300": 4}
+
+
+def tone_of(reading):
+    marks = [TONE_OF_MARK[c] for c in unicodedata.normalize("NFD", reading) if c in TONE_OF_MARK]
+    return marks[0] if marks else 0
+
+
+def lesson_number(name):
+    """"课文5" of "课文5 影子": what the readings file names a lesson by."""
+    return name.split(" ", 1)[0]
+
+
+def read_readings(path, book):
+    """{(lesson number, character): (word, reading)} of one book in the readings file."""
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for row, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) < 5 or not all(fields[:5]):
+                sys.exit(f"{path}:{row}: want book, lesson, character, word and reading")
+            if fields[0] != book:
+                continue
+            _, lesson, ch, word, reading = fields[:5]
+            if ch not in word:
+                sys.exit(f"{path}:{row}: the word {word} does not hold {ch}")
+            if not re.fullmatch(r"[a-zü\u0300-\u030C]+", unicodedata.normalize("NFD", reading)):
+                sys.exit(f"{path}:{row}: {reading} is no pinyin")
+            if (lesson, ch) in out:
+                sys.exit(f"{path}:{row}: {ch} of {lesson} listed twice")
+            out[(lesson, ch)] = (word, unicodedata.normalize("NFC", reading), row)
+    return out
+
+
+def lesson_index(lessons, readings, path):
+    """The lines of the lesson index: title, part and readings of every program lesson."""
+    lines, used = [], set()
+    for name, chars in lessons:
+        pieces = [chars[i:i + LESSON_SIZE] for i in range(0, len(chars), LESSON_SIZE)]
+        for k, piece in enumerate(pieces, 1):
+            fields = [name, f"{k}/{len(pieces)}"]
+            for ch in piece:
+                key = (lesson_number(name), ch)
+                if key in readings:
+                    word, reading, _ = readings[key]
+                    fields.append(f"{ch} {reading} {tone_of(reading)} {word}")
+                    used.add(key)
+            lines.append("\t".join(fields))
+    for key in sorted(set(readings) - used):
+        sys.exit(f"{path}:{readings[key][2]}: {key[1]} is not taught in {key[0]} of this book")
+    return lines
+
+
 def main():
     kind, source, target = sys.argv[1:4]
     with open(source, encoding="utf-8") as f:
         text = f.read()
     if kind == "textbook":
-        text = "".join(line + "\n" for line in program_lessons(read_textbook(source, text)))
+        lessons = read_textbook(source, text)
+        book = os.path.splitext(os.path.basename(source))[0]
+        index = lesson_index(lessons, read_readings(sys.argv[4], book), sys.argv[4])
+        text = "".join(line + "\n" for line in program_lessons(lessons))
+        with open(os.path.splitext(target)[0] + ".idx", "w", encoding="utf-8") as f:
+            f.write("# 课本的课：每行一个程序课（同名 .txt 的一行），课名、第几部分、课文词语里的读音\n")
+            f.write("".join(line + "\n" for line in index))
     else:
         check(kind, source, text)
     with open(target, "wb") as f:

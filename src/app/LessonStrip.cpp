@@ -73,6 +73,8 @@ int LessonStrip::loadLesson(int32_t n)
     if (m_buttons.empty())
         return 1;
 
+    m_index = LessonIndex::ForBook(LocalFile(m_bookPath));
+    m_shown = n;
     const QList<QByteArray> chars = LessonText::Characters(entry, buttonCount());
     m_filled = 0;
     for (const QByteArray& ch : chars) {

@@ -2,6 +2,8 @@
 // The strip of character buttons along the bottom of the main window and the lesson it
 // shows: the current textbook, the lesson number in it, and the lesson's characters on
 // the buttons. A click on a button with a character asks for it (characterChosen).
+#include "LessonIndex.h"
+#include "LessonReading.h"
 #include "ScreenLayout.h"
 
 #include <QByteArray>
@@ -44,6 +46,18 @@ public:
     // How many buttons the last lesson put a character on.
     int filledButtons() const { return m_filled; }
 
+    // The lesson index of the textbook and the lesson the buttons show (-1: none loaded).
+    const LessonIndex& textbookIndex() const { return m_index; }
+    int32_t shownLesson() const { return m_shown; }
+    // The textbook lesson of the strip ("课文5 影子 1/2"); empty without one.
+    QString lessonTitle() const { return m_index.Title(m_shown); }
+    // The reading of hanzi (GBK) the shown lesson teaches; fromLesson false when it teaches
+    // none (the dictionary's main reading stands).
+    LessonReading::Choice reading(const QByteArray& hanzi) const
+    {
+        return LessonReading::Choose(m_index, m_shown, hanzi, {}, {});
+    }
+
     // Puts lesson n of the textbook on the buttons: 1, or -1 (buttons untouched) when the
     // file cannot be read or has no such lesson.
     int loadLesson(int32_t n);
@@ -65,5 +79,7 @@ private:
     QByteArray m_bookPath;
     int32_t m_lesson = 0;
     int m_filled = 0;
+    LessonIndex m_index;
+    int32_t m_shown = -1;
     std::vector<std::unique_ptr<LessonButton>> m_buttons;
 };

@@ -49,6 +49,7 @@
 #include <vector>
 
 class AnimatedCursor;
+class QDir;
 class QLabel;
 class QPainter;
 
@@ -162,6 +163,8 @@ public:
     void paintScene(QPainter& dc, const QRegion& dirty);
     // 0 when the title was drawn, -1 otherwise.
     int DrawBookTitle(QPainter& dc);
+    // The strip's textbook lesson, above it ("课文5 影子 1/2"); nothing without one.
+    void DrawLessonTitle(QPainter& dc);
     // Fills m_bmpBackground from a BMP file (a GBK path); false leaves it without a bitmap.
     bool LoadThemeBitmap(const QByteArray& path);
     // The same in two halves: the decoding, which any thread may run, and the filling.
@@ -317,6 +320,8 @@ private:
     // ---- Web panel helpers (MainWindowWeb.cpp) ---------------------------------------------
     // The program's own help page in the program directory.
     QString HelpPageFile() const;
+    // The program directory (the current one when none is set).
+    QDir ProgramDir() const;
 
     // ---- What the play asks of the rest of the window (MainWindowPlay.cpp) --------------
     void PlaySound(Play::Sound sound);

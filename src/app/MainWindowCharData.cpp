@@ -2,6 +2,7 @@
 #include "ProgramCaption.h"
 
 #include "Gbk.h"
+#include "LessonReading.h"
 #include "Notices.h"
 #include "PinyinIndex.h"
 #include "StrokeOrderDb.h"
@@ -57,7 +58,14 @@ int MainWindow::LookUpPinyin(const char* text, char* pinyin, char* tone)
     const PinyinIndex* index = PinyinIndex::Resource();
     if (!index)
         return 0;
-    return index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone) ? 1 : 0;
+    const bool ok = index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone);
+    // A character of the strip's lesson is read as its lesson word has it.
+    const LessonReading::Choice choice = m_lessons.reading(QByteArray(text));
+    if (choice.fromLesson) {
+        PinyinDictionary::CopyField(choice.pinyin.toStdString(), pinyin, sizeof m_szPinyin);
+        PinyinDictionary::CopyField(choice.tone.toStdString(), tone, sizeof m_szTone);
+    }
+    return ok ? 1 : 0;
 }
 
 void MainWindow::DrawPinyinBlock(QPainter& dc, uint32_t strokeCount)

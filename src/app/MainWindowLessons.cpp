@@ -67,14 +67,23 @@ void MainWindow::OnChooseBook()
                 static_cast<size_t>(std::min<qsizetype>(dir.size(), sizeof chooser.m_szBookDir - 1)));
     chooser.m_reviewBook = UpdateReviewBook(m_lessons.bookPath());
     const int result = m_services.dialogs->Run(chooser);
-    if (result != TextbookChooser::kOK || chooser.m_strBookPath == m_lessons.bookPath())
+    const bool jump = chooser.m_nLesson >= 0; // a textbook lesson chosen, not the book alone
+    if (result != TextbookChooser::kOK || (chooser.m_strBookPath == m_lessons.bookPath() && !jump))
         return;
 
-    WriteProgress();
-    m_lessons.setBookPath(chooser.m_strBookPath);
-    if (ReadProgress(m_lessons.bookPath()) != 1)
-        m_lessons.setLessonIndex(0);
+    if (chooser.m_strBookPath != m_lessons.bookPath()) {
+        WriteProgress();
+        m_lessons.setBookPath(chooser.m_strBookPath);
+        if (ReadProgress(m_lessons.bookPath()) != 1)
+            m_lessons.setLessonIndex(0);
+    }
+    // An index that outlived its book names no lesson beyond the book's last.
+    if (jump)
+        m_lessons.setLessonIndex(
+            LessonText::ClampLesson(chooser.m_nLesson, LessonText::EntryCount(LocalFile(m_lessons.bookPath()))));
     m_lessons.loadLesson();
+    if (jump)
+        WriteProgress();
     update(ToQRect(m_rcLabel));
     update(ToQRect(m_rcPinyin));
     // The textbook lives in the settings file: both are saved at once.

@@ -2,6 +2,8 @@
 #include "MainWindow.h"
 
 #include "ContourPainter.h"
+#include "Gbk.h"
+#include "LessonReading.h"
 #include "PlayRules.h"
 
 #include <QRegion>
@@ -172,5 +174,6 @@ void MainWindow::SetMusicPlaying(bool playing)
 
 void MainWindow::CharacterReady()
 {
-    m_media.speak(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))));
+    const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+    m_media.speak(Gbk::FromUnicode(LessonReading::SpokenText(hanzi, m_lessons.reading(hanzi))));
 }

@@ -244,6 +244,8 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     m_btnTheme.SetPaintSuppressed(false);
     if (dirty.intersects(pinyinArea))
         DrawBookTitle(dc);
+    if (dirty.intersects(ScreenLayout::ToQRect(m_rcLabel)))
+        DrawLessonTitle(dc);
 }
 
 int MainWindow::DrawBookTitle(QPainter& dc)
@@ -268,6 +270,22 @@ int MainWindow::DrawBookTitle(QPainter& dc)
     dc.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, fitted.text);
     dc.restore();
     return 0;
+}
+
+void MainWindow::DrawLessonTitle(QPainter& dc)
+{
+    const QString title = m_lessons.lessonTitle();
+    if (title.isEmpty())
+        return;
+    QFont font(QStringLiteral("楷体_GB2312"));
+    font.setPixelSize(18);
+    dc.save();
+    dc.setFont(font);
+    dc.setPen(ContourPainter::ToQColor(kTitleColour));
+    // Over the character buttons, which stand 20 pixels below the strip's top.
+    dc.drawText(QRect(m_rcLabel.left, m_rcLabel.top, qMax(0, m_rcLabel.right - m_rcLabel.left), 20),
+                Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    dc.restore();
 }
 
 bool MainWindow::LoadThemeBitmap(const QByteArray& path)

@@ -2,6 +2,7 @@
 
 #include "CreditsScreen.h"
 #include "WebPanel.h"
+#include "ExampleWords.h"
 #include "Gbk.h"
 #include "StrokeOrderDb.h"
 
@@ -13,11 +14,15 @@ namespace {
 constexpr const char* kHelpFileName = "help.html";
 } // namespace
 
-QString MainWindow::HelpPageFile() const
+QDir MainWindow::ProgramDir() const
 {
     const QByteArray& appDir = m_settings.programDir();
-    const QDir dir = appDir.isEmpty() ? QDir::current() : QDir(QString::fromUtf8(Gbk::ToLocalPath(appDir)));
-    return dir.absoluteFilePath(QString::fromLatin1(kHelpFileName));
+    return appDir.isEmpty() ? QDir::current() : QDir(QString::fromUtf8(Gbk::ToLocalPath(appDir)));
+}
+
+QString MainWindow::HelpPageFile() const
+{
+    return ProgramDir().absoluteFilePath(QString::fromLatin1(kHelpFileName));
 }
 
 void MainWindow::CreateWebPanel()
@@ -41,6 +46,11 @@ void MainWindow::CreateWebPanel()
                 f.pinyin = QByteArray(pinyin, static_cast<int>(strnlen(pinyin, sizeof pinyin)));
                 f.tone = QByteArray(tone, static_cast<int>(strnlen(tone, sizeof tone)));
             }
+            // Words of characters the child has met in the textbook come first.
+            f.words = ExampleWords::Shared(ProgramDir().absoluteFilePath(QStringLiteral("words.txt")))
+                          .For(Gbk::ToUnicode(hanzi),
+                               ExampleWords::MetInBook(QString::fromUtf8(Gbk::ToLocalPath(m_lessons.bookPath())),
+                                                       m_lessons.shownLesson()));
             return f;
         };
         data.helpFile = HelpPageFile();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ constexpr const char* kColumns =
 
 // The write of the rows waiting in memory at the end may wait longer than one during play.
 constexpr int kLastWaitMs = 2000;
+constexpr int kLastRetryMs = 10;
 
 QByteArray Utf8(const QByteArray& gbk)
 {
@@ -575,8 +577,17 @@ LearningRecord::~LearningRecord()
         d->options.busyTimeoutMs = qMax(d->options.busyTimeoutMs, kLastWaitMs);
         if (d->db)
             sqlite3_busy_timeout(d->db, d->options.busyTimeoutMs);
-        if (d->Ensure())
-            d->WriteWaiting();
+        // Where waiting could lock two writers against each other (programs that made the
+        // file together), the engine answers busy at once without waiting: the write is
+        // tried again, a little later, until the same time is up.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const bool busy = d->Ensure() ? IsBusy(d->WriteWaiting()) : d->busy;
+            if (d->waiting.isEmpty() || !busy || waited.elapsed() >= kLastWaitMs)
+                break;
+            sqlite3_sleep(kLastRetryMs);
+        }
         if (!d->waiting.isEmpty())
             d->Say(QStringLiteral("%1 results were not recorded: the learning record %2 stayed busy (%3)")
                        .arg(d->waiting.size())

@@ -2,6 +2,7 @@
 #include "ProgramCaption.h"
 
 #include "Gbk.h"
+#include "LessonIndex.h"
 #include "MessageBoxes.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ namespace {
 const QColor kListBackground(0, 255, 255);
 const QColor kListText(255, 0, 100);
 constexpr int kPathRole = Qt::UserRole + 1;
+constexpr int kLessonRole = Qt::UserRole + 2;
 
 // The sort key of a file name: Chinese numerals count as digits, so that 二年级 comes after
 // 一年级 and before 三年级 (their code points run 一 三 二 五 六 四).
@@ -64,7 +66,9 @@ TextbookChooser::TextbookChooser(QWidget* parent) : QDialog(parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("control1027"));
-    m_list->setRootIsDecorated(false);
+    // A book with a lesson index opens onto its textbook lessons; a double click chooses.
+    m_list->setRootIsDecorated(true);
+    m_list->setExpandsOnDoubleClick(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSortingEnabled(false);
@@ -178,19 +182,26 @@ bool TextbookChooser::setUp()
         item->setText(0, title);
         item->setText(1, Gbk::ToUnicode(path));
         item->setData(1, kPathRole, path);
+        return item;
     };
     if (!m_reviewBook.path.isEmpty()) {
-        addItem(m_reviewBook.title, m_reviewBook.path);
+        QTreeWidgetItem* line = addItem(m_reviewBook.title, m_reviewBook.path);
         if (m_reviewBook.empty) {
-            QTreeWidgetItem* line = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
             line->setFlags(Qt::NoItemFlags); // shown, never selected nor opened
             line->setData(1, kPathRole, QByteArray());
         }
     }
     for (const BookFileNode& book : books) {
         const QByteArray title = BookTitle(book.szFileName);
-        if (!title.isEmpty())
-            addItem(Gbk::ToUnicode(title), book.szPath);
+        if (title.isEmpty())
+            continue;
+        QTreeWidgetItem* item = addItem(Gbk::ToUnicode(title), book.szPath);
+        for (const LessonIndex::TextbookLesson& lesson :
+             LessonIndex::ForBook(QString::fromUtf8(Gbk::ToLocalPath(book.szPath))).TextbookLessons()) {
+            auto* child = new QTreeWidgetItem(item, {lesson.title});
+            child->setData(1, kPathRole, book.szPath);
+            child->setData(1, kLessonRole, lesson.firstLesson);
+        }
     }
     m_btnOK->setFocus();
     return true;
@@ -204,13 +215,12 @@ void TextbookChooser::showEvent(QShowEvent* event)
 
 void TextbookChooser::choose()
 {
+    // The first selected row, a book or one of its lessons, in the list's order; a line
+    // without a book (the empty review book) is never taken.
     QTreeWidgetItem* chosen = nullptr;
-    for (int i = 0; i < m_list->topLevelItemCount() && !chosen; ++i) {
-        // A line without a book (the empty review book) is never taken.
-        QTreeWidgetItem* item = m_list->topLevelItem(i);
-        if (item->isSelected() && !item->data(1, kPathRole).toByteArray().isEmpty())
-            chosen = item;
-    }
+    for (QTreeWidgetItemIterator it(m_list, QTreeWidgetItemIterator::Selected); *it && !chosen; ++it)
+        if (!(*it)->data(1, kPathRole).toByteArray().isEmpty())
+            chosen = *it;
     if (!chosen) {
         QtMessageBoxes standard;
         MessageBoxes* boxes = m_pMessages ? m_pMessages : &standard;
@@ -218,6 +228,8 @@ void TextbookChooser::choose()
         return;
     }
     m_strBookPath = chosen->data(1, kPathRole).toByteArray();
+    const QVariant lesson = chosen->data(1, kLessonRole);
+    m_nLesson = lesson.isValid() ? lesson.toInt() : -1;
     done(kOK);
 }
 

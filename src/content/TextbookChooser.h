@@ -57,6 +57,9 @@ public:
     ListedBook m_reviewBook;
 
     QByteArray m_strBookPath; // the result: full path of the chosen textbook (GBK)
+    // The result when a textbook lesson below a book was chosen: its first lesson; -1 when
+    // the book itself was.
+    int m_nLesson = -1;
     char m_szBookDir[129] = {}; // the program directory (GBK), set before the dialog opens
     QTreeWidget* m_list = nullptr;
     QPixmap m_hBkBitmap;

@@ -53,6 +53,9 @@ QByteArray Page(const char* title, const QByteArray& body)
           ".big{font-size:84px;line-height:1;color:#1f4fa8;margin:2px 0}"
           ".facts{font-size:20px}"
           ".facts b{color:#d2381e;font-weight:normal}"
+          ".words{font-size:24px;margin:6px 0}"
+          ".word{display:inline-block;margin:0 8px;white-space:nowrap}"
+          ".word small{display:block;font-size:15px;color:#d2381e}"
           ".note{font-size:18px;color:#6b4a2b}"
           ".steps{display:flex;flex-wrap:wrap;justify-content:center;gap:3px;margin:4px 0}"
           ".step{display:block}"
@@ -134,6 +137,12 @@ QByteArray Character(const QByteArray& hanzi, const CharacterFacts& facts,
     if (!facts.tone.isEmpty())
         body += "声调 <b class=\"tone\">" + ToneText(facts.tone) + "</b><br>";
     body += "笔画 <b class=\"strokes\">" + QByteArray::number(facts.strokeCount) + "</b> 画</p>";
+    if (!facts.words.isEmpty()) {
+        body += "<p class=\"note\">组词</p><p class=\"words\">";
+        for (const ExampleWords::Word& w : facts.words)
+            body += "<span class=\"word\"><small>" + Esc(w.pinyin) + "</small>" + Esc(w.text) + "</span>";
+        body += "</p>";
+    }
     if (!steps.isEmpty()) {
         body += "<p class=\"note\">笔顺：一笔一笔这样写</p>" + Chart(steps);
     } else {

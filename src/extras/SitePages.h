@@ -1,6 +1,8 @@
 #pragma once
 // The pages of the program's own web site, shown in the web panel when no web host is set.
 // UTF-8 HTML without scripts, large type for children, in the program's Kai face.
+#include "ExampleWords.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,6 +13,7 @@ struct CharacterFacts {
     QByteArray tone;
     int strokeCount = 0;
     QByteArray strokeOrder; // empty: the database has no row for it
+    QList<ExampleWords::Word> words; // example words (组词), shown in this order
 };
 
 // The characters completed in this run, in order.

@@ -2,6 +2,7 @@
 #include "Gbk.h"
 #include "HelpText.h"
 #include "InstallConfig.h"
+#include "LessonIndex.h"
 #include "LessonText.h"
 #include "OutlineSource.h"
 #include "StrokeOrderDb.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QtTest>
 
@@ -187,6 +190,75 @@ private slots:
                 }
             }
         }
+    }
+
+    // Each textbook's lesson index has a line for every program lesson, titled with its
+    // textbook lesson, and names the textbook lessons in the book's order.
+    void everyLessonHasItsTitle_data() { textbookLessonsStayWhole_data(); }
+    void everyLessonHasItsTitle()
+    {
+        QFETCH(QString, tsv);
+        const QString book = BookDir() + QLatin1Char('/') + tsv.chopped(4) + QStringLiteral(".txt");
+        const LessonIndex index = LessonIndex::ForBook(book);
+        const int count = static_cast<int>(LessonText::Entries(Content(book)).size());
+        QCOMPARE(index.Count(), count);
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(!index.Title(i).isEmpty(), qPrintable(QString::number(i)));
+        QStringList names, titles;
+        for (const auto& lesson : TextbookLessons(QStringLiteral(MIRELO_SOURCE_DIR "/data/textbooks/") + tsv))
+            names << lesson.first;
+        for (const LessonIndex::TextbookLesson& lesson : index.TextbookLessons())
+            titles << lesson.title;
+        QCOMPARE(titles, names);
+    }
+
+    // The build's book check stops on a lesson index that lost a title or a lesson reading, or
+    // names a reading the dictionary does not have; the books as built pass it.
+    void bookCheckStops_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("as built") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("no lesson reading") << QByteArray("\t发 fà 4 头发") << QByteArray()
+                                           << QStringLiteral("发 has the readings fā fà");
+        QTest::newRow("a reading the dictionary lacks") << QByteArray("发 fà 4") << QByteArray("发 fǎ 3")
+                                                        << QStringLiteral("发 fǎ (头发) is not a reading");
+        QTest::newRow("no title") << QByteArray("课文7 妈妈睡了\t2/2") << QByteArray("\t2/2")
+                                  << QStringLiteral("no title or part");
+    }
+    void bookCheckStops()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("二年级上册");
+        QByteArray index = Content(BookDir() + QLatin1Char('/') + name + QStringLiteral(".idx"));
+        if (!from.isEmpty()) {
+            QVERIFY(index.contains(from));
+            index.replace(from, to);
+        }
+        QVERIFY(QFile::copy(BookDir() + QLatin1Char('/') + name + QStringLiteral(".txt"),
+                            dir.filePath(name + QStringLiteral(".txt"))));
+        QFile out(dir.filePath(name + QStringLiteral(".idx")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(index);
+        out.close();
+        const QString chardata = QStringLiteral(MIRELO_BINARY_DIR "/chardata/");
+        QProcess check;
+        check.setWorkingDirectory(QStringLiteral(MIRELO_SOURCE_DIR "/tools/chardata"));
+        check.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("check_books.py"), dir.path(),
+                     QStringLiteral(MIRELO_PROGRAM_DIR "/fonts/MireloStrokeKai.ttf"),
+                     chardata + QStringLiteral("stroke-order.tsv"), chardata + QStringLiteral("pinyin151.txt"),
+                     QStringLiteral(MIRELO_SOURCE_DIR "/data/pinyin-main-readings.tsv"),
+                     chardata + QStringLiteral("independent.tsv"), dir.filePath(QStringLiteral("stamp"))});
+        QVERIFY(check.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(check.readAllStandardError());
+        QCOMPARE(check.exitCode() != 0, !fault.isEmpty());
+        QVERIFY2(errors.contains(fault), qPrintable(errors));
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("stamp"))), fault.isEmpty());
     }
 
     void helpTextFitsAndHasOneAddress()

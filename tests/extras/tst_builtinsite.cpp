@@ -41,6 +41,8 @@ struct Fixture {
                 f.tone = "4";
                 f.strokeCount = 3;
                 f.strokeOrder = FullOrder(hanzi);
+                f.words = {{QStringLiteral("上下"), QStringLiteral("shàng xià")},
+                           {QStringLiteral("<上>"), QStringLiteral("a&b")}};
             } else if (hanzi == G("童")) {
                 f.strokeCount = 12;
                 f.strokeOrder = FullOrder(hanzi);
@@ -92,6 +94,9 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<b class=\"pinyin\">shàng</b>")));
         QVERIFY(html.contains(QStringLiteral("<b class=\"tone\">第4声</b>")));
         QVERIFY(html.contains(QStringLiteral("<b class=\"strokes\">3</b>")));
+        // The example words in their order, each under its pinyin, escaped.
+        QVERIFY(html.contains(QStringLiteral("<p class=\"words\"><span class=\"word\"><small>shàng xià</small>上下</span>"
+                                             "<span class=\"word\"><small>a&amp;b</small>&lt;上&gt;</span></p>")));
         // One picture per stroke, each showing the strokes written so far.
         const int strokes = StrokeChart::StrokeCount(G("上"));
         QVERIFY(strokes > 0);
@@ -107,6 +112,7 @@ private slots:
         const QString html = PageText(site.Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
         QVERIFY(html.contains(QStringLiteral("<p class=\"big\">高</p>")));
         QVERIFY(html.contains(QStringLiteral("nochart")));
+        QVERIFY(!html.contains(QStringLiteral("组词"))); // no words known: no heading for them
         // The stroke count comes from the stroke font when the program gives none.
         QCOMPARE(html.contains(QStringLiteral("<b class=\"strokes\">%1</b>").arg(StrokeChart::StrokeCount(G("高")))), true);
         QCOMPARE(html.count(QStringLiteral("<svg")), 1); // the whole character only

@@ -4,14 +4,20 @@
 Every character of every book in the program directory must have a glyph with at least one
 contour in the stroke font, a writing order in the stroke-order table, and a reviewed main
 reading: the pinyin dictionary's main reading is the independent package's main reading, or
-data/pinyin-main-readings.tsv holds a reviewed decision for the character.
+data/pinyin-main-readings.tsv holds a reviewed decision for the character. A textbook with a
+lesson index beside it (<name>.idx) must have a titled line for each of its lessons, and every
+character of a lesson that has several readings in the dictionary must have the reading of its
+lesson word there, one of the dictionary's readings of the character (or that reading's neutral
+tone).
 
 usage: check_books.py BOOK_DIR FONT ORDERS_TSV PINYIN_DICTIONARY MAIN_READINGS INDEPENDENT_TSV
                       STAMP
 """
 import glob
 import os
+import re
 import sys
+import unicodedata
 
 from fontTools.ttLib import TTFont
 
@@ -35,14 +41,52 @@ def book_characters(book_dir):
     return chars
 
 
-def main_readings(path):
-    """{character: field 2 of its first line} of the compiled dictionary (GBK, script g)."""
+def all_readings(path):
+    """{character: field 2 of each of its lines, in order} of the compiled dictionary (GBK,
+    script g)."""
     out = {}
     for line in open(path, "rb").read().split(b"\r\n"):
         if line:
             fields = line.decode("gb18030").split(",")
-            out.setdefault(fields[0], fields[1].replace("\u0261", "g"))
+            out.setdefault(fields[0], []).append(fields[1].replace("\u0261", "g"))
     return out
+
+
+def toneless(reading):
+    return "".join(c for c in unicodedata.normalize("NFD", reading)
+                   if c not in "\u0300\u0301\u0304\u030C")
+
+
+def lesson_faults(book_dir, readings):
+    """What is wrong with the lesson indexes of the books: a lesson without a title, a reading
+    the dictionary does not know, a character with several readings and no lesson reading."""
+    faults = []
+    for idx in sorted(glob.glob(os.path.join(book_dir, "*.idx"))):
+        title = os.path.splitext(os.path.basename(idx))[0]
+        book = os.path.splitext(idx)[0] + ".txt"
+        entries = open(book, "rb").read().decode("gb18030").split() if os.path.exists(book) else []
+        lines = [l for l in open(idx, encoding="utf-8").read().split("\n") if l and l[0] != "#"]
+        if len(lines) != len(entries):
+            faults.append(f"{title}: {len(entries)} lessons, {len(lines)} in its lesson index")
+        for n, (line, entry) in enumerate(zip(lines, entries)):
+            fields = line.split("\t")
+            where = f"{title}, lesson {n} ({fields[0]})"
+            if not fields[0].strip() or len(fields) < 2 or not re.fullmatch(r"(\d+)/(\d+)", fields[1]):
+                faults.append(f"{where}: no title or part")
+            taught = {}
+            for reading_field in fields[2:]:
+                ch, reading, tone, word = reading_field.split(" ")
+                taught[ch] = reading
+                known = readings.get(ch, [])
+                neutral = tone == "0" and toneless(reading) in {toneless(r) for r in known}
+                if ch not in entry or (reading not in known and not neutral):
+                    faults.append(f"{where}: {ch} {reading} ({word}) is not a reading of the "
+                                  f"lesson's character in the dictionary")
+            for ch in entry:
+                if len(readings.get(ch, [])) > 1 and ch not in taught:
+                    faults.append(f"{where}: {ch} has the readings {' '.join(readings[ch])}: "
+                                  f"review its lesson word in data/lesson-readings.tsv")
+    return faults
 
 
 def main(argv):
@@ -51,7 +95,8 @@ def main(argv):
     glyf = TTFont(font_path)["glyf"]
     with open(orders_path, encoding="utf-8") as f:
         orders = dict(line.rstrip("\n").split("\t") for line in f if "\t" in line)
-    readings = main_readings(dictionary)
+    every_reading = all_readings(dictionary)
+    readings = {ch: r[0] for ch, r in every_reading.items()}
     reviewed = {ch for _, ch, _, _ in strokedata.reviewed_rows(reviewed_path, "reading")}
     with open(independent_path, encoding="utf-8") as f:
         package = {fields[0]: fields[1] for fields in (line.split("\t") for line in f)}
@@ -69,6 +114,7 @@ def main(argv):
         elif ch not in reviewed and readings[ch] != package.get(ch):
             faults.append(f"{where}: main reading {readings[ch]}, the independent package gives "
                           f"{package.get(ch)}: review it in data/pinyin-main-readings.tsv")
+    faults += lesson_faults(book_dir, every_reading)
     if faults:
         sys.exit("\n".join(faults))
     open(stamp, "w").close()

@@ -14,7 +14,8 @@ A disagreement that one swap of two strokes, or one stroke moved to another plac
 is an order candidate: either the source writes the strokes in another order, or the other
 dataset does. Those are printed with the order that would agree, for review; the rest (a stroke
 named differently, a median that looks like another type) are counted, and with --types printed.
-Decisions go into data/stroke-order-overrides.tsv with a reason, in the source's stroke numbers.
+Look at each on a contact sheet (sheets.py) before deciding; decisions go into
+data/stroke-order-overrides.tsv with a reason, in the source's stroke numbers.
 """
 import json
 import math
