@@ -92,6 +92,19 @@ QList<LearningRecord::Attempt> Week()
 class TestRecordReport : public QObject {
     Q_OBJECT
 private slots:
+    // Titles and characters come from files and the record: markup in them stays text.
+    void markupInATitleStaysText()
+    {
+        LearningRecord::Attempt a = At(0, 9, 0, "大", "1,", 30);
+        a.textbook = G("/book/<b>一年级&amp;x.txt");
+        const QByteArray page = RecordReport::Page({a}, kToday, FullOrder);
+        QString error;
+        const QString text = XmlText(page, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(text.contains(QStringLiteral("<b>一年级&amp;x")), qPrintable(text));
+        QVERIFY(!page.contains("<b>一年级"));
+    }
+
     void writtenStrokesAreNamedAsWritten()
     {
         LearningRecord::Attempt written = At(0, 9, 0, "大", "2,", 30);
