@@ -1,9 +1,13 @@
 #include "Profiles.h"
 
+#include "AtomicFile.h"
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -57,12 +61,36 @@ QString Profiles::Describe(Result result)
     return {};
 }
 
+namespace {
+
+// The list is a few lines; a bigger file is not ours.
+constexpr qint64 kMaxListBytes = 256 * 1024;
+
+// QSettings reads and writes its format, but follows links, waits on FIFOs and writes in
+// place: it only ever sees a private copy, and the list itself is read and replaced as
+// every state file is (RegularFile::ReadState, AtomicFile).
+QString PrivateCopy(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString copy = dir.filePath(QLatin1String(Profiles::kFileName));
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return copy;
+}
+
+} // namespace
+
 Profiles::Profiles(const QString& stateDir) : m_stateDir(stateDir)
 {
     const QString file = QDir(stateDir).filePath(QLatin1String(kFileName));
-    if (!QFileInfo(file).isFile())
+    QByteArray bytes;
+    if (!RegularFile::ReadState(file, kMaxListBytes, &bytes).IsOk())
         return;
-    QSettings ini(file, QSettings::IniFormat);
+    const QTemporaryDir dir;
+    const QString copy = dir.isValid() ? PrivateCopy(dir, bytes) : QString();
+    if (copy.isEmpty())
+        return;
+    QSettings ini(copy, QSettings::IniFormat);
     m_usedFolders = ini.value(kRetired).toStringList();
     const int n = ini.beginReadArray(kArray);
     for (int i = 0; i < n; ++i) {
@@ -204,8 +232,11 @@ bool Profiles::Save() const
 {
     if (!QDir().mkpath(m_stateDir))
         return false;
-    QSettings ini(QDir(m_stateDir).filePath(QLatin1String(kFileName)), QSettings::IniFormat);
-    ini.clear();
+    const QTemporaryDir dir;
+    const QString copy = dir.isValid() ? PrivateCopy(dir, {}) : QString();
+    if (copy.isEmpty())
+        return false;
+    QSettings ini(copy, QSettings::IniFormat);
     QStringList retired;
     for (const QString& folder : m_usedFolders)
         if (!retired.contains(folder)
@@ -225,7 +256,12 @@ bool Profiles::Save() const
     }
     ini.endArray();
     ini.sync();
-    return ini.status() == QSettings::NoError;
+    if (ini.status() != QSettings::NoError)
+        return false;
+    QFile written(copy);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    return AtomicFile::Write(QDir(m_stateDir).filePath(QLatin1String(kFileName)), written.readAll()).IsOk();
 }
 
 QString Profiles::NewFolderName() const

@@ -143,6 +143,27 @@ private slots:
         }
     }
 
+    // The list is a state file: a link in its place is neither read nor written through.
+    void aLinkInTheListsPlaceIsNotFollowed()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[profile]\nsize=1\n1\\folder=child1\n1\\name=Anna\n");
+        }
+        QVERIFY(QFile::link(victim, dir.filePath(QLatin1String(Profiles::kFileName))));
+        Profiles profiles(dir.path());
+        QVERIFY(profiles.All().isEmpty()); // not read through the link
+        QVERIFY(profiles.Add(QStringLiteral("Bo"), {}, -1) != Profiles::Result::Ok);
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[profile]\nsize=1\n1\\folder=child1\n1\\name=Anna\n"));
+        QVERIFY(QFileInfo(dir.filePath(QLatin1String(Profiles::kFileName))).isSymLink());
+    }
+
     void aRemovedChildsFolderStaysAndIsNeverGivenAgain()
     {
         QTemporaryDir dir;
