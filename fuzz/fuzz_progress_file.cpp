@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(found == 1 || found == -1);
     if (path.isEmpty() || !ProgressFile::Fits(path))
         return 0;
-    const int wrote = ProgressFile::Write(File(), ProgressFile::MakeRecord(path, 12345));
-    FUZZ_CHECK(wrote == (found == 1 ? 1 : -1));
+    const ProgressFile::WriteResult wrote = ProgressFile::Write(File(), ProgressFile::MakeRecord(path, 12345));
+    FUZZ_CHECK(wrote == (found == 1 ? ProgressFile::WriteResult::Overwritten : ProgressFile::WriteResult::Appended));
     ProgressRecord again = ProgressFile::MakeRecord(path, 0);
     FUZZ_CHECK(ProgressFile::Read(File(), again) == 1);
     FUZZ_CHECK(again.nLesson == 12345);

@@ -17,9 +17,10 @@ ExampleWords ExampleWords::Parse(const QByteArray& utf8)
         for (qsizetype i = 1; i < fields.size(); ++i) {
             const qsizetype blank = fields[i].indexOf(u' ');
             const QString text = fields[i].left(blank);
+            const QString pinyin = blank > 0 ? fields[i].mid(blank + 1).trimmed() : QString();
             // Only a word that holds the character and has its pinyin is shown.
-            if (blank > 0 && text.contains(fields[0][0]) && blank + 1 < fields[i].size())
-                words.append({text, fields[i].mid(blank + 1).trimmed()});
+            if (blank > 0 && text.contains(fields[0][0]) && !pinyin.isEmpty())
+                words.append({text, pinyin});
         }
     }
     return table;
