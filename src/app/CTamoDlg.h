@@ -317,6 +317,8 @@ private:
     void NavigateCharacterPageNow();
     // The configured web host, or the built-in site's when none is configured.
     QString WebHost() const;
+    // The e value of the web addresses (GBK): the child's code for a classroom server.
+    QByteArray ChildCode() const;
     // The program's own help page in the program directory.
     QString HelpPageFile() const;
     struct WebState; // the run's results and the pending character page (CTamoDlgWeb.cpp)

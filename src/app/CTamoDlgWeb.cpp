@@ -27,6 +27,11 @@ QString CTamoDlg::WebHost() const
     return m_config.webHost.isEmpty() ? BuiltInSite::Host() : m_config.webHost;
 }
 
+QByteArray CTamoDlg::ChildCode() const
+{
+    return Gbk::FromUnicode(m_config.childCode);
+}
+
 QString CTamoDlg::HelpPageFile() const
 {
     const QByteArray appDir(m_szAppDir, static_cast<int>(strnlen(m_szAppDir, sizeof m_szAppDir)));
@@ -73,7 +78,7 @@ void CTamoDlg::CreateWebPanel()
     }
     const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));
     m_pWebView->Create("ZODADODO", rect, this, kWebPanelId);
-    m_pWebView->Navigate2(WebAddress::ToUrl(WebAddress::StartPage(WebHost(), {})));
+    m_pWebView->Navigate2(WebAddress::ToUrl(WebAddress::StartPage(WebHost(), ChildCode())));
     m_pWebView->show();
     m_pWebView->update();
 }
@@ -106,7 +111,7 @@ void CTamoDlg::NavigateCharacterPageNow()
     m_pWebState->characterPagePending = false;
     const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
     m_pWebView->Navigate2(WebAddress::ToUrl(
-        WebAddress::CharacterPage(WebHost(), hanzi, !m_strStrokeOrder.isEmpty(), {})));
+        WebAddress::CharacterPage(WebHost(), hanzi, !m_strStrokeOrder.isEmpty(), ChildCode())));
 }
 
 void CTamoDlg::ReportResult(const QByteArray& result, const QByteArray& wrongList)
@@ -123,7 +128,7 @@ void CTamoDlg::ReportResult(const QByteArray& result, const QByteArray& wrongLis
     if (!m_pWebView)
         return;
     m_pWebView->Navigate2(WebAddress::ToUrl(WebAddress::ResultReport(
-        WebHost(), hanzi, result, wrongList, {}, static_cast<int>(m_nStrokeCount), buttons)));
+        WebHost(), hanzi, result, wrongList, ChildCode(), static_cast<int>(m_nStrokeCount), buttons)));
 }
 
 void CTamoDlg::OnHelpButton()

@@ -37,11 +37,12 @@ struct Window {
     std::unique_ptr<CTamoDlg> dlg;
     QStringList modals;
 
-    explicit Window(const QString& webHost)
+    explicit Window(const QString& webHost, const QString& childCode = {})
     {
         // The installation's own settings (the database key among them), with this host.
         InstallConfig cfg = InstallConfig::Load(dir.file(QStringLiteral("mirelo.conf")));
         cfg.webHost = webHost;
+        cfg.childCode = childCode;
         cfg.displaySwitch = false;
         dlg = std::make_unique<CTamoDlg>(fs.services(), cfg);
         fs.dialogs.run = [this](QDialog& d) {
@@ -173,6 +174,25 @@ private slots:
         QVERIFY(w.fs.scheduler.RunAll()); // the wrong pieces' flashes
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
         QCOMPARE(server.requests.last(), Get(expected));
+    }
+
+    // A classroom machine's child code goes out as e (and m) of every page, nothing else
+    // of the addresses changes.
+    void childCodeIsSentWithEveryPage()
+    {
+        RecordingServer server;
+        Window w(server.host(), QStringLiteral("K7PQ2M"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        QCOMPARE(server.requests.last(), Get("soft.asp?e=K7PQ2M"));
+        SetLesson(*w.dlg, {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")});
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QCOMPARE(server.requests.last(), Get("hanzi.asp?z=%C9%CF&f=true&m=K7PQ2M"));
+        DropInOrder(*w.dlg, Entries(w.dlg->m_strStrokeOrder));
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
+        QCOMPARE(server.requests.last(), Get("vorla.asp?z=%C9%CF&f=ok&b=&e=K7PQ2M&c=3&s=%C9%CF,%D6%D0,%CF%C2,,,"));
     }
 
     void helpButtonOpensTheBrowser()
