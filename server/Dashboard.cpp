@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kSessionCookie = "mirelo_session";
 constexpr const char* kLoginCookie = "mirelo_login";
 constexpr int kMaxFailures = 5;
+// A school's machines may share one address.
+constexpr int kMaxFailuresPerAddress = 30;
 constexpr qint64 kFailureWindowMs = 15 * 60 * 1000;
 constexpr int kMaxName = 40;
 constexpr int kMissedShown = 10;
@@ -53,7 +55,7 @@ std::optional<qint64> Id(const QString& text)
 
 Dashboard::Dashboard(Store& store, const Textbooks& books, ChartFunction chart, std::function<qint64()> now, Options options)
     : m_store(store), m_books(books), m_chart(std::move(chart)), m_now(std::move(now)), m_options(options),
-      m_limiter(kMaxFailures, kFailureWindowMs)
+      m_byName(kMaxFailures, kFailureWindowMs), m_byAddress(kMaxFailuresPerAddress, kFailureWindowMs)
 {
 }
 
@@ -128,7 +130,7 @@ HttpResponse Dashboard::LogIn(const HttpRequest& request)
     const qint64 now = m_now();
     const QString byName = QStringLiteral("name:") + name;
     const QString byAddress = QStringLiteral("addr:") + request.remote;
-    if (!m_limiter.Allows(byName, now) || !m_limiter.Allows(byAddress, now)) {
+    if (!m_byName.Allows(byName, now) || !m_byAddress.Allows(byAddress, now)) {
         qWarning("login refused for a while: too many failures (%s)", qUtf8Printable(request.remote));
         return LoginPage(QStringLiteral("登录失败次数太多，请十五分钟后再试。"), 429);
     }
@@ -137,12 +139,12 @@ HttpResponse Dashboard::LogIn(const HttpRequest& request)
     static const QByteArray kDummy = Secrets::HashPassword("not a password");
     const bool ok = Secrets::VerifyPassword(teacher ? teacher->passwordHash : kDummy, password) && teacher;
     if (!ok) {
-        m_limiter.Failed(byName, now);
-        m_limiter.Failed(byAddress, now);
+        m_byName.Failed(byName, now);
+        m_byAddress.Failed(byAddress, now);
         qWarning("failed login from %s", qUtf8Printable(request.remote));
         return LoginPage(QStringLiteral("用户名或密码不对。"), 401);
     }
-    m_limiter.Succeeded(byName);
+    m_byName.Succeeded(byName);
     const QByteArray token = Secrets::RandomToken();
     m_store.DeleteExpiredSessions(now);
     if (!m_store.AddSession(Secrets::TokenDigest(token), {teacher->id, Secrets::RandomToken(), now + m_options.sessionMs}))

@@ -51,5 +51,6 @@ private:
     ChartFunction m_chart;
     std::function<qint64()> m_now;
     Options m_options;
-    LoginLimiter m_limiter;
+    LoginLimiter m_byName;
+    LoginLimiter m_byAddress;
 };
