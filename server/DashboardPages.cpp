@@ -74,7 +74,7 @@ QByteArray Page(const QString& title, const QByteArray& body, bool loggedIn, con
         "table{border-collapse:collapse;width:100%;margin:4px 0}"
         "th,td{border:1px solid #ddd;padding:4px 6px;text-align:left;vertical-align:top}"
         "th{background:#f0eee4}"
-        ".hz{font-size:28px}.chart svg{margin:1px}"
+        ".hz{font-size:28px}.chart svg{margin:1px}.children td:first-child,td.code{white-space:nowrap}"
         "form.inline{display:flex;flex-wrap:wrap;gap:6px;margin:6px 0}"
         "input[type=text],input[type=password]{font-size:16px;padding:6px;min-width:10em;flex:1}"
         "button{font-size:16px;padding:6px 12px}"
