@@ -11,13 +11,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -88,6 +91,46 @@ void SetLesson(CTamoDlg& dlg, const QList<QByteArray>& chars)
         std::memcpy(dlg.m_pLessonButtons[i].m_szHanzi, c.constData(), static_cast<size_t>(std::min<qsizetype>(c.size(), 3)));
     }
 }
+
+// mirelo-server as its own process on a free port, with a fresh data directory.
+struct ClassroomServer {
+    QTemporaryDir dir;
+    QProcess process;
+    QString host;
+
+    // Standard output of one command; nothing when it failed.
+    std::optional<QString> Admin(const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess p;
+        p.start(qEnvironmentVariable("MIRELO_SERVER"),
+                QStringList{QStringLiteral("--data"), dir.path(), QStringLiteral("--content"),
+                            QStringLiteral(MIRELO_SERVER_CONTENT_DIR)} + args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    bool Start()
+    {
+        process.start(qEnvironmentVariable("MIRELO_SERVER"),
+                      {QStringLiteral("--data"), dir.path(), QStringLiteral("--content"),
+                       QStringLiteral(MIRELO_SERVER_CONTENT_DIR), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        QByteArray err;
+        const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)/"));
+        for (int i = 0; i < 200 && host.isEmpty() && process.state() != QProcess::NotRunning; ++i) {
+            process.waitForReadyRead(50);
+            err += process.readAllStandardError();
+            host = listening.match(QString::fromUtf8(err)).captured(1);
+        }
+        return !host.isEmpty();
+    }
+    ~ClassroomServer()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
 
 } // namespace
 
@@ -193,6 +236,33 @@ private slots:
         QVERIFY(w.fs.scheduler.RunAll());
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
         QCOMPARE(server.requests.last(), Get("vorla.asp?z=%C9%CF&f=ok&b=&e=K7PQ2M&c=3&s=%C9%CF,%D6%D0,%CF%C2,,,"));
+    }
+
+    // The program on a classroom machine, pointed at a running mirelo-server: its pages fill
+    // the panel and the character assembled is a row of the child's results.
+    void classroomServerKeepsTheResult()
+    {
+        ClassroomServer server;
+        QVERIFY(server.Admin({QStringLiteral("--add-teacher"), QStringLiteral("wang")}, "wang-password\n"));
+        QVERIFY(server.Admin({QStringLiteral("--add-class"), QStringLiteral("wang"), QStringLiteral("一班")}));
+        const QString code = server.Admin({QStringLiteral("--add-child"), QStringLiteral("一班"), QStringLiteral("小明")}).value_or(QString()).trimmed();
+        QCOMPARE(code.size(), 8);
+        QVERIFY(server.Start());
+        Window w(server.host, code);
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("拼字乐园"), 15000); // the server's start page
+        SetLesson(*w.dlg, {Gbk::FromUtf8("上"), Gbk::FromUtf8("生"), {}});
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("生").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("认识这个字"), 15000);
+        QList<int> order = Entries(w.dlg->m_strStrokeOrder);
+        QCOMPARE(order.size(), 5);
+        order.swapItemsAt(1, 4);
+        DropInOrder(*w.dlg, order);
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("拼字结果"), 15000);
+        const QStringList rows = server.Admin({QStringLiteral("--export-csv"), QStringLiteral("一班")}).value_or(QString()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows[1].endsWith(QStringLiteral(",小明,生,no,\"2,5\",5")), qPrintable(rows[1]));
     }
 
     void helpButtonOpensTheBrowser()
