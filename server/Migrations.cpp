@@ -28,6 +28,11 @@ QList<QStringList> Steps(Dialect dialect)
             sql("CREATE TABLE sessions (digest TEXT PRIMARY KEY, teacher_id BIGINT NOT NULL REFERENCES teachers(id),"
                 " csrf TEXT NOT NULL, expires BIGINT NOT NULL)"),
         },
+        {
+            // A child's results of one character: the reload check and the lesson's marks on
+            // the result page.
+            sql("CREATE INDEX results_child_hanzi_at ON results (child_id, hanzi, at)"),
+        },
     };
 }
 

@@ -25,17 +25,6 @@ QVariant Bindable(const T& value)
     return QVariant::fromValue(value);
 }
 
-// A prepared statement with its values bound in order.
-template <typename... Values>
-QSqlQuery Prepared(QSqlDatabase& db, const char* sql, const Values&... values)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QString::fromLatin1(sql));
-    (q.addBindValue(Bindable(values)), ...);
-    return q;
-}
-
 Store::Child ChildFrom(const QSqlQuery& q)
 {
     return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString()};
@@ -43,10 +32,46 @@ Store::Child ChildFrom(const QSqlQuery& q)
 
 } // namespace
 
+namespace {
+
+// Resets a cached statement when its use ends: a SQLite statement left stepping would hold
+// its snapshot (and an INSERT ... RETURNING its transaction) until the next use.
+struct Finished {
+    explicit Finished(QSqlQuery& q) : query(q) {}
+    ~Finished() { query.finish(); }
+    QSqlQuery& query;
+};
+
+} // namespace
+
+QSqlQuery& Store::Statement(const QString& sql)
+{
+    // Prepared once per connection: PostgreSQL would otherwise prepare and drop each
+    // statement for every request, three round trips instead of one.
+    std::unique_ptr<QSqlQuery>& q = m_statements[sql];
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        q->prepare(sql);
+    }
+    q->finish();
+    return *q;
+}
+
+template <typename... Values>
+QSqlQuery& Store::Prepared(const char* sql, const Values&... values)
+{
+    QSqlQuery& q = Statement(QString::fromLatin1(sql));
+    int i = 0;
+    (q.bindValue(i++, Bindable(values)), ...);
+    return q;
+}
+
 Store::Store() : m_connection(QStringLiteral("mirelo-store-%1").arg(g_connections.fetchAndAddRelaxed(1))) {}
 
 Store::~Store()
 {
+    m_statements.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -98,6 +123,13 @@ bool Store::Open(const QString& dataDir, const QString& databaseUrl)
         return false;
     }
     QSqlQuery q(m_db);
+    if (m_dialect == Migrations::Dialect::Postgres) {
+        // A commit is answered once PostgreSQL has it, before its log reaches the disk:
+        // the same promise as SQLite's NORMAL below (a killed mirelo-server loses nothing,
+        // a power cut may take the last results), without a disk flush per result.
+        if (!q.exec(QStringLiteral("SET synchronous_commit = off")))
+            return Fail(q);
+    }
     if (m_dialect == Migrations::Dialect::Sqlite) {
         // WAL: the dashboard reads while results are written. NORMAL: a commit is in the
         // log before the answer goes out, so a killed server keeps it (only a power cut
@@ -111,8 +143,9 @@ bool Store::Open(const QString& dataDir, const QString& databaseUrl)
 
 std::optional<qint64> Store::AddTeacher(const QString& name, const QByteArray& passwordHash)
 {
-    QSqlQuery q = Prepared(m_db, "INSERT INTO teachers (name, password_hash) VALUES (?, ?) RETURNING id", name,
+    QSqlQuery& q = Prepared("INSERT INTO teachers (name, password_hash) VALUES (?, ?) RETURNING id", name,
                            QString::fromLatin1(passwordHash));
+    const Finished finished(q);
     if (!q.exec() || !q.next()) {
         Fail(q);
         return std::nullopt;
@@ -122,13 +155,15 @@ std::optional<qint64> Store::AddTeacher(const QString& name, const QByteArray& p
 
 bool Store::SetPassword(qint64 teacherId, const QByteArray& passwordHash)
 {
-    QSqlQuery q = Prepared(m_db, "UPDATE teachers SET password_hash = ? WHERE id = ?", QString::fromLatin1(passwordHash), teacherId);
+    QSqlQuery& q = Prepared("UPDATE teachers SET password_hash = ? WHERE id = ?", QString::fromLatin1(passwordHash), teacherId);
+    const Finished finished(q);
     return q.exec() ? q.numRowsAffected() == 1 : Fail(q);
 }
 
 std::optional<Store::Teacher> Store::TeacherByName(const QString& name)
 {
-    QSqlQuery q = Prepared(m_db, "SELECT id, name, password_hash FROM teachers WHERE name = ?", name);
+    QSqlQuery& q = Prepared("SELECT id, name, password_hash FROM teachers WHERE name = ?", name);
+    const Finished finished(q);
     if (!q.exec() || !q.next())
         return std::nullopt;
     return Teacher{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString().toLatin1()};
@@ -136,7 +171,8 @@ std::optional<Store::Teacher> Store::TeacherByName(const QString& name)
 
 std::optional<Store::Teacher> Store::TeacherById(qint64 id)
 {
-    QSqlQuery q = Prepared(m_db, "SELECT id, name, password_hash FROM teachers WHERE id = ?", id);
+    QSqlQuery& q = Prepared("SELECT id, name, password_hash FROM teachers WHERE id = ?", id);
+    const Finished finished(q);
     if (!q.exec() || !q.next())
         return std::nullopt;
     return Teacher{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString().toLatin1()};
@@ -144,7 +180,8 @@ std::optional<Store::Teacher> Store::TeacherById(qint64 id)
 
 std::optional<qint64> Store::AddClass(qint64 teacherId, const QString& name)
 {
-    QSqlQuery q = Prepared(m_db, "INSERT INTO classes (teacher_id, name) VALUES (?, ?) RETURNING id", teacherId, name);
+    QSqlQuery& q = Prepared("INSERT INTO classes (teacher_id, name) VALUES (?, ?) RETURNING id", teacherId, name);
+    const Finished finished(q);
     if (!q.exec() || !q.next()) {
         Fail(q);
         return std::nullopt;
@@ -154,13 +191,15 @@ std::optional<qint64> Store::AddClass(qint64 teacherId, const QString& name)
 
 bool Store::RenameClass(qint64 classId, const QString& name)
 {
-    QSqlQuery q = Prepared(m_db, "UPDATE classes SET name = ? WHERE id = ?", name, classId);
+    QSqlQuery& q = Prepared("UPDATE classes SET name = ? WHERE id = ?", name, classId);
+    const Finished finished(q);
     return q.exec() ? q.numRowsAffected() == 1 : Fail(q);
 }
 
 std::optional<Store::Class> Store::ClassById(qint64 id)
 {
-    QSqlQuery q = Prepared(m_db, "SELECT id, teacher_id, name FROM classes WHERE id = ?", id);
+    QSqlQuery& q = Prepared("SELECT id, teacher_id, name FROM classes WHERE id = ?", id);
+    const Finished finished(q);
     if (!q.exec() || !q.next())
         return std::nullopt;
     return Class{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()};
@@ -169,7 +208,8 @@ std::optional<Store::Class> Store::ClassById(qint64 id)
 QList<Store::Class> Store::Classes(qint64 teacherId)
 {
     QList<Class> out;
-    QSqlQuery q = Prepared(m_db, "SELECT id, teacher_id, name FROM classes WHERE teacher_id = ? ORDER BY name, id", teacherId);
+    QSqlQuery& q = Prepared("SELECT id, teacher_id, name FROM classes WHERE teacher_id = ? ORDER BY name, id", teacherId);
+    const Finished finished(q);
     if (q.exec())
         while (q.next())
             out.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
@@ -179,7 +219,8 @@ QList<Store::Class> Store::Classes(qint64 teacherId)
 QList<Store::Class> Store::ClassesNamed(const QString& name)
 {
     QList<Class> out;
-    QSqlQuery q = Prepared(m_db, "SELECT id, teacher_id, name FROM classes WHERE name = ? ORDER BY id", name);
+    QSqlQuery& q = Prepared("SELECT id, teacher_id, name FROM classes WHERE name = ? ORDER BY id", name);
+    const Finished finished(q);
     if (q.exec())
         while (q.next())
             out.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
@@ -191,8 +232,9 @@ std::optional<Store::Child> Store::AddChild(qint64 classId, const QString& name)
     // A fresh code; the unique index turns the rare clash into another draw.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString code = Secrets::NewChildCode();
-        QSqlQuery q = Prepared(m_db, "INSERT INTO children (class_id, name, code) VALUES (?, ?, ?) RETURNING id",
+        QSqlQuery& q = Prepared("INSERT INTO children (class_id, name, code) VALUES (?, ?, ?) RETURNING id",
                                classId, name, code);
+        const Finished finished(q);
         if (q.exec() && q.next())
             return Child{q.value(0).toLongLong(), classId, name, code};
         Fail(q);
@@ -204,13 +246,15 @@ std::optional<Store::Child> Store::AddChild(qint64 classId, const QString& name)
 
 bool Store::RenameChild(qint64 childId, const QString& name)
 {
-    QSqlQuery q = Prepared(m_db, "UPDATE children SET name = ? WHERE id = ?", name, childId);
+    QSqlQuery& q = Prepared("UPDATE children SET name = ? WHERE id = ?", name, childId);
+    const Finished finished(q);
     return q.exec() ? q.numRowsAffected() == 1 : Fail(q);
 }
 
 std::optional<Store::Child> Store::ChildById(qint64 id)
 {
-    QSqlQuery q = Prepared(m_db, "SELECT id, class_id, name, code FROM children WHERE id = ?", id);
+    QSqlQuery& q = Prepared("SELECT id, class_id, name, code FROM children WHERE id = ?", id);
+    const Finished finished(q);
     if (!q.exec() || !q.next())
         return std::nullopt;
     return ChildFrom(q);
@@ -218,7 +262,8 @@ std::optional<Store::Child> Store::ChildById(qint64 id)
 
 std::optional<Store::Child> Store::ChildByCode(const QString& code)
 {
-    QSqlQuery q = Prepared(m_db, "SELECT id, class_id, name, code FROM children WHERE code = ?", code);
+    QSqlQuery& q = Prepared("SELECT id, class_id, name, code FROM children WHERE code = ?", code);
+    const Finished finished(q);
     if (!q.exec() || !q.next())
         return std::nullopt;
     return ChildFrom(q);
@@ -227,7 +272,8 @@ std::optional<Store::Child> Store::ChildByCode(const QString& code)
 QList<Store::Child> Store::Children(qint64 classId)
 {
     QList<Child> out;
-    QSqlQuery q = Prepared(m_db, "SELECT id, class_id, name, code FROM children WHERE class_id = ? ORDER BY name, id", classId);
+    QSqlQuery& q = Prepared("SELECT id, class_id, name, code FROM children WHERE class_id = ? ORDER BY name, id", classId);
+    const Finished finished(q);
     if (q.exec())
         while (q.next())
             out.append(ChildFrom(q));
@@ -236,52 +282,31 @@ QList<Store::Child> Store::Children(qint64 classId)
 
 Store::Added Store::AddResult(const Result& r, qint64 repeatWindowMs)
 {
-    if (!m_db.transaction()) {
-        m_error = m_db.lastError().text();
-        return Added::Failed;
-    }
-    QSqlQuery same = Prepared(m_db,
-                              "SELECT 1 FROM results WHERE child_id = ? AND at > ? AND at <= ? AND hanzi = ? AND ok = ?"
-                              " AND wrong = ? AND stroke_count = ? AND lesson = ? AND machine = ? LIMIT 1",
-                              r.childId, r.at - repeatWindowMs, r.at, r.hanzi, r.ok ? 1 : 0, r.wrong, r.strokeCount,
-                              r.lesson, r.machine);
-    if (!same.exec()) {
-        Fail(same);
-        m_db.rollback();
-        return Added::Failed;
-    }
-    if (same.next()) {
-        m_db.rollback();
-        return Added::Repeat;
-    }
-    same.finish();
-    QSqlQuery q = Prepared(m_db,
+    // One statement, so one round trip: kept unless the same result is there already.
+    QSqlQuery& q = Prepared(
                            "INSERT INTO results (child_id, hanzi, ok, wrong, stroke_count, lesson, at, machine)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                           r.childId, r.hanzi, r.ok ? 1 : 0, r.wrong, r.strokeCount, r.lesson, r.at, r.machine);
+                           " SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM results WHERE child_id = ?"
+                           " AND hanzi = ? AND at > ? AND at <= ? AND ok = ? AND wrong = ? AND stroke_count = ? AND lesson = ?"
+                           " AND machine = ?)",
+                           r.childId, r.hanzi, r.ok ? 1 : 0, r.wrong, r.strokeCount, r.lesson, r.at, r.machine, r.childId,
+                           r.hanzi, r.at - repeatWindowMs, r.at, r.ok ? 1 : 0, r.wrong, r.strokeCount, r.lesson, r.machine);
+    const Finished finished(q);
     if (!q.exec()) {
         Fail(q);
-        m_db.rollback();
         return Added::Failed;
     }
-    if (!m_db.commit()) {
-        m_error = m_db.lastError().text();
-        m_db.rollback();
-        return Added::Failed;
-    }
-    return Added::New;
+    return q.numRowsAffected() == 1 ? Added::New : Added::Repeat;
 }
 
 QList<Store::Result> Store::Results(const QString& where, qint64 id, qint64 since)
 {
     QList<Result> out;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT r.child_id, r.hanzi, r.ok, r.wrong, r.stroke_count, r.lesson, r.at, r.machine"
-                             " FROM results r JOIN children c ON c.id = r.child_id WHERE ")
-              + where + QStringLiteral(" = ? AND r.at >= ? ORDER BY r.at, r.id"));
-    q.addBindValue(id);
-    q.addBindValue(since);
+    QSqlQuery& q = Statement(QStringLiteral("SELECT r.child_id, r.hanzi, r.ok, r.wrong, r.stroke_count, r.lesson, r.at, r.machine"
+                                           " FROM results r JOIN children c ON c.id = r.child_id WHERE ")
+                            + where + QStringLiteral(" = ? AND r.at >= ? ORDER BY r.at, r.id"));
+    const Finished finished(q);
+    q.bindValue(0, id);
+    q.bindValue(1, since);
     if (!q.exec()) {
         Fail(q);
         return out;
@@ -310,17 +335,45 @@ qint64 Store::ResultCount()
     return q.value(0).toLongLong();
 }
 
+Store::Tally Store::ChildTally(qint64 childId, qint64 since, const QStringList& characters)
+{
+    // One query for the count and every character's mark.
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    for (qsizetype i = 0; i < characters.size(); ++i)
+        sql += QStringLiteral(", MAX(CASE WHEN hanzi = ? THEN ok END)");
+    sql += QStringLiteral(" FROM results WHERE child_id = ? AND at >= ?");
+    QSqlQuery& q = Statement(sql);
+    const Finished finished(q);
+    int i = 0;
+    for (const QString& hanzi : characters)
+        q.bindValue(i++, Bindable(hanzi));
+    q.bindValue(i++, childId);
+    q.bindValue(i, since);
+    Tally t;
+    if (!q.exec() || !q.next()) {
+        Fail(q);
+        return t;
+    }
+    t.count = q.value(0).toInt();
+    for (qsizetype i = 0; i < characters.size(); ++i)
+        if (!q.value(static_cast<int>(i) + 1).isNull())
+            t.characters.append({characters[i], q.value(static_cast<int>(i) + 1).toInt() != 0});
+    return t;
+}
+
 bool Store::AddSession(const QByteArray& digest, const Session& s)
 {
-    QSqlQuery q = Prepared(m_db, "INSERT INTO sessions (digest, teacher_id, csrf, expires) VALUES (?, ?, ?, ?)",
+    QSqlQuery& q = Prepared("INSERT INTO sessions (digest, teacher_id, csrf, expires) VALUES (?, ?, ?, ?)",
                            QString::fromLatin1(digest), s.teacherId, QString::fromLatin1(s.csrf), s.expires);
+    const Finished finished(q);
     return q.exec() || Fail(q);
 }
 
 std::optional<Store::Session> Store::SessionByDigest(const QByteArray& digest, qint64 now)
 {
-    QSqlQuery q = Prepared(m_db, "SELECT teacher_id, csrf, expires FROM sessions WHERE digest = ? AND expires > ?",
+    QSqlQuery& q = Prepared("SELECT teacher_id, csrf, expires FROM sessions WHERE digest = ? AND expires > ?",
                            QString::fromLatin1(digest), now);
+    const Finished finished(q);
     if (!q.exec() || !q.next())
         return std::nullopt;
     return Session{q.value(0).toLongLong(), q.value(1).toString().toLatin1(), q.value(2).toLongLong()};
@@ -328,12 +381,14 @@ std::optional<Store::Session> Store::SessionByDigest(const QByteArray& digest, q
 
 void Store::DeleteSession(const QByteArray& digest)
 {
-    QSqlQuery q = Prepared(m_db, "DELETE FROM sessions WHERE digest = ?", QString::fromLatin1(digest));
+    QSqlQuery& q = Prepared("DELETE FROM sessions WHERE digest = ?", QString::fromLatin1(digest));
+    const Finished finished(q);
     q.exec();
 }
 
 void Store::DeleteExpiredSessions(qint64 now)
 {
-    QSqlQuery q = Prepared(m_db, "DELETE FROM sessions WHERE expires <= ?", now);
+    QSqlQuery& q = Prepared("DELETE FROM sessions WHERE expires <= ?", now);
+    const Finished finished(q);
     q.exec();
 }

@@ -4,11 +4,15 @@
 // or a PostgreSQL database; every statement is prepared with bound values.
 #include "Migrations.h"
 
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 class Store {
 public:
@@ -82,6 +86,13 @@ public:
     QList<Result> ChildResults(qint64 childId, qint64 since = 0);
     QList<Result> ClassResults(qint64 classId, qint64 since = 0);
     qint64 ResultCount();
+    // A child's results from since on: how many, and for each of the characters asked
+    // about that has any, whether one of them was right.
+    struct Tally {
+        int count = 0;
+        QList<std::pair<QString, bool>> characters;
+    };
+    Tally ChildTally(qint64 childId, qint64 since, const QStringList& characters);
 
     bool AddSession(const QByteArray& digest, const Session& s);
     std::optional<Session> SessionByDigest(const QByteArray& digest, qint64 now);
@@ -89,11 +100,15 @@ public:
     void DeleteExpiredSessions(qint64 now);
 
 private:
+    QSqlQuery& Statement(const QString& sql);
+    template <typename... Values>
+    QSqlQuery& Prepared(const char* sql, const Values&... values);
     QList<Result> Results(const QString& where, qint64 id, qint64 since);
     bool Fail(const class QSqlQuery& q);
 
     QString m_connection;
     QSqlDatabase m_db;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     Migrations::Dialect m_dialect = Migrations::Dialect::Sqlite;
     QString m_error;
 };

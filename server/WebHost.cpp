@@ -96,15 +96,37 @@ QString WebHost::ResultFault(const QList<std::pair<QByteArray, QByteArray>>& que
     return {};
 }
 
-RunRecord WebHost::TodaysRecord(const std::optional<Store::Child>& child)
+std::optional<Store::Child> WebHost::ChildOf(const QByteArray& email)
+{
+    const QString code = Secrets::NormalCode(email);
+    if (code.isEmpty())
+        return std::nullopt;
+    if (auto it = m_children.constFind(code); it != m_children.constEnd())
+        return *it;
+    std::optional<Store::Child> child = m_store.ChildByCode(code);
+    if (child) {
+        if (m_children.size() > 100000)
+            m_children.clear();
+        m_children.insert(code, *child);
+    }
+    return child;
+}
+
+RunRecord WebHost::TodaysRecord(const std::optional<Store::Child>& child, const QList<QByteArray>& lesson)
 {
     RunRecord record;
     if (!child)
         return record;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_now());
     const qint64 midnight = now.date().startOfDay().toMSecsSinceEpoch();
-    for (const Store::Result& r : m_store.ChildResults(child->id, midnight))
-        record.Add(Gbk::FromUnicode(r.hanzi), r.ok);
+    QStringList characters;
+    for (const QByteArray& ch : lesson)
+        if (!ch.isEmpty() && !characters.contains(Gbk::ToUnicode(ch)))
+            characters.append(Gbk::ToUnicode(ch));
+    const Store::Tally tally = m_store.ChildTally(child->id, midnight, characters);
+    for (const auto& [hanzi, right] : tally.characters)
+        record.Add(Gbk::FromUnicode(hanzi), right);
+    record.AddUnnamed(tally.count - static_cast<int>(tally.characters.size()));
     return record;
 }
 
@@ -136,8 +158,7 @@ WebHost::Answer WebHost::Handle(const QString& path, const QByteArray& query, co
     }
     if (path == QLatin1String(kStart)) {
         const QByteArray e = WebAddress::QueryValue(WebAddress::DecodeQuery(encoded), "e");
-        const QString code = Secrets::NormalCode(e);
-        return {200, m_site.Page(path, encoded, TodaysRecord(code.isEmpty() ? std::nullopt : m_store.ChildByCode(code)))};
+        return {200, m_site.Page(path, encoded, TodaysRecord(ChildOf(e)))};
     }
     return {404, SitePages::NotFound()};
 }
@@ -148,8 +169,7 @@ WebHost::Answer WebHost::Result(const QByteArray& encoded, const QString& machin
     if (const QString fault = ResultFault(query); !fault.isEmpty())
         return {400, ErrorPage(fault)};
     const ResultQuery r = ResultQuery::FromQuery(query);
-    const QString code = Secrets::NormalCode(r.email);
-    const std::optional<Store::Child> child = code.isEmpty() ? std::nullopt : m_store.ChildByCode(code);
+    const std::optional<Store::Child> child = ChildOf(r.email);
     if (child) {
         Store::Result row;
         row.childId = child->id;
@@ -168,5 +188,5 @@ WebHost::Answer WebHost::Result(const QByteArray& encoded, const QString& machin
         if (m_store.AddResult(row, kRepeatWindowMs) == Store::Added::Failed)
             return {503, ErrorPage(QStringLiteral("暂时不能保存，请稍后再试"))};
     }
-    return {200, m_site.Page(QString::fromLatin1(kResult), encoded, TodaysRecord(child))};
+    return {200, m_site.Page(QString::fromLatin1(kResult), encoded, TodaysRecord(child, r.lesson))};
 }

@@ -34,12 +34,18 @@ public:
     static QString ResultFault(const QList<std::pair<QByteArray, QByteArray>>& query);
 
 private:
-    RunRecord TodaysRecord(const std::optional<Store::Child>& child);
+    // The child's characters of today, named where the page shows them (the lesson's).
+    RunRecord TodaysRecord(const std::optional<Store::Child>& child, const QList<QByteArray>& lesson = {});
     Answer Result(const QByteArray& query, const QString& machine);
 
     Store& m_store;
     SiteContent m_site;
     QString m_helpFile;
     std::function<qint64()> m_now;
+    std::optional<Store::Child> ChildOf(const QByteArray& email);
+
     QHash<QByteArray, QByteArray> m_characterPages; // z -> page; the same for every child
+    // Codes found in the store: a child's code and class never change, and a code is never
+    // given again. Unknown codes are asked anew (the child may be added meanwhile).
+    QHash<QString, Store::Child> m_children;
 };

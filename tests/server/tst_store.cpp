@@ -44,16 +44,8 @@ class TestStore : public QObject {
     std::unique_ptr<Store> Fresh(const QString& backend)
     {
         auto store = std::make_unique<Store>();
-        const QString name = QStringLiteral("s%1").arg(++m_opened);
-        if (backend == QLatin1String("sqlite")) {
-            if (!store->Open(m_dir.filePath(name), {}))
-                qWarning("%s", qUtf8Printable(store->LastError()));
-            return store;
-        }
-        QString url = m_pgUrl;
-        url.replace(QLatin1String("/postgres?"), QStringLiteral("/%1?").arg(name));
-        CreateDatabase(name);
-        if (!store->Open({}, url))
+        const auto [dir, url] = Place(backend, QStringLiteral("s%1").arg(++m_opened));
+        if (!store->Open(dir, url))
             qWarning("%s", qUtf8Printable(store->LastError()));
         return store;
     }
@@ -71,6 +63,17 @@ class TestStore : public QObject {
             QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE ") + name), qPrintable(q.lastError().text()));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("create"));
+    }
+
+    // The folder and database address of a named store of the backend, to open more than once.
+    std::pair<QString, QString> Place(const QString& backend, const QString& name)
+    {
+        if (backend == QLatin1String("sqlite"))
+            return {m_dir.filePath(name), QString()};
+        CreateDatabase(name);
+        QString url = m_pgUrl;
+        url.replace(QLatin1String("/postgres?"), QStringLiteral("/%1?").arg(name));
+        return {QString(), url};
     }
 
     void Backends()
@@ -192,13 +195,7 @@ private slots:
         QFETCH(QString, backend);
         if (Skip(backend))
             QSKIP(qPrintable(m_pgSkip));
-        QString dir = m_dir.filePath(QStringLiteral("reopen-") + backend);
-        QString url;
-        if (backend == QLatin1String("postgresql")) {
-            CreateDatabase(QStringLiteral("reopen"));
-            url = m_pgUrl;
-            url.replace(QLatin1String("/postgres?"), QStringLiteral("/reopen?"));
-        }
+        const auto [dir, url] = Place(backend, QStringLiteral("reopen"));
         {
             Store s;
             QVERIFY2(s.Open(dir, url), qPrintable(s.LastError()));
@@ -207,6 +204,31 @@ private slots:
         Store again;
         QVERIFY2(again.Open(dir, url), qPrintable(again.LastError()));
         QVERIFY(again.TeacherByName(QStringLiteral("t")));
+    }
+
+    // Two connections on one store, as the server and the command line beside it: what one
+    // writes the other sees at once, also after it has looked and found nothing.
+    void anotherConnectionSeesWritesAtOnce_data() { Backends(); }
+    void anotherConnectionSeesWritesAtOnce()
+    {
+        QFETCH(QString, backend);
+        if (Skip(backend))
+            QSKIP(qPrintable(m_pgSkip));
+        const auto [dir, url] = Place(backend, QStringLiteral("two"));
+        Store server;
+        QVERIFY2(server.Open(dir, url), qPrintable(server.LastError()));
+        Store admin;
+        QVERIFY2(admin.Open(dir, url), qPrintable(admin.LastError()));
+        const qint64 t = *admin.AddTeacher(QStringLiteral("t"), "h");
+        QVERIFY(server.TeacherByName(QStringLiteral("t")));
+        const qint64 c = *admin.AddClass(t, QStringLiteral("c"));
+        QVERIFY(!server.ChildByCode(QStringLiteral("ABCDEFGH")));
+        QVERIFY(server.Classes(t).size() == 1);
+        const auto child = admin.AddChild(c, QStringLiteral("k"));
+        QVERIFY(child);
+        QVERIFY(server.ChildByCode(child->code));
+        QCOMPARE(server.AddResult(ResultOf(child->id, QStringLiteral("上"), true, 1000), 10), Store::Added::New);
+        QCOMPARE(admin.ChildResults(child->id).size(), 1);
     }
 
     void badDatabaseAddress()
