@@ -89,6 +89,16 @@ QString Dashboard::CleanName(const QString& text)
     return name;
 }
 
+QString Dashboard::WebHost(const HttpRequest& request) const
+{
+    // The address the teacher reached the server by is the one the children's machines use.
+    static const QRegularExpression hostPort(QStringLiteral("^[A-Za-z0-9.-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
+    const QString host = QString::fromLatin1(request.host);
+    if (!hostPort.match(host).hasMatch())
+        return QStringLiteral("http://…");
+    return (m_options.secureCookies ? QStringLiteral("https://") : QStringLiteral("http://")) + host;
+}
+
 QByteArray Dashboard::Cookie(const char* name, const QByteArray& value, qint64 maxAgeSeconds) const
 {
     return QByteArray(name) + '=' + value + "; Path=/teacher; HttpOnly; SameSite=Strict; Max-Age="
@@ -214,7 +224,7 @@ HttpResponse Dashboard::Handle(const HttpRequest& request)
         if (action.isEmpty() && !post)
             return ClassPage(*login, *cls);
         if (action == QLatin1String("codes") && !post)
-            return Html(DashboardPages::CodesSheet(*cls, m_store.Children(cls->id), QString()));
+            return Html(DashboardPages::CodesSheet(*cls, m_store.Children(cls->id), WebHost(request)));
         if (action == QLatin1String("results.csv") && !post) {
             HttpResponse r;
             r.contentType = "text/csv; charset=utf-8";

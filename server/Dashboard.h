@@ -44,6 +44,7 @@ private:
     HttpResponse LogIn(const HttpRequest& request);
     HttpResponse ClassPage(const Login& login, const Store::Class& cls);
     HttpResponse ChildPage(const Login& login, const Store::Child& child, const Store::Class& cls);
+    QString WebHost(const HttpRequest& request) const;
     QByteArray Cookie(const char* name, const QByteArray& value, qint64 maxAgeSeconds) const;
 
     Store& m_store;

@@ -13,6 +13,7 @@ struct HttpRequest {
     QByteArray body;     // form fields of a POST
     QByteArray cookies;  // the Cookie header
     QString remote;      // the client's address
+    QByteArray host;     // the Host header: the name the client reached the server by
     // The value of a cookie; empty when absent.
     QByteArray Cookie(const QByteArray& name) const;
 };

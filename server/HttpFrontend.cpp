@@ -85,6 +85,8 @@ private:
     {
         if (m_field.compare("cookie", Qt::CaseInsensitive) == 0)
             m_request.cookies += (m_request.cookies.isEmpty() ? "" : "; ") + m_value;
+        else if (m_field.compare("host", Qt::CaseInsensitive) == 0)
+            m_request.host = m_value.trimmed();
         m_field.clear();
         m_value.clear();
     }

@@ -185,8 +185,10 @@ WebHost::Answer WebHost::Result(const QByteArray& encoded, const QString& machin
         row.at = m_now();
         row.machine = machine;
         // The answer says "kept" only once the row is committed.
-        if (m_store.AddResult(row, kRepeatWindowMs) == Store::Added::Failed)
+        if (m_store.AddResult(row, kRepeatWindowMs) == Store::Added::Failed) {
+            qWarning("a result could not be kept: %s", qUtf8Printable(m_store.LastError()));
             return {503, ErrorPage(QStringLiteral("暂时不能保存，请稍后再试"))};
+        }
     }
     return {200, m_site.Page(QString::fromLatin1(kResult), encoded, TodaysRecord(child, r.lesson))};
 }

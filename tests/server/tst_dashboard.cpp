@@ -31,12 +31,13 @@ struct Fixture {
         wang = *store.AddTeacher(QStringLiteral("wang"), Secrets::HashPassword("wang-password"));
         li = *store.AddTeacher(QStringLiteral("li"), Secrets::HashPassword("li-password"));
     }
-    HttpResponse Get(const QString& path, const QByteArray& cookies = {})
+    HttpResponse Get(const QString& path, const QByteArray& cookies = {}, const QByteArray& host = "127.0.0.1:8470")
     {
         HttpRequest r;
         r.method = "GET";
         r.path = path;
         r.cookies = cookies;
+        r.host = host;
         r.remote = QStringLiteral("10.0.0.1");
         return dashboard->Handle(r);
     }
@@ -190,6 +191,30 @@ private slots:
             QVERIFY2(!html.contains("<script>") && !html.contains("<img"), qPrintable(path));
             QVERIFY(html.contains("&lt;script&gt;") || html.contains("&lt;img"));
         }
+    }
+
+    // The sheet to cut up for the children's machines: name, code and the settings lines,
+    // with the address the teacher reached the server by.
+    void codesSheetNamesTheServer_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("name and port") << QByteArray("school.example:8470") << QStringLiteral("web_host=http://school.example:8470<");
+        QTest::newRow("IPv6") << QByteArray("[fd00::5]:8470") << QStringLiteral("web_host=http://[fd00::5]:8470<");
+        QTest::newRow("no host name") << QByteArray("<b>x") << QStringLiteral("web_host=http://…<");
+    }
+    void codesSheetNamesTheServer()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QString, line);
+        Fixture f;
+        const qint64 cls = *f.store.AddClass(f.wang, QStringLiteral("一班"));
+        const QString code = f.store.AddChild(cls, QStringLiteral("小明"))->code;
+        const auto [session, token] = f.LogIn("wang", "wang-password");
+        const QString sheet = QString::fromUtf8(f.Get(QStringLiteral("/teacher/class/%1/codes").arg(cls), session, host).body);
+        QVERIFY2(sheet.contains(line), qPrintable(sheet));
+        QVERIFY(sheet.contains(QStringLiteral("child_code=") + code));
+        QVERIFY(sheet.contains(QStringLiteral("小明")));
     }
 
     void namesAreChecked_data()
