@@ -8,7 +8,8 @@
 //   - kill -9 of the server under result load, restart: every result answered 200 is in the
 //     store
 //   - the server's resident memory over many results
-//   server_load SERVER CONTENT [--results N] [--seconds S] [--sqlite-only]
+//   server_load SERVER CONTENT [--results N] [--seconds S] [--memory-seconds M] [--sqlite-only]
+// (S bounds each timed phase, M the memory phase.)
 #include "Gbk.h"
 #include "PostgresCluster.h"
 #include "Secrets.h"
@@ -333,7 +334,7 @@ void Memory(const Classrooms& c, ServerProcess& server, quint64 offset, quint64 
 }
 
 bool Run(const QString& name, const QString& program, const QString& content, const QString& database, quint64 results,
-         double seconds)
+         double seconds, double memorySeconds)
 {
     std::printf("%s\n", qPrintable(name));
     QTemporaryDir dir;
@@ -385,7 +386,7 @@ bool Run(const QString& name, const QString& program, const QString& content, co
             ++missing;
     std::printf("  kill -9 under load, then restart: %zu results answered 200, %zu of them missing from the store\n", acked.size(),
                 missing);
-    Memory(c, server, 30'000'000, results, std::max(seconds * 6, 60.0));
+    Memory(c, server, 30'000'000, results, memorySeconds);
     server.Stop();
     return missing == 0;
 }
@@ -397,7 +398,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "server_load SERVER CONTENT [--results N] [--seconds S] [--sqlite-only]\n");
+        std::fprintf(stderr, "server_load SERVER CONTENT [--results N] [--seconds S] [--memory-seconds M] [--sqlite-only]\n");
         return 2;
     }
     quint64 results = 200'000;
@@ -406,16 +407,20 @@ int main(int argc, char** argv)
         results = args[i + 1].toULongLong();
     if (const qsizetype i = args.indexOf(QStringLiteral("--seconds")); i > 0 && i + 1 < args.size())
         seconds = args[i + 1].toDouble();
+    double memorySeconds = 60;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--memory-seconds")); i > 0 && i + 1 < args.size())
+        memorySeconds = std::min(args[i + 1].toDouble(), 3600.0);
+    seconds = std::min(seconds, 600.0);
     if (!Secrets::Init())
         return 1;
-    bool ok = Run(QStringLiteral("SQLite"), args[1], args[2], {}, results, seconds);
+    bool ok = Run(QStringLiteral("SQLite"), args[1], args[2], {}, results, seconds, memorySeconds);
     if (!args.contains(QStringLiteral("--sqlite-only"))) {
         PostgresCluster pg;
         QString why;
         if (!pg.Start(&why))
             std::printf("PostgreSQL: skipped (%s)\n", qPrintable(why));
         else
-            ok = Run(QStringLiteral("PostgreSQL"), args[1], args[2], pg.Url(), results, seconds) && ok;
+            ok = Run(QStringLiteral("PostgreSQL"), args[1], args[2], pg.Url(), results, seconds, memorySeconds) && ok;
     }
     return ok ? 0 : 1;
 }
