@@ -68,6 +68,8 @@ private:
 
     int Begin()
     {
+        if (m_closing)
+            return -1; // nothing after a request that closes the connection
         m_request = HttpRequest();
         m_target.clear();
         m_field.clear();
@@ -218,6 +220,16 @@ quint16 HttpFrontend::Listen(const QHostAddress& address, quint16 port)
 
 void HttpFrontend::OnConnection()
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection())
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // Beyond the limit a connection is closed at once, so that a flood cannot use up
+        // the process's files.
+        if (m_open >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
         new Connection(socket, m_handler);
+    }
 }

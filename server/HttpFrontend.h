@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -24,6 +25,8 @@ public:
     static constexpr qsizetype kMaxBody = 16 * 1024;
     // A connection with nothing to say for this long is closed.
     static constexpr int kIdleMs = 30'000;
+    // Connections open at once.
+    static constexpr int kMaxConnections = 2000;
 
     explicit HttpFrontend(Handler handler, QObject* parent = nullptr);
     ~HttpFrontend() override;
@@ -40,4 +43,5 @@ private:
     Handler m_handler;
     std::unique_ptr<QTcpServer> m_server;
     std::optional<QSslConfiguration> m_tls;
+    int m_open = 0;
 };

@@ -31,7 +31,7 @@ QList<QStringList> Steps(Dialect dialect)
         {
             // A child's results of one character: the reload check and the lesson's marks on
             // the result page.
-            sql("CREATE INDEX results_child_hanzi_at ON results (child_id, hanzi, at)"),
+            sql("CREATE INDEX results_child_hanzi_at ON results (child_id, hanzi, at, ok)"),
         },
     };
 }

@@ -102,7 +102,8 @@ bool Server::Listen(const CommandLine& options)
 HttpResponse Server::Handle(const HttpRequest& request)
 {
     if (WebHost::Serves(request.path)) {
-        if (request.method == "POST") {
+        // Only the program's own GET keeps a result; HEAD of a result report would too.
+        if (request.method == "POST" || (request.method == "HEAD" && request.path == QLatin1String("/vorla.asp"))) {
             HttpResponse r;
             r.status = 405;
             r.body = "<!DOCTYPE html><title>405</title>";

@@ -337,27 +337,30 @@ qint64 Store::ResultCount()
 
 Store::Tally Store::ChildTally(qint64 childId, qint64 since, const QStringList& characters)
 {
-    // One query for the count and every character's mark.
-    QString sql = QStringLiteral("SELECT COUNT(*)");
+    // One query, each part read from an index alone: the day's count, and each
+    // character's best result.
+    QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM results WHERE child_id = ? AND at >= ?)");
     for (qsizetype i = 0; i < characters.size(); ++i)
-        sql += QStringLiteral(", MAX(CASE WHEN hanzi = ? THEN ok END)");
-    sql += QStringLiteral(" FROM results WHERE child_id = ? AND at >= ?");
+        sql += QStringLiteral(", (SELECT MAX(ok) FROM results WHERE child_id = ? AND hanzi = ? AND at >= ?)");
     QSqlQuery& q = Statement(sql);
     const Finished finished(q);
     int i = 0;
-    for (const QString& hanzi : characters)
-        q.bindValue(i++, Bindable(hanzi));
     q.bindValue(i++, childId);
-    q.bindValue(i, since);
+    q.bindValue(i++, since);
+    for (const QString& hanzi : characters) {
+        q.bindValue(i++, childId);
+        q.bindValue(i++, Bindable(hanzi));
+        q.bindValue(i++, since);
+    }
     Tally t;
     if (!q.exec() || !q.next()) {
         Fail(q);
         return t;
     }
     t.count = q.value(0).toInt();
-    for (qsizetype i = 0; i < characters.size(); ++i)
-        if (!q.value(static_cast<int>(i) + 1).isNull())
-            t.characters.append({characters[i], q.value(static_cast<int>(i) + 1).toInt() != 0});
+    for (qsizetype k = 0; k < characters.size(); ++k)
+        if (!q.value(static_cast<int>(k) + 1).isNull())
+            t.characters.append({characters[k], q.value(static_cast<int>(k) + 1).toInt() != 0});
     return t;
 }
 

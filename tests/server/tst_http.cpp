@@ -80,6 +80,17 @@ private slots:
         QVERIFY(got.endsWith("Connection: keep-alive\r\n\r\n")); // HEAD: no body
     }
 
+    // A request that closes the connection is the last one answered on it.
+    void nothingAfterClose()
+    {
+        Echo e;
+        const QByteArray got = Exchange(e.port, "GET /a HTTP/1.1\r\nConnection: close\r\n\r\nGET /b HTTP/1.1\r\n\r\n", 2);
+        QCOMPARE(got.count("HTTP/1.1 "), 1);
+        QVERIFY(got.contains("Connection: close\r\n"));
+        QCOMPARE(e.seen.size(), 1);
+        QCOMPARE(e.seen[0].path, QStringLiteral("/a"));
+    }
+
     void refusedRequests_data()
     {
         QTest::addColumn<QByteArray>("request");
