@@ -129,6 +129,9 @@ bool Store::Open(const QString& dataDir, const QString& databaseUrl)
         // a power cut may take the last results), without a disk flush per result.
         if (!q.exec(QStringLiteral("SET synchronous_commit = off")))
             return Fail(q);
+        // The schema check's notices ("already exists, skipping") are no news for the log.
+        if (!q.exec(QStringLiteral("SET client_min_messages = warning")))
+            return Fail(q);
     }
     if (m_dialect == Migrations::Dialect::Sqlite) {
         // WAL: the dashboard reads while results are written. NORMAL: a commit is in the
