@@ -124,24 +124,37 @@ bool Store::Open(const QString& dataDir, const QString& databaseUrl)
     }
     QSqlQuery q(m_db);
     if (m_dialect == Migrations::Dialect::Postgres) {
-        // A commit is answered once PostgreSQL has it, before its log reaches the disk:
-        // the same promise as SQLite's NORMAL below (a killed mirelo-server loses nothing,
-        // a power cut may take the last results), without a disk flush per result.
-        if (!q.exec(QStringLiteral("SET synchronous_commit = off")))
+        // A result is answered 200 once its commit is in PostgreSQL's log on the disk: a
+        // power cut keeps it too. Set for the session, whatever the database's default.
+        if (!q.exec(QStringLiteral("SET synchronous_commit = on")))
             return Fail(q);
         // The schema check's notices ("already exists, skipping") are no news for the log.
         if (!q.exec(QStringLiteral("SET client_min_messages = warning")))
             return Fail(q);
     }
     if (m_dialect == Migrations::Dialect::Sqlite) {
-        // WAL: the dashboard reads while results are written. NORMAL: a commit is in the
-        // log before the answer goes out, so a killed server keeps it (only a power cut
-        // may take the last ones).
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"})
+        // WAL: the dashboard reads while results are written. FULL: the log is flushed to
+        // the disk at every commit, so a result answered 200 survives a power cut too.
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
             if (!q.exec(QString::fromLatin1(pragma)))
                 return Fail(q);
     }
+    if (!CommitsReachDisk()) {
+        m_error = QStringLiteral("the database does not wait for the disk at a commit (PostgreSQL: fsync is off?)");
+        return false;
+    }
     return Migrations::Apply(m_db, m_dialect, &m_error) > 0;
+}
+
+bool Store::CommitsReachDisk()
+{
+    QSqlQuery q(m_db);
+    if (m_dialect == Migrations::Dialect::Postgres)
+        // fsync off in the server's configuration would make every commit a promise only.
+        return q.exec(QStringLiteral("SELECT current_setting('synchronous_commit'), current_setting('fsync')")) &&
+               q.next() && q.value(0).toString() == QLatin1String("on") && q.value(1).toString() == QLatin1String("on");
+    // 2 is FULL, 3 EXTRA.
+    return q.exec(QStringLiteral("PRAGMA synchronous")) && q.next() && q.value(0).toInt() >= 2;
 }
 
 std::optional<qint64> Store::AddTeacher(const QString& name, const QByteArray& passwordHash)

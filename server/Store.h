@@ -58,6 +58,9 @@ public:
     // postgresql://user:password@host:port/name (host may also be given as ?host=/socket/dir).
     bool Open(const QString& dataDir, const QString& databaseUrl);
     QString LastError() const { return m_error; }
+    // Whether a commit of this store returns only once it is on the disk (Open refuses a
+    // store where it would not).
+    bool CommitsReachDisk();
     Migrations::Dialect GetDialect() const { return m_dialect; }
 
     std::optional<qint64> AddTeacher(const QString& name, const QByteArray& passwordHash);

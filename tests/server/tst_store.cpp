@@ -49,21 +49,23 @@ class TestStore : public QObject {
             qWarning("%s", qUtf8Printable(store->LastError()));
         return store;
     }
-    void CreateDatabase(const QString& name)
+    // Runs one statement as the cluster's owner on the named database.
+    void OnDatabase(const QString& database, const QString& statement)
     {
         const QUrl url(m_pgUrl);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("create"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("owner"));
             db.setHostName(QUrlQuery(url).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded));
             db.setPort(url.port());
             db.setUserName(QStringLiteral("mirelo"));
-            db.setDatabaseName(QStringLiteral("postgres"));
+            db.setDatabaseName(database);
             QVERIFY2(db.open(), qPrintable(db.lastError().text()));
             QSqlQuery q(db);
-            QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE ") + name), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("create"));
+        QSqlDatabase::removeDatabase(QStringLiteral("owner"));
     }
+    void CreateDatabase(const QString& name) { OnDatabase(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE ") + name); }
 
     // The folder and database address of a named store of the backend, to open more than once.
     std::pair<QString, QString> Place(const QString& backend, const QString& name)
@@ -229,6 +231,23 @@ private slots:
         QVERIFY(server.ChildByCode(child->code));
         QCOMPARE(server.AddResult(ResultOf(child->id, QStringLiteral("上"), true, 1000), 10), Store::Added::New);
         QCOMPARE(admin.ChildResults(child->id).size(), 1);
+    }
+
+    // A result answered 200 must outlast a power cut: the store's commits wait for the disk,
+    // also where the database's own default would not (a PostgreSQL database set to
+    // synchronous_commit=off by its administrator).
+    void commitsWaitForTheDisk_data() { Backends(); }
+    void commitsWaitForTheDisk()
+    {
+        QFETCH(QString, backend);
+        if (Skip(backend))
+            QSKIP(qPrintable(m_pgSkip));
+        const auto [dir, url] = Place(backend, QStringLiteral("durable"));
+        if (backend == QLatin1String("postgresql"))
+            OnDatabase(QStringLiteral("durable"), QStringLiteral("ALTER DATABASE durable SET synchronous_commit = off"));
+        Store s;
+        QVERIFY2(s.Open(dir, url), qPrintable(s.LastError()));
+        QVERIFY(s.CommitsReachDisk());
     }
 
     void badDatabaseAddress()
