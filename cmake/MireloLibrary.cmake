@@ -1,9 +1,28 @@
 # One static library per source folder. Every .cpp in the folder belongs to it, so a new
-# class needs no edit here.
+# class needs no edit here. A folder may also give a few of its files a library of their
+# own (SOURCES), which its main library leaves out (EXCLUDE): the parts that mirelo-server
+# shares without the widgets and the web engine.
 function(mirelo_library name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "LINK;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources)
+    set(headers)
+    foreach(s ${ARG_SOURCES})
+      list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+      string(REGEX REPLACE "\\.cpp$" ".h" h ${s})
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${h})
+        list(APPEND headers ${CMAKE_CURRENT_SOURCE_DIR}/${h})
+      endif()
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(s ${ARG_EXCLUDE})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+      string(REGEX REPLACE "\\.cpp$" ".h" h ${s})
+      list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${h})
+    endforeach()
+  endif()
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})

@@ -69,6 +69,8 @@ add_custom_command(
 
 # The plain stroke-order table stays in the build tree (the database is made from it, the
 # tests read it): beside the program it would give away the encrypted database's content.
+# Only the classroom server's package carries it (server/CMakeLists.txt): the server must not
+# link SQLCipher, and a school's server is no family's computer.
 # A copy left there by an older build is taken away.
 file(REMOVE ${chardata_fonts}/stroke-order.tsv)
 

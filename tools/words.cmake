@@ -15,4 +15,7 @@ add_custom_command(
           ${content_textbooks} ${content_books}
   COMMENT "Building the example words")
 add_custom_target(mirelo_words DEPENDS ${words_out})
+# The character data's target installs the packages: run alone, its npm ci and this target's
+# would empty each other's node_modules.
+add_dependencies(mirelo_words mirelo_chardata)
 add_dependencies(mirelo_program_data mirelo_words)

@@ -41,7 +41,7 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
       m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
       m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
-      m_board(*this), m_lessons(*this), m_web(*this, config.webHost),
+      m_board(*this), m_lessons(*this), m_web(*this, config.webHost, config.childCode),
       m_engine(m_board, services.scheduler ? *services.scheduler : *m_ownScheduler,
                services.clock ? *services.clock : *m_ownClock)
 {

@@ -1,5 +1,7 @@
 #include "WebPanelController.h"
 
+#include "Gbk.h"
+#include "Profiles.h"
 #include "UrlOpener.h"
 #include "WebAddress.h"
 #include "WebPanel.h"
@@ -13,9 +15,16 @@ namespace {
 constexpr int kWebPanelId = 2978;
 } // namespace
 
-WebPanelController::WebPanelController(QWidget& host, const QString& configuredHost)
-    : m_host(host), m_configuredHost(configuredHost)
+WebPanelController::WebPanelController(QWidget& host, const QString& configuredHost,
+                                       const QString& configuredChildCode)
+    : m_host(host), m_configuredHost(configuredHost), m_configuredChildCode(configuredChildCode)
 {
+}
+
+QByteArray WebPanelController::childCode() const
+{
+    const QString profileCode = Profiles::ActiveCode();
+    return Gbk::FromUnicode(profileCode.isEmpty() ? m_configuredChildCode : profileCode);
 }
 
 WebPanelController::~WebPanelController()
@@ -42,7 +51,7 @@ void WebPanelController::create(const QRect& rect, BuiltInSite::Data data, Chara
     m_panelRect = rect;
     if (usesBuiltInSite())
         connect(m_panel, &QWebEngineView::urlChanged, this, &WebPanelController::urlChanged);
-    m_panel->navigate(WebAddress::ToUrl(WebAddress::StartPage(webHost(), {})));
+    m_panel->navigate(WebAddress::ToUrl(WebAddress::StartPage(webHost(), childCode())));
     m_panel->show();
     m_panel->update();
 }
@@ -75,7 +84,7 @@ void WebPanelController::showCharacterPageNow()
     closeRecord();
     const QByteArray hanzi = m_source.character ? m_source.character() : QByteArray();
     const bool hasOrder = m_source.hasStrokeOrder && m_source.hasStrokeOrder();
-    m_panel->navigate(WebAddress::ToUrl(WebAddress::CharacterPage(webHost(), hanzi, hasOrder, {})));
+    m_panel->navigate(WebAddress::ToUrl(WebAddress::CharacterPage(webHost(), hanzi, hasOrder, childCode())));
 }
 
 void WebPanelController::reportResult(const QByteArray& hanzi, const QByteArray& result,
@@ -87,7 +96,7 @@ void WebPanelController::reportResult(const QByteArray& hanzi, const QByteArray&
         return;
     closeRecord();
     m_panel->navigate(WebAddress::ToUrl(
-        WebAddress::ResultReport(webHost(), hanzi, result, wrongList, {}, strokeCount, buttons)));
+        WebAddress::ResultReport(webHost(), hanzi, result, wrongList, childCode(), strokeCount, buttons)));
 }
 
 void WebPanelController::openHelp(UrlOpener& browser, const QString& helpFile) const

@@ -29,13 +29,17 @@ public:
         std::function<bool()> hasStrokeOrder;
     };
 
-    // configuredHost: the installation's web host, empty for the built-in site.
-    WebPanelController(QWidget& host, const QString& configuredHost);
+    // configuredHost: the installation's web host, empty for the built-in site;
+    // configuredChildCode: the child_code= setting, sent when no profile with a code plays.
+    WebPanelController(QWidget& host, const QString& configuredHost, const QString& configuredChildCode = {});
     ~WebPanelController() override;
 
     // The configured web host, or the built-in site's when none is configured.
     QString webHost() const;
     bool usesBuiltInSite() const { return m_configuredHost.isEmpty(); }
+    // The e value of every address (GBK), by which a classroom server knows the child: the
+    // playing child's profile code, else the configured code, else empty.
+    QByteArray childCode() const;
 
     // Makes the panel at `rect` of the window on its start page (once); data serves the
     // built-in site (unused with a configured host).
@@ -68,6 +72,7 @@ private:
 
     QWidget& m_host;
     QString m_configuredHost;
+    QString m_configuredChildCode;
     WebPanel* m_panel = nullptr;
     CharacterSource m_source;
     RunRecord m_record;

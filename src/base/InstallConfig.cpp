@@ -30,7 +30,9 @@ InstallConfig InstallConfig::Parse(const QByteArray& text, const InstallConfig& 
             while (host.endsWith('/'))
                 host.chop(1);
             cfg.webHost = host;
-        } else if (key == "db_password")
+        } else if (key == "child_code")
+            cfg.childCode = QString::fromUtf8(value);
+        else if (key == "db_password")
             cfg.dbPassword = value;
     }
     return cfg;

@@ -12,6 +12,8 @@ struct InstallConfig {
     // Scheme and host of the web site ("http://example.org"), no trailing '/'. Empty: the
     // program's own offline site answers the web panel.
     QString webHost;
+    // The child's code on a classroom server (its e value); empty: no code is sent.
+    QString childCode;
     // Key of the stroke-order database.
     QByteArray dbPassword;
     // Whether a settings file was read (false: the defaults above, no key).

@@ -1,18 +1,12 @@
 #include "BuiltInSite.h"
 
 #include "RegularFile.h"
-#include "StrokeChart.h"
-#include "WebAddress.h"
+#include "SiteContent.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
-
-namespace {
-constexpr int kChartSize = 40;  // one step picture, pixels
-constexpr int kResultChartSize = 30; // smaller on the result page, which says more
-}
 
 BuiltInSite::BuiltInSite(Data data, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), m_data(std::move(data))
@@ -21,44 +15,9 @@ BuiltInSite::BuiltInSite(Data data, QObject* parent)
 
 QByteArray BuiltInSite::Page(const QString& path, const QByteArray& encodedQuery) const
 {
-    const auto query = WebAddress::DecodeQuery(encodedQuery);
-    auto value = [&](const char* key) { return WebAddress::QueryValue(query, key); };
     static const RunRecord kNoRecord;
-    const RunRecord& record = m_data.record ? m_data.record() : kNoRecord;
-    auto facts = [&](const QByteArray& hanzi) {
-        CharacterFacts f = m_data.character ? m_data.character(hanzi) : CharacterFacts{};
-        if (f.strokeCount <= 0)
-            f.strokeCount = StrokeChart::StrokeCount(hanzi);
-        return f;
-    };
-
-    if (path == QLatin1String("/soft.asp"))
-        return SitePages::Start(record.Completed());
-    if (path == QLatin1String("/hanzi.asp")) {
-        const QByteArray z = value("z");
-        const CharacterFacts f = facts(z);
-        return SitePages::Character(z, f, StrokeChart::Steps(z, f.strokeOrder, kChartSize),
-                                    StrokeChart::Whole(z, 2 * kChartSize));
-    }
-    if (path == QLatin1String("/vorla.asp")) {
-        const QByteArray z = value("z");
-        const bool ok = value("f") == "ok";
-        const QByteArray wrong = value("b");
-        QList<int> marked;
-        for (const QByteArray& p : wrong.split(','))
-            if (const int n = p.toInt(); n > 0)
-                marked.append(n);
-        bool countOk = false;
-        int count = value("c").toInt(&countOk);
-        if (!countOk)
-            count = 0;
-        QList<QByteArray> lesson = value("s").split(',');
-        if (!lesson.isEmpty() && lesson.last().isEmpty())
-            lesson.removeLast(); // the comma after the last entry
-        const QList<QByteArray> steps =
-            ok ? QList<QByteArray>{} : StrokeChart::Steps(z, facts(z).strokeOrder, kResultChartSize, marked);
-        return SitePages::Result(z, ok, wrong, count, lesson, record, steps);
-    }
+    if (SiteContent::Serves(path))
+        return SiteContent(m_data.character).Page(path, encodedQuery, m_data.record ? m_data.record() : kNoRecord);
     if (path == QLatin1String(SitePages::kRecordPath)) {
         const QDate today = m_data.today ? m_data.today() : QDate::currentDate();
         return RecordReport::Page(m_data.learningRecord ? m_data.learningRecord() : QList<LearningRecord::Attempt>{},

@@ -20,12 +20,15 @@ struct CharacterFacts {
 class RunRecord {
 public:
     void Add(const QByteArray& hanzi, bool rightOrder);
-    int Completed() const { return static_cast<int>(m_entries.size()); }
+    // Characters completed that the pages need not name (a server counts them in its store).
+    void AddUnnamed(int count) { m_unnamed += count; }
+    int Completed() const { return static_cast<int>(m_entries.size()) + m_unnamed; }
     bool IsDone(const QByteArray& hanzi) const;
     bool IsDoneRight(const QByteArray& hanzi) const;
 
 private:
     QList<std::pair<QByteArray, bool>> m_entries;
+    int m_unnamed = 0;
 };
 
 namespace SitePages {

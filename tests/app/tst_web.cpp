@@ -4,6 +4,7 @@
 #include "CreditsScreen.h"
 #include "WebPanel.h"
 #include "MainWindow.h"
+#include "Profiles.h"
 #include "StrokePiece.h"
 #include "LessonButton.h"
 #include "Gbk.h"
@@ -14,13 +15,16 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,11 +44,12 @@ struct Window {
     std::unique_ptr<MainWindow> dlg;
     QStringList modals;
 
-    explicit Window(const QString& webHost)
+    explicit Window(const QString& webHost, const QString& childCode = {})
     {
         // The installation's own settings (the database key among them), with this host.
         InstallConfig cfg = InstallConfig::Load(dir.file(QStringLiteral("mirelo.conf")));
         cfg.webHost = webHost;
+        cfg.childCode = childCode;
         cfg.displaySwitch = false;
         dlg = std::make_unique<MainWindow>(fs.services(), cfg);
         fs.dialogs.run = [this](QDialog& d) {
@@ -90,6 +95,46 @@ void SetLesson(MainWindow& dlg, const QList<QByteArray>& chars)
         std::memcpy(dlg.lessons().button(i).m_szHanzi, c.constData(), static_cast<size_t>(std::min<qsizetype>(c.size(), 3)));
     }
 }
+
+// mirelo-server as its own process on a free port, with a fresh data directory.
+struct ClassroomServer {
+    QTemporaryDir dir;
+    QProcess process;
+    QString host;
+
+    // Standard output of one command; nothing when it failed.
+    std::optional<QString> Admin(const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess p;
+        p.start(qEnvironmentVariable("MIRELO_SERVER"),
+                QStringList{QStringLiteral("--data"), dir.path(), QStringLiteral("--content"),
+                            QStringLiteral(MIRELO_SERVER_CONTENT_DIR)} + args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    bool Start()
+    {
+        process.start(qEnvironmentVariable("MIRELO_SERVER"),
+                      {QStringLiteral("--data"), dir.path(), QStringLiteral("--content"),
+                       QStringLiteral(MIRELO_SERVER_CONTENT_DIR), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        QByteArray err;
+        const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)/"));
+        for (int i = 0; i < 200 && host.isEmpty() && process.state() != QProcess::NotRunning; ++i) {
+            process.waitForReadyRead(50);
+            err += process.readAllStandardError();
+            host = listening.match(QString::fromUtf8(err)).captured(1);
+        }
+        return !host.isEmpty();
+    }
+    ~ClassroomServer()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
 
 } // namespace
 
@@ -176,6 +221,76 @@ private slots:
         QVERIFY(w.fs.scheduler.RunAll()); // the wrong pieces' flashes
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
         QCOMPARE(server.requests.last(), Get(expected));
+    }
+
+    // A classroom machine's child code goes out as e (and m) of every page, nothing else
+    // of the addresses changes; a playing child's own code takes the machine's place.
+    void childCodeIsSentWithEveryPage_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<bool>("withProfile");
+        QTest::addColumn<QString>("profileCode");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("the machine's code") << QStringLiteral("K7PQ2M") << false << QString() << QByteArray("K7PQ2M");
+        QTest::newRow("the profile's code wins") << QStringLiteral("K7PQ2M") << true << QStringLiteral("ZZ44AB")
+                                                 << QByteArray("ZZ44AB");
+        QTest::newRow("a profile without a code") << QStringLiteral("K7PQ2M") << true << QString() << QByteArray("K7PQ2M");
+        QTest::newRow("only the profile's") << QString() << true << QStringLiteral("ZZ44AB") << QByteArray("ZZ44AB");
+    }
+    void childCodeIsSentWithEveryPage()
+    {
+        QFETCH(QString, configured);
+        QFETCH(bool, withProfile);
+        QFETCH(QString, profileCode);
+        QFETCH(QByteArray, expected);
+        struct ActiveChild {
+            ActiveChild(bool on, const QString& code)
+            {
+                if (on)
+                    Profiles::SetActive(Profiles::Profile{QStringLiteral("child1"), QStringLiteral("Ming"), 0, code});
+            }
+            ~ActiveChild() { Profiles::SetActive(std::nullopt); }
+        } child(withProfile, profileCode);
+        RecordingServer server;
+        Window w(server.host(), configured);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        QCOMPARE(server.requests.last(), Get("soft.asp?e=" + expected));
+        SetLesson(*w.dlg, {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")});
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QCOMPARE(server.requests.last(), Get("hanzi.asp?z=%C9%CF&f=true&m=" + expected));
+        DropInOrder(*w.dlg, Entries(w.dlg->StrokeOrder()));
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, 10000);
+        QCOMPARE(server.requests.last(), Get("vorla.asp?z=%C9%CF&f=ok&b=&e=" + expected + "&c=3&s=%C9%CF,%D6%D0,%CF%C2,,,"));
+    }
+
+    // The program on a classroom machine, pointed at a running mirelo-server: its pages fill
+    // the panel and the character assembled is a row of the child's results.
+    void classroomServerKeepsTheResult()
+    {
+        ClassroomServer server;
+        QVERIFY(server.Admin({QStringLiteral("--add-teacher"), QStringLiteral("wang")}, "wang-password\n"));
+        QVERIFY(server.Admin({QStringLiteral("--add-class"), QStringLiteral("wang"), QStringLiteral("一班")}));
+        const QString code = server.Admin({QStringLiteral("--add-child"), QStringLiteral("一班"), QStringLiteral("小明")}).value_or(QString()).trimmed();
+        QCOMPARE(code.size(), 8);
+        QVERIFY(server.Start());
+        Window w(server.host, code);
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("拼字乐园"), 15000); // the server's start page
+        SetLesson(*w.dlg, {Gbk::FromUtf8("上"), Gbk::FromUtf8("生"), {}});
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("生").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("认识这个字"), 15000);
+        QList<int> order = Entries(w.dlg->StrokeOrder());
+        QCOMPARE(order.size(), 5);
+        order.swapItemsAt(1, 4);
+        DropInOrder(*w.dlg, order);
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(w.view()->title(), QStringLiteral("拼字结果"), 15000);
+        const QStringList rows = server.Admin({QStringLiteral("--export-csv"), QStringLiteral("一班")}).value_or(QString()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows[1].endsWith(QStringLiteral(",小明,生,no,\"2,5\",5")), qPrintable(rows[1]));
     }
 
     void helpButtonOpensTheBrowser()

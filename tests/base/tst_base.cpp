@@ -90,6 +90,30 @@ private slots:
         QCOMPARE(cfg.dbPassword, password);
     }
 
+    // The child's code: read like the host, the user's own file (a shared machine's account)
+    // replacing the system's.
+    void childCode_data()
+    {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("none") << QByteArray("web_host=http://s.example\n") << QByteArray() << QString();
+        QTest::newRow("system only") << QByteArray("child_code = K7PQ2M \n") << QByteArray() << QStringLiteral("K7PQ2M");
+        QTest::newRow("the user's wins") << QByteArray("child_code=K7PQ2M\n") << QByteArray("child_code=ZZ44AB\n")
+                                         << QStringLiteral("ZZ44AB");
+        QTest::newRow("the user's empty code sends none") << QByteArray("child_code=K7PQ2M\n")
+                                                          << QByteArray("child_code=\n") << QString();
+    }
+    void childCode()
+    {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, code);
+        InstallConfig cfg = InstallConfig::Parse(system);
+        cfg = InstallConfig::Parse(user, cfg);
+        QCOMPARE(cfg.childCode, code);
+    }
+
     void gbk_data()
     {
         QTest::addColumn<QString>("text");
