@@ -7,6 +7,7 @@
 // underlay and the hint into the window's paint; the pieces and the ink are child widgets
 // of the window that paint themselves.
 #include "ContourList.h"
+#include "DesignSpace.h"
 #include "Engine.h"
 #include "Frontend.h"
 #include "WinTypes.h"
@@ -42,7 +43,15 @@ public:
     void setEngine(Play::Engine& engine) { m_engine = &engine; }
 
     // ---- Layout ----------------------------------------------------------------------
-    void setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft);
+    // The areas in window pixels and the design they are shown through (its scale sizes
+    // the outlines, gaps, offsets and pens).
+    void setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft,
+                  const DesignSpace& design = DesignSpace());
+    const DesignSpace& design() const { return m_design; }
+    // The sizes the outlines are extracted at for this window (the tray's after any
+    // shrinking to fit the character's pieces in).
+    int32_t traySize() const { return m_traySize; }
+    int32_t boardSize() const { return m_boardSize; }
     const RECT& sampleArea() const { return m_sample; }
     const RECT& trayArea() const { return m_tray; }
     const RECT& boardArea() const { return m_board; }
@@ -87,6 +96,11 @@ public:
     void paintSample(QPainter& dc) const;
     void paintGrid(QPainter& dc) const;
     void paintUnderlay(QPainter& dc) const;
+    // The 米 grid's square: its top-left corner is the underlay glyph's origin, its right
+    // and bottom edges the square's far lines.
+    QRect gridSquare() const;
+    // How far inside the board the underlay glyph and the hint are drawn.
+    int underlayOffset() const;
 
     // ---- Writing -----------------------------------------------------------------------
     // The ink board over the board and the centre lines (medians.bin).
@@ -135,6 +149,9 @@ signals:
     void outlineFailed(long error);
 
 private:
+    // Bounds of both outlines' contours and the pieces' homes in the tray.
+    void measureOutlines();
+    bool trayHolds(const std::vector<RECT>& homes) const;
     void extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list);
     // Paints at once what a piece move uncovered and covered: the window and every piece.
     void repaintMovedPiece(const RECT& before, const RECT& after);
@@ -151,6 +168,9 @@ private:
     RECT m_tray{};
     RECT m_board{};
     int32_t m_webLeft = 0;
+    DesignSpace m_design;
+    int32_t m_traySize = 0;
+    int32_t m_boardSize = 0;
 
     AnimatedCursor* m_pieceCursor = nullptr;
     TEXTMETRIC m_metrics[2]{};

@@ -116,7 +116,10 @@ void MainWindow::createControls()
             w->setText(QString::fromUtf8(c.text));
         }
         w->setObjectName(QStringLiteral("control%1").arg(c.id));
-        w->resize(DuToPixelsX(c.widthDu), DuToPixelsY(c.heightDu));
+        m_designSizes[c.id] = QSize(DuToPixelsX(c.widthDu), DuToPixelsY(c.heightDu));
+        w->resize(m_designSizes[c.id]);
+        if (c.checkBox)
+            m_checkBoxFont = w->font();
         w->setFocusPolicy(Qt::TabFocus);
         m_controls[c.id] = w;
         connect(w, &QAbstractButton::clicked, this, c.onClick);

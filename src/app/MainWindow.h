@@ -21,6 +21,7 @@
 #include "LessonButton.h"
 #include "ContourList.h"
 #include "ControlTable.h"
+#include "DesignSpace.h"
 #include "DisplayModes.h"
 #include "Engine.h"
 #include "Frontend.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 
@@ -134,6 +136,8 @@ public:
     void OnToggleUnderlay();
     void OnTogglePinyin();
     void RefreshButtonBackgrounds();
+    // The check boxes' text and box at the design's scale.
+    void ScaleCheckBoxes();
     bool paintBackground(QPainter& dc);
     // Paints the window's own parts that reach into `dirty` (without it: the painter's clip,
     // or all of the window).
@@ -226,6 +230,11 @@ public:
     int32_t m_bShowPinyin = 0;
 
     // ---- Beyond the data model ----------------------------------------------------------
+    // The 1024 x 768 design on this window: every place and fixed size goes through it.
+    DesignSpace m_design;
+    // The theme as it covers the window (made from m_bmpBackground for the window's size).
+    QPixmap m_themeCover;
+    qint64 m_themeCoverOf = 0;
     Services m_services;
     InstallConfig m_config;
     // Whether the display mode was switched at start-up (restored at exit only then).
@@ -298,8 +307,11 @@ private:
     std::unique_ptr<UrlOpener> m_ownBrowser;
     std::unique_ptr<Scheduler> m_ownScheduler;
 
-    // The check boxes and push buttons of the dialog template, by id.
+    // The check boxes and push buttons of the dialog template, by id, with their sizes in
+    // the design and the check boxes' font there.
     std::map<int, QWidget*> m_controls;
+    std::map<int, QSize> m_designSizes;
+    QFont m_checkBoxFont;
     std::map<int, int> m_timers; // program timer id -> Qt timer id
     MediaDirector m_media;
     SettingsStore m_settings;

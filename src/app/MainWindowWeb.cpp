@@ -53,7 +53,8 @@ void MainWindow::CreateWebPanel()
     WebPanelController::CharacterSource source;
     source.character = [this] { return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))); };
     source.hasStrokeOrder = [this] { return !m_strStrokeOrder.isEmpty(); };
-    const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));
+    const int margin = m_design.length(4);
+    const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - margin - 1, m_rcWeb.bottom - margin - 1));
     m_web.create(rect, std::move(data), std::move(source));
 }
 

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -53,6 +54,23 @@ std::vector<COLORREF> PieceColours(const BoardView& board)
     for (uint32_t n = 1; n <= board.strokeCount(); ++n)
         colours.push_back(board.pieceColour(n));
     return colours;
+}
+
+QPoint BoardPlace(const MainWindow& dlg, uint32_t n);
+
+// Where the pointer that grabbed piece n at `grab` puts it at its board place: the grabbed
+// point of the glyph stays under the pointer in both shapes.
+QPoint BoardGrab(const MainWindow& dlg, uint32_t n, const QPoint& grab)
+{
+    const BoardView& b = dlg.board();
+    if (b.piece(n)->m_pContour == ContourAt(b.boardOutline(), n))
+        return grab + BoardPlace(dlg, n) - b.piece(n)->pos(); // no change of shape on the way
+    const RECT tray = GetContourBounds(ContourAt(b.trayOutline(), n));
+    const RECT board = GetContourBounds(ContourAt(b.boardOutline(), n));
+    const double ratio = static_cast<double>(b.boardSize()) / b.traySize();
+    const QPoint at = grab - b.piece(n)->pos();
+    const double gx = (at.x() + tray.left) * ratio, gy = (at.y() + tray.top) * ratio;
+    return BoardPlace(dlg, n) + QPoint(static_cast<int>(std::lround(gx - board.left)), static_cast<int>(std::lround(gy - board.top)));
 }
 
 QPoint BoardPlace(const MainWindow& dlg, uint32_t n)
@@ -201,7 +219,7 @@ void TestPlayWindow::PlaceOnBoard(uint32_t n)
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
     // In steps, so that the shape changes at the board's edge and the piece ends at its
     // board place.
-    const QPoint target = grab + BoardPlace(*m_dlg, n) - p->pos();
+    const QPoint target = BoardGrab(*m_dlg, n, grab);
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (target - grab) * s / 8);
     QCOMPARE(p->pos(), BoardPlace(*m_dlg, n));
