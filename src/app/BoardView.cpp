@@ -6,6 +6,7 @@
 #include "MedianTransform.h"
 #include "NativeOutline.h"
 #include "OutlineSource.h"
+#include "PieceHit.h"
 #include "PlayRules.h"
 #include "ScreenLayout.h"
 #include "StrokeMedians.h"
@@ -29,6 +30,9 @@ constexpr int32_t kTraySize = 180;
 constexpr int32_t kBoardSize = 500;
 constexpr int32_t kPieceGap = 10;
 constexpr int32_t kRowGap = 10;
+// A press this near a piece's edge picks it; a press that moves this far carries it.
+constexpr int kPickReach = 12;
+constexpr int kDragStart = 6;
 // The tray outline is never cut smaller than this to make a character's pieces fit.
 constexpr int32_t kSmallestTraySize = 40;
 
@@ -441,6 +445,76 @@ void BoardView::pointerMoved(const QPoint& point)
 {
     if (m_engine)
         m_engine->Move(ToPoint(point));
+}
+
+uint32_t BoardView::pieceNear(const QPoint& at, const QWidget* under) const
+{
+    if (const auto* p = qobject_cast<const StrokePiece*>(under))
+        return p->isVisible() ? static_cast<uint32_t>(p->m_nNumber) : 0;
+    if (under && under != &m_host && under != m_ink)
+        return 0;
+    std::vector<QPolygon> shapes;
+    std::vector<uint32_t> numbers;
+    for (uint32_t n = 1; n <= m_strokeCount; ++n) {
+        const StrokePiece* p = piece(n);
+        if (p && p->isVisible()) {
+            shapes.push_back(p->ShapePolygon());
+            numbers.push_back(n);
+        }
+    }
+    const int i = PieceHit::Nearest(shapes, at, m_design.lengthF(kPickReach));
+    return i < 0 ? 0 : numbers[static_cast<size_t>(i)];
+}
+
+bool BoardView::pointerInput(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& at,
+                             const QWidget* under)
+{
+    if (!m_engine || writing())
+        return false;
+    const bool carrying = m_engine->Carrying();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (button != Qt::LeftButton)
+            return carrying;
+        if (carrying || m_pressPiece)
+            return true; // the release decides
+        m_pressPiece = pieceNear(at, under);
+        m_pressAt = at;
+        return m_pressPiece != 0;
+    case QEvent::MouseMove:
+        if (carrying) {
+            pointerMoved(at);
+            return true;
+        }
+        if (m_pressPiece && (buttons & Qt::LeftButton)
+            && (at - m_pressAt).manhattanLength() >= m_design.length(kDragStart)) {
+            // Dragged off with the button held: picked where it was pressed, carried from here.
+            const uint32_t n = m_pressPiece;
+            m_pressPiece = 0;
+            if (pieceClicked(n, m_pressAt) == 1 && m_engine->Carrying())
+                pointerMoved(at);
+            return true;
+        }
+        return m_pressPiece != 0;
+    case QEvent::MouseButtonRelease:
+        if (button != Qt::LeftButton)
+            return carrying;
+        if (carrying) {
+            m_pressPiece = 0;
+            pointerReleased(at);
+            return true;
+        }
+        if (m_pressPiece) {
+            const uint32_t n = m_pressPiece;
+            m_pressPiece = 0;
+            pieceClicked(n, at);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void BoardView::pointerReleased(const QPoint& point)

@@ -13,6 +13,7 @@
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -117,6 +118,16 @@ public:
     // or ended, 0 when stroke-by-stroke mode refused it, -1 for a number that names no piece.
     int pieceClicked(uint32_t number, const QPoint& point);
     void pointerMoved(const QPoint& point);
+    // The pointer over the window, seen before any widget gets it (`under`: the widget at
+    // the point). A press near a piece picks it on its release (a click) or as soon as the
+    // pointer moves away with the button held (a finger's drag, dropped at the release);
+    // while a piece is carried every release drops it, whatever lies under the pointer.
+    // True when the board took the event.
+    bool pointerInput(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& at,
+                      const QWidget* under);
+    // The piece a press at `at` means: the one under it, else the nearest within reach of
+    // its edge (0: none; a press on a control means none but a piece lying over it).
+    uint32_t pieceNear(const QPoint& at, const QWidget* under) const;
     void pointerReleased(const QPoint& point);
 
     // ---- Play::Frontend ------------------------------------------------------------------
@@ -191,6 +202,10 @@ private:
     // The hint: the board contour it outlines and its colour.
     uint32_t m_hintContour = 0;
     COLORREF m_hintColour = 0;
+
+    // A press near a piece that has not yet become a pick.
+    uint32_t m_pressPiece = 0;
+    QPoint m_pressAt;
 
     InkBoard* m_ink = nullptr;
     std::shared_ptr<const StrokeMedians> m_medians;

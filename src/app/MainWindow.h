@@ -282,6 +282,8 @@ private:
     // While a timed sequence runs, input to the play, the board and the buttons is dropped
     // (not queued); only the controls that end the program still work.
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
+    // A mouse event over the window that the board takes (picks, carries and drops).
+    bool IsBoardPointer(QObject* target, QEvent* event);
     void FreeCharacter();
     // The board's requests reach the window, the media and the record.
     void WireBoard();

@@ -84,6 +84,16 @@ void StrokePiece::RepaintNow(QWidget* widget, const QRegion& region)
     QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
 }
 
+QPolygon StrokePiece::ShapePolygon() const
+{
+    QPolygon poly;
+    {
+        PieceOffset offset(m_pContour, m_rcBounds);
+        poly = ContourPainter::FillPolygon(m_pContour);
+    }
+    return poly.translated(pos());
+}
+
 RECT StrokePiece::WindowRect() const
 {
     const QRect g = geometry();

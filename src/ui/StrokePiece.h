@@ -36,6 +36,8 @@ public:
     // What the piece shows now, as an image of the window's size (transparent outside its
     // shape).
     QImage ShownImage() const;
+    // The piece's shape (the polygon of its mask) in its parent's client pixels.
+    QPolygon ShapePolygon() const;
     // The piece's window rectangle in its parent's client pixels.
     RECT WindowRect() const;
     int ControlId() const { return m_nControlId; }
