@@ -116,13 +116,13 @@ void BenchWindow(MediaTest::SinkRecorder& recorder, int rounds)
     dlg.show();
     (void)QTest::qWaitForWindowExposed(&dlg);
     Run(2000); // start-up settles: the web panel's page, the start help
-    if (dlg.HasExited() || dlg.m_strStrokeOrder.isEmpty() || dlg.board().strokeCount() < 2) {
+    if (dlg.HasExited() || dlg.StrokeOrder().isEmpty() || dlg.board().strokeCount() < 2) {
         std::fprintf(stderr, "the first character has no stroke order\n");
         return;
     }
     if (!dlg.Engine().IsOn(Play::Switch::CheckEachStroke))
         dlg.OnCheckEachStrokeToggle();
-    const int first = dlg.m_strStrokeOrder.split(',').first().toInt();
+    const int first = dlg.StrokeOrder().split(',').first().toInt();
     const int wrong = first == 1 ? 2 : 1;
     auto click = [&](int n) {
         const StrokePiece* piece = dlg.board().piece(static_cast<uint32_t>(n));

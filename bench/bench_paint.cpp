@@ -63,9 +63,10 @@ int main(int argc, char** argv)
             break;
         dlg->ChangeCharacter(Gbk::FromUtf8(hanzi).constData());
     }
-    dlg->m_bShowSample = dlg->m_bShowGrid = dlg->m_bShowUnderlay = dlg->m_bShowPinyin = 1;
+    for (SwitchId id : {SwitchId::ShowSample, SwitchId::ShowGrid, SwitchId::ShowUnderlay, SwitchId::ShowPinyin})
+        dlg->SetDisplayFlag(id, 1);
     std::printf("window %dx%d, character %s with %u strokes\n", dlg->width(), dlg->height(),
-                Gbk::ToUnicode(QByteArray(dlg->m_szHanzi)).toUtf8().constData(), dlg->board().strokeCount());
+                Gbk::ToUnicode(dlg->Character()).toUtf8().constData(), dlg->board().strokeCount());
     g_dlg = dlg.get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

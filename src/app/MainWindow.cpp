@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 #include "WebPanel.h"
 
 #include "AnimatedCursor.h"
@@ -234,7 +235,7 @@ bool MainWindow::Start()
         return false; // the stroke-order database could not be opened
 
     // Caption; the lesson buttons show icons only.
-    setWindowTitle(QStringLiteral("Mirelo3.2"));
+    setWindowTitle(QStringLiteral(MIRELO_CAPTION));
     m_btnNext.SetShowText(false);
     m_btnPrev.SetShowText(false);
 
@@ -263,7 +264,7 @@ void MainWindow::Tell(const QByteArray& text)
     if (m_bEndingBySignal)
         std::fprintf(stderr, "mirelo: %s\n", Gbk::ToUnicode(text).toUtf8().constData());
     else
-        m_services.messages->Show(this, text, QByteArrayLiteral("Mirelo3.2"));
+        m_services.messages->Show(this, text, QByteArrayLiteral(MIRELO_CAPTION));
 }
 
 void MainWindow::RestoreDisplayMode()

@@ -195,7 +195,61 @@ public:
     void OnHelpButton();
     void ShowCredits();
 
-    // ---- State (declaration order of the data model) -----------------------------------
+    // ---- What the window shows, as queries (the setters plant a state for tests) ----------
+    // The character in play (GBK, up to 3 bytes), its pinyin and tone, its stroke order.
+    QByteArray Character() const;
+    void SetCharacter(const QByteArray& gbk);
+    QByteArray Pinyin() const;
+    QByteArray Tone() const;
+    void SetPinyin(const QByteArray& pinyin, const QByteArray& tone);
+    const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
+    void SetStrokeOrder(const QByteArray& order) { m_strStrokeOrder = order; }
+    // The display switches' flags (0 off, 1 on; sample, grid, underlay, pinyin).
+    int32_t DisplayFlag(SwitchId id) const;
+    void SetDisplayFlag(SwitchId id, int32_t flag);
+    // The areas of the window that no part owns.
+    const RECT& LabelArea() const { return m_rcLabel; }
+    const RECT& PinyinArea() const { return m_rcPinyin; }
+    void SetPinyinArea(const RECT& area) { m_rcPinyin = area; }
+    const RECT& PanelArea() const { return m_rcPanel; }
+    const RECT& WebArea() const { return m_rcWeb; }
+    // The theme bitmap's file (GBK) and the bitmap.
+    const QByteArray& ThemePath() const { return m_strThemePath; }
+    void SetThemePath(const QByteArray& path) { m_strThemePath = path; }
+    const QPixmap& ThemeBitmap() const { return m_bmpBackground; }
+    // Ready from start-up to the exit: only then do the character buttons paint.
+    bool IsReady() const { return m_bReady == 1; }
+    void SetReady(bool ready) { m_bReady = ready ? 1 : 0; }
+    // The start-up's progress lookup: 1 found, -1 not (0 before start-up).
+    int32_t SavedProgress() const { return m_nSavedIndex; }
+    void SetSavedProgress(int32_t found) { m_nSavedIndex = found; }
+    // An owner-drawn push button by its control id (null for any other id).
+    FlatButton* Button(int id) const { return qobject_cast<FlatButton*>(Control(id)); }
+    // The program's cursors (null where its file could not be read), and the window's now.
+    enum class CursorKind { Normal, Move, OnPiece };
+    AnimatedCursor* Cursor(CursorKind kind) const;
+    AnimatedCursor* CurrentCursor() const { return m_hCurCurrent; }
+    // Lets a cursor go, as if its file could not be read (the pieces then show the hand).
+    void ForgetCursor(CursorKind kind);
+    // Whether the exit shows the closing credits.
+    void SetSkipCredits(bool skip) { m_services.skipCredits = skip; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+public:
+    void reject() override; // the dialog's own Escape handling: never closes the window
+    void done(int result) override;
+
+private:
+    // ---- State -----------------------------------------------------------------------------
     QByteArray m_strStrokeOrder;
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
@@ -240,21 +294,6 @@ public:
     // Whether the display mode was switched at start-up (restored at exit only then).
     bool m_bDisplaySwitched = false;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-public:
-    void reject() override; // the dialog's own Escape handling: never closes the window
-    void done(int result) override;
-
-private:
     // ---- Review book (MainWindowLessons.cpp) ----------------------------------------------
     // The clock's day, for the review book and the report.
     QDate Today() const;

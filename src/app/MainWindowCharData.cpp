@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "Gbk.h"
 #include "Notices.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
+const QByteArray kCaption = QByteArrayLiteral(MIRELO_CAPTION);
 constexpr int kPinyinFontHeight = 30;
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
 #include "TextbookChooser.h"
 #include "WebPanel.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QByteArray kCaption = QByteArrayLiteral("Mirelo3.2");
+const QByteArray kCaption = QByteArrayLiteral(MIRELO_CAPTION);
 
 QString LocalFile(const QByteArray& gbkPath)
 {

@@ -84,36 +84,36 @@ void MainWindow::PrepareEffects()
 namespace {
 
 template <size_t N>
-int ShowMenu(MainWindow& dlg, const MenuEntry (&menu)[N], QWidget& button)
+int ShowMenu(Dialogs& dialogs, QWidget* parent, const MenuEntry (&menu)[N], QWidget& button)
 {
     QList<Dialogs::MenuItem> items;
     for (const MenuEntry& e : menu)
         items.append({e.commandId, QString::fromUtf8(e.text)});
     // Top-left corner at the button's right edge and top edge.
-    return dlg.m_services.dialogs->PopUp(&dlg, items, button.mapToGlobal(QPoint(button.width(), 0)));
+    return dialogs.PopUp(parent, items, button.mapToGlobal(QPoint(button.width(), 0)));
 }
 
-QByteArray ChooseFile(MainWindow& dlg, const char* filter, const char* defaultSuffix,
-                      const char* folder)
+QByteArray ChooseFile(Dialogs& dialogs, QWidget* parent, const QByteArray& programDir, const char* filter,
+                      const char* defaultSuffix, const char* folder)
 {
     Dialogs::FileRequest request;
-    request.directory = QString::fromUtf8(Gbk::ToLocalPath(dlg.settings().programDir() + '/' + folder));
+    request.directory = QString::fromUtf8(Gbk::ToLocalPath(programDir + '/' + folder));
     request.filter = QtFilter(filter);
     request.defaultSuffix = QString::fromLatin1(defaultSuffix);
-    return Gbk::FromUnicode(dlg.m_services.dialogs->OpenFile(&dlg, request));
+    return Gbk::FromUnicode(dialogs.OpenFile(parent, request));
 }
 
 } // namespace
 
 void MainWindow::OnChangeTheme()
 {
-    if (const int id = ShowMenu(*this, kThemeMenu, m_btnTheme))
+    if (const int id = ShowMenu(*m_services.dialogs, this, kThemeMenu, m_btnTheme))
         OnMenuCommand(id);
 }
 
 void MainWindow::OnChangeMusic()
 {
-    if (const int id = ShowMenu(*this, kMusicMenu, m_btnMusic))
+    if (const int id = ShowMenu(*m_services.dialogs, this, kMusicMenu, m_btnMusic))
         OnMenuCommand(id);
 }
 
@@ -140,7 +140,7 @@ void MainWindow::OnThemeItem(int commandId)
 
 void MainWindow::OnThemeOther()
 {
-    const QByteArray path = ChooseFile(*this, "BMP文件(*.BMP)|*.bmp||", "BMP", "theme");
+    const QByteArray path = ChooseFile(*m_services.dialogs, this, m_settings.programDir(), "BMP文件(*.BMP)|*.bmp||", "BMP", "theme");
     if (path.isEmpty())
         return; // cancelled
     m_strThemePath = path;
@@ -167,7 +167,7 @@ void MainWindow::OnMusicItem(int commandId)
 
 void MainWindow::OnMusicOther()
 {
-    const QByteArray path = ChooseFile(*this, "mp3文件(*.mp3)|*.mp3||", "mp3", "bmusic");
+    const QByteArray path = ChooseFile(*m_services.dialogs, this, m_settings.programDir(), "mp3文件(*.mp3)|*.mp3||", "mp3", "bmusic");
     if (path.isEmpty())
         return; // cancelled
     m_media.changeMusic(path);

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
+#include "ProgramCaption.h"
 
+#include "AnimatedCursor.h"
 #include "BmpReader.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -60,7 +64,7 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     if (m_lessons.loadLesson() == -1) {
         QMetaObject::invokeMethod(this, [this] {
             if (!HasExited())
-                m_services.messages->Show(this, Notices::TextbookUnusable(m_lessons.bookPath()), "Mirelo3.2");
+                m_services.messages->Show(this, Notices::TextbookUnusable(m_lessons.bookPath()), MIRELO_CAPTION);
         }, Qt::QueuedConnection);
     }
 
@@ -311,4 +315,96 @@ bool MainWindow::SetThemeBitmap(const QImage& image)
     // Converted once, so that each erase is a single block copy.
     m_bmpBackground = QPixmap::fromImage(image);
     return !m_bmpBackground.isNull();
+}
+
+// ---- Queries -------------------------------------------------------------------------------
+
+QByteArray MainWindow::Character() const
+{
+    return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+}
+
+void MainWindow::SetCharacter(const QByteArray& gbk)
+{
+    std::memset(m_szHanzi, 0, sizeof m_szHanzi);
+    std::memcpy(m_szHanzi, gbk.constData(), static_cast<size_t>(std::min<qsizetype>(gbk.size(), 3)));
+}
+
+QByteArray MainWindow::Pinyin() const
+{
+    return QByteArray(m_szPinyin, static_cast<int>(strnlen(m_szPinyin, sizeof m_szPinyin)));
+}
+
+QByteArray MainWindow::Tone() const
+{
+    return QByteArray(m_szTone, static_cast<int>(strnlen(m_szTone, sizeof m_szTone)));
+}
+
+void MainWindow::SetPinyin(const QByteArray& pinyin, const QByteArray& tone)
+{
+    std::memset(m_szPinyin, 0, sizeof m_szPinyin);
+    std::memset(m_szTone, 0, sizeof m_szTone);
+    std::memcpy(m_szPinyin, pinyin.constData(),
+                static_cast<size_t>(std::min<qsizetype>(pinyin.size(), sizeof m_szPinyin - 1)));
+    std::memcpy(m_szTone, tone.constData(), static_cast<size_t>(std::min<qsizetype>(tone.size(), sizeof m_szTone - 1)));
+}
+
+int32_t MainWindow::DisplayFlag(SwitchId id) const
+{
+    switch (id) {
+    case SwitchId::ShowSample:
+        return m_bShowSample;
+    case SwitchId::ShowGrid:
+        return m_bShowGrid;
+    case SwitchId::ShowUnderlay:
+        return m_bShowUnderlay;
+    case SwitchId::ShowPinyin:
+        return m_bShowPinyin;
+    default:
+        return 0;
+    }
+}
+
+void MainWindow::SetDisplayFlag(SwitchId id, int32_t flag)
+{
+    switch (id) {
+    case SwitchId::ShowSample:
+        m_bShowSample = flag;
+        break;
+    case SwitchId::ShowGrid:
+        m_bShowGrid = flag;
+        break;
+    case SwitchId::ShowUnderlay:
+        m_bShowUnderlay = flag;
+        break;
+    case SwitchId::ShowPinyin:
+        m_bShowPinyin = flag;
+        break;
+    default:
+        break;
+    }
+}
+
+AnimatedCursor* MainWindow::Cursor(CursorKind kind) const
+{
+    switch (kind) {
+    case CursorKind::Normal:
+        return m_hCurNormal;
+    case CursorKind::Move:
+        return m_hCurMove;
+    case CursorKind::OnPiece:
+        return m_hCurOn;
+    }
+    return nullptr;
+}
+
+void MainWindow::ForgetCursor(CursorKind kind)
+{
+    AnimatedCursor** cursor = kind == CursorKind::Normal ? &m_hCurNormal
+        : kind == CursorKind::Move                       ? &m_hCurMove
+                                                         : &m_hCurOn;
+    if (m_hCurCurrent == *cursor)
+        m_hCurCurrent = nullptr;
+    delete *cursor;
+    *cursor = nullptr;
 }

@@ -1,4 +1,5 @@
 #include "TextbookChooser.h"
+#include "ProgramCaption.h"
 
 #include "Gbk.h"
 #include "MessageBoxes.h"
@@ -205,7 +206,7 @@ void TextbookChooser::choose()
     if (!chosen) {
         QtMessageBoxes standard;
         MessageBoxes* boxes = m_pMessages ? m_pMessages : &standard;
-        boxes->Show(this, Gbk::FromUtf8("请选择课本"), QByteArrayLiteral("Mirelo3.2"));
+        boxes->Show(this, Gbk::FromUtf8("请选择课本"), QByteArrayLiteral(MIRELO_CAPTION));
         return;
     }
     m_strBookPath = chosen->data(1, kPathRole).toByteArray();

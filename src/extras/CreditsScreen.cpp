@@ -1,4 +1,5 @@
 #include "CreditsScreen.h"
+#include "ProgramCaption.h"
 
 #include "Gbk.h"
 #include "Scheduler.h"
@@ -24,7 +25,7 @@ const QColor kBlue(0, 0, 255);
 
 // Each line's last character is its format code: '\n' title, '\r' credit, else plain.
 constexpr const char* kCreditLines[CreditsScreen::kLineCount] = {
-    "Mirelo3.2\n",
+    MIRELO_CAPTION "\n",
     "",
     "Copyright (C) 2026 the Mirelo team\f",
     "",

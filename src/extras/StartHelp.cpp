@@ -1,4 +1,5 @@
 #include "StartHelp.h"
+#include "ProgramCaption.h"
 
 #include "StartHelpText.h"
 
@@ -28,7 +29,7 @@ StartHelp::StartHelp(QWidget* parent, UrlOpener* browser)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setModal(true);
-    setWindowTitle(QStringLiteral("Mirelo3.2"));
+    setWindowTitle(QStringLiteral(MIRELO_CAPTION));
 
     m_logo = new QLabel(this);
     const QPixmap logo(QStringLiteral(":/bitmaps/134.png"));
@@ -41,7 +42,7 @@ StartHelp::StartHelp(QWidget* parent, UrlOpener* browser)
     prompt->setStyleSheet(QStringLiteral("color: rgb(200, 60, 20);"));
     prompt->setAlignment(Qt::AlignCenter);
 
-    auto* name = new QLabel(QStringLiteral("Mirelo3.2"), this);
+    auto* name = new QLabel(QStringLiteral(MIRELO_CAPTION), this);
     name->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

@@ -39,7 +39,7 @@ QImage Shown(MainWindow& dlg)
 {
     QImage img = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QPainter p(&img);
-    const RECT& web = dlg.m_rcWeb;
+    const RECT& web = dlg.WebArea();
     p.fillRect(QRect(QPoint(web.left, web.top), QPoint(web.right - 1, web.bottom - 1)), Qt::black);
     return img;
 }

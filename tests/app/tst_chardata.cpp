@@ -47,7 +47,7 @@ struct Lookup {
         config.dbPassword = password;
         dlg = std::make_unique<MainWindow>(fs.services(), config);
         SetDir(*dlg, dir);
-        std::strncpy(dlg->m_szHanzi, hanzi.constData(), 3);
+        dlg->SetCharacter(hanzi);
     }
 
     // Reads the stroke order from the database of dir and checks what the child and the
@@ -59,7 +59,7 @@ struct Lookup {
         if (!logged.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(dir + "/hz.mdb: " + logged) + '$'));
         dlg->ReadStrokeOrder(dlg->board().strokeCount());
-        QCOMPARE(dlg->m_strStrokeOrder, order);
+        QCOMPARE(dlg->StrokeOrder(), order);
         QCOMPARE(dlg->HasExited(), exited);
         const QList<std::pair<QByteArray, QByteArray>>& shown = fs.messages.shown;
         if (box.isEmpty()) {
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, logged);
         QFETCH(bool, exited);
         Lookup l(dir, password, hanzi);
-        l.dlg->m_strStrokeOrder = "7,7";
+        l.dlg->SetStrokeOrder("7,7");
         l.ReadAndCheck(dir, order, box, logged, exited);
         if (QTest::currentTestFailed())
             return;
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QByteArray, order);
         Lookup l(m_good.path(), kPassword, hanzi);
         l.dlg->ReadStrokeOrder(strokes);
-        QCOMPARE(l.dlg->m_strStrokeOrder, order);
+        QCOMPARE(l.dlg->StrokeOrder(), order);
     }
 
     // The database changes while the program runs, after a first lookup has kept the
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(QFile::copy(m_good.filePath("hz.mdb"), db));
         Lookup l(dir.path(), kPassword, Gbk::FromUtf8("大"));
         l.dlg->ReadStrokeOrder(l.dlg->board().strokeCount());
-        QCOMPARE(l.dlg->m_strStrokeOrder, QByteArray("3,1,2"));
+        QCOMPARE(l.dlg->StrokeOrder(), QByteArray("3,1,2"));
 
         QVERIFY(QFile::remove(db));
         if (!sql.isEmpty())
@@ -213,25 +213,25 @@ private slots:
         FakeServices fs;
         MainWindow dlg(fs.services(), InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")));
         SetDir(dlg, QStringLiteral(MIRELO_PROGRAM_DIR));
-        std::strcpy(dlg.m_szHanzi, Gbk::FromUtf8("高").constData());
+        dlg.SetCharacter(Gbk::FromUtf8("高"));
         dlg.ReadStrokeOrder(dlg.board().strokeCount());
         QVERIFY(fs.messages.shown.isEmpty());
-        QCOMPARE(dlg.m_strStrokeOrder.split(',').size(), 10);
+        QCOMPARE(dlg.StrokeOrder().split(',').size(), 10);
     }
 
     void lookUpPinyin()
     {
         FakeServices fs;
         MainWindow dlg(fs.services());
-        std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
-        std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
-        QCOMPARE(dlg.LookUpPinyin(Gbk::FromUtf8("中").constData(), dlg.m_szPinyin, dlg.m_szTone), 1);
-        QCOMPARE(QByteArray(dlg.m_szPinyin), QByteArray("zh\xA8\xADn\xA8\xC0"));
-        QCOMPARE(QByteArray(dlg.m_szTone), QByteArray("1"));
-        std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
-        std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
-        QCOMPARE(dlg.LookUpPinyin("x", dlg.m_szPinyin, dlg.m_szTone), 1);
-        QCOMPARE(QByteArray(dlg.m_szPinyin), QByteArray());
+        char pinyin[20] = {};
+        char tone[10] = {};
+        QCOMPARE(dlg.LookUpPinyin(Gbk::FromUtf8("中").constData(), pinyin, tone), 1);
+        QCOMPARE(QByteArray(pinyin), QByteArray("zh\xA8\xADn\xA8\xC0"));
+        QCOMPARE(QByteArray(tone), QByteArray("1"));
+        std::memset(pinyin, 0, sizeof pinyin);
+        std::memset(tone, 0, sizeof tone);
+        QCOMPARE(dlg.LookUpPinyin("x", pinyin, tone), 1);
+        QCOMPARE(QByteArray(pinyin), QByteArray());
     }
 
     // Three red lines, each starting 40, 80 and 120 pixels below the area's top, centred.
@@ -239,9 +239,8 @@ private slots:
     {
         FakeServices fs;
         MainWindow dlg(fs.services());
-        dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
-        std::strcpy(dlg.m_szPinyin, "de");
-        std::strcpy(dlg.m_szTone, "0");
+        dlg.SetPinyinArea(RECT{600, 100, 1000, 300});
+        dlg.SetPinyin("de", "0");
         QImage image(1024, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
@@ -290,11 +289,8 @@ private slots:
         QFETCH(QStringList, lines);
         FakeServices fs;
         MainWindow dlg(fs.services());
-        dlg.m_rcPinyin = RECT{600, 100, 1000, 300};
-        std::memset(dlg.m_szPinyin, 0, sizeof dlg.m_szPinyin);
-        std::memset(dlg.m_szTone, 0, sizeof dlg.m_szTone);
-        std::memcpy(dlg.m_szPinyin, pinyin.constData(), static_cast<size_t>(pinyin.size()));
-        std::memcpy(dlg.m_szTone, tone.constData(), static_cast<size_t>(tone.size()));
+        dlg.SetPinyinArea(RECT{600, 100, 1000, 300});
+        dlg.SetPinyin(pinyin, tone);
         QImage drawn(1024, 400, QImage::Format_RGB32);
         drawn.fill(Qt::white);
         {

@@ -18,11 +18,11 @@ private slots:
         ProgramDir dir;
         MainWindow dlg(fs.services());
         dlg.setUp();
-        QVERIFY(dlg.m_hCurNormal && dlg.m_hCurMove && dlg.m_hCurOn);
-        QCOMPARE(dlg.m_hCurCurrent, dlg.m_hCurNormal);
-        QCOMPARE(AnimatedCursor::AttachedTo(&dlg), dlg.m_hCurNormal);
+        QVERIFY(dlg.Cursor(MainWindow::CursorKind::Normal) && dlg.Cursor(MainWindow::CursorKind::Move) && dlg.Cursor(MainWindow::CursorKind::OnPiece));
+        QCOMPARE(dlg.CurrentCursor(), dlg.Cursor(MainWindow::CursorKind::Normal));
+        QCOMPARE(AnimatedCursor::AttachedTo(&dlg), dlg.Cursor(MainWindow::CursorKind::Normal));
         QCOMPARE(dlg.cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(dlg.cursor().hotSpot(), dlg.m_hCurNormal->Data().frames[0].hotspot);
+        QCOMPARE(dlg.cursor().hotSpot(), dlg.Cursor(MainWindow::CursorKind::Normal)->Data().frames[0].hotspot);
     }
 
     void unreadableCursors_data()
@@ -60,10 +60,10 @@ private slots:
         }
         MainWindow dlg(fs.services());
         dlg.setUp();
-        QCOMPARE(dlg.m_hCurNormal != nullptr, normal);
-        QCOMPARE(dlg.m_hCurMove != nullptr, move);
-        QCOMPARE(dlg.m_hCurOn != nullptr, on);
-        QCOMPARE(dlg.m_hCurCurrent, dlg.m_hCurNormal);
+        QCOMPARE(dlg.Cursor(MainWindow::CursorKind::Normal) != nullptr, normal);
+        QCOMPARE(dlg.Cursor(MainWindow::CursorKind::Move) != nullptr, move);
+        QCOMPARE(dlg.Cursor(MainWindow::CursorKind::OnPiece) != nullptr, on);
+        QCOMPARE(dlg.CurrentCursor(), dlg.Cursor(MainWindow::CursorKind::Normal));
         if (!normal) {
             QCOMPARE(dlg.cursor().shape(), Qt::PointingHandCursor);
             QVERIFY(AnimatedCursor::AttachedTo(&dlg) == nullptr);

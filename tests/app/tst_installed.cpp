@@ -130,9 +130,9 @@ private slots:
             QCOMPARE(a.dlg->settings().programDir(), Gbk::FromUnicode(inst.data()));
             QCOMPARE(a.modals, QStringList{"StartHelp"});
             QVERIFY(a.fs.messages.shown.isEmpty()); // the database opened with the system's key
-            QVERIFY(!a.dlg->m_strStrokeOrder.isEmpty());
-            QVERIFY(a.dlg->m_hCurNormal); // the cursors and the theme from the data directory
-            QVERIFY(!a.dlg->m_bmpBackground.isNull());
+            QVERIFY(!a.dlg->StrokeOrder().isEmpty());
+            QVERIFY(a.dlg->Cursor(MainWindow::CursorKind::Normal)); // the cursors and the theme from the data directory
+            QVERIFY(!a.dlg->ThemeBitmap().isNull());
             a.dlg->OnNextLesson();
             a.dlg->OnNextLesson();
             a.dlg->CheckBox(IDC_SHOW_GRID)->click();
@@ -141,7 +141,7 @@ private slots:
         }
         {
             Run b(inst.Env("ben"));
-            QCOMPARE(b.dlg->m_nSavedIndex, -1); // anna's progress is not ben's
+            QCOMPARE(b.dlg->SavedProgress(), -1); // anna's progress is not ben's
             QCOMPARE(b.modals, QStringList{"StartHelp"});
             b.dlg->OnNextLesson();
             b.dlg->OnExit();
@@ -158,7 +158,7 @@ private slots:
         CopyProgramData(inst.data());
         {
             Run a(inst.Env("anna"));
-            QCOMPARE(a.dlg->m_nSavedIndex, 1);
+            QCOMPARE(a.dlg->SavedProgress(), 1);
             QCOMPARE(a.dlg->lessons().lessonIndex(), 2);
             QVERIFY(a.modals.isEmpty());
             QCOMPARE(a.dlg->lessons().button(0).text(), QStringLiteral("百"));
@@ -190,7 +190,7 @@ private slots:
         Run a(inst.Env("anna"), screen);
         QCOMPARE(int(a.fs.display.applied.size()), switches);
         QVERIFY(a.fs.messages.shown.isEmpty()); // the key still comes from the system's file
-        QVERIFY(!a.dlg->m_strStrokeOrder.isEmpty());
+        QVERIFY(!a.dlg->StrokeOrder().isEmpty());
         a.dlg->OnExit();
     }
 
@@ -219,11 +219,11 @@ private slots:
         {
             Run a(inst.Env("anna"));
             QCOMPARE(a.dlg->lessons().bookPath(), portableDir + Gbk::FromUtf8("/book/基础篇.txt"));
-            QCOMPARE(a.dlg->m_nSavedIndex, 1);
+            QCOMPARE(a.dlg->SavedProgress(), 1);
             QCOMPARE(a.dlg->lessons().lessonIndex(), 3);
             QVERIFY(a.modals.isEmpty());
-            QCOMPARE(a.dlg->m_strThemePath, portableDir + "/theme/charming3.bmp");
-            QVERIFY(!a.dlg->m_bmpBackground.isNull());
+            QCOMPARE(a.dlg->ThemePath(), portableDir + "/theme/charming3.bmp");
+            QVERIFY(!a.dlg->ThemeBitmap().isNull());
             a.dlg->OnNextLesson();
             a.dlg->OnExit();
             QCOMPARE(a.storedBook(), portableDir + Gbk::FromUtf8("/book/基础篇.txt"));

@@ -419,7 +419,7 @@ private slots:
         w.dlg.ApplySettings(false);
         const QByteArray d = w.appDir();
         QCOMPARE(w.dlg.lessons().bookPath(), d + G("/book/基础篇.txt"));
-        QCOMPARE(w.dlg.m_strThemePath, d + "/theme/charming1.bmp");
+        QCOMPARE(w.dlg.ThemePath(), d + "/theme/charming1.bmp");
         QCOMPARE(w.dlg.media().musicFile(), d + "/bmusic/start1.mp3");
         QCOMPARE(w.dlg.media().rightFile(), d + "/bmusic/right1.mp3");
         QCOMPARE(w.dlg.media().errorFile(), d + "/bmusic/error1.mp3");
@@ -428,7 +428,7 @@ private slots:
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             QVERIFY2(w.dlg.CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
         QVERIFY(!w.dlg.CheckBox(IDC_CHECK_EACH)->isChecked());
-        QCOMPARE(w.dlg.m_bShowUnderlay, 1);
+        QCOMPARE(w.dlg.DisplayFlag(SwitchId::ShowUnderlay), 1);
         QVERIFY(w.dlg.Engine().IsOn(Play::Switch::Hint));
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::CheckEachStroke));
     }
@@ -458,7 +458,7 @@ private slots:
         w.dlg.ApplySettings(false);
         for (int id : boxes)
             w.dlg.CheckBox(id)->setChecked(id == box);
-        w.dlg.m_strThemePath = w.appDir() + "/theme/charming7.bmp";
+        w.dlg.SetThemePath(w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const QByteArray bytes = FileBytes(w.file("tamocf.cfg"));
         QCOMPARE(bytes.size(), 672);
@@ -476,18 +476,18 @@ private slots:
         for (int id : boxes)
             QCOMPARE(next.CheckBox(id)->isChecked(), id == box);
         const std::map<int, bool> on = {
-            {IDC_SHOW_UNDERLAY, next.m_bShowUnderlay == 1},
-            {IDC_SHOW_SAMPLE, next.m_bShowSample == 1},
-            {IDC_SHOW_GRID, next.m_bShowGrid == 1},
+            {IDC_SHOW_UNDERLAY, next.DisplayFlag(SwitchId::ShowUnderlay) == 1},
+            {IDC_SHOW_SAMPLE, next.DisplayFlag(SwitchId::ShowSample) == 1},
+            {IDC_SHOW_GRID, next.DisplayFlag(SwitchId::ShowGrid) == 1},
             {IDC_HINT, next.Engine().IsOn(Play::Switch::Hint)},
             {IDC_CHECK_EACH, next.Engine().IsOn(Play::Switch::CheckEachStroke)},
             {IDC_DEMO_FIRST, next.Engine().IsOn(Play::Switch::DemoFirst)},
             {IDC_MUSIC_ON, next.Engine().IsOn(Play::Switch::Music)},
-            {IDC_SHOW_PINYIN, next.m_bShowPinyin == 1},
+            {IDC_SHOW_PINYIN, next.DisplayFlag(SwitchId::ShowPinyin) == 1},
         };
         for (const auto& [id, state] : on)
             QCOMPARE(state, id == box);
-        QCOMPARE(next.m_strThemePath, w.appDir() + "/theme/charming7.bmp");
+        QCOMPARE(next.ThemePath(), w.appDir() + "/theme/charming7.bmp");
         QCOMPARE(next.media().rightFile(), w.appDir() + "/bmusic/right1.mp3");
         QCOMPARE(next.media().errorFile(), w.appDir() + "/bmusic/error1.mp3");
         QCOMPARE(next.settings().storedBookPath(), w.appDir() + G("/book/基础篇.txt"));
@@ -524,7 +524,7 @@ private slots:
                        IDC_DEMO_FIRST, IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             boxes += w.dlg.CheckBox(id)->isChecked() ? 1 : 0;
         QCOMPARE(boxes, checked);
-        QCOMPARE(w.dlg.m_bShowGrid, gridOn ? 1 : 0);
+        QCOMPARE(w.dlg.DisplayFlag(SwitchId::ShowGrid), gridOn ? 1 : 0);
         QVERIFY(!w.dlg.Engine().IsOn(Play::Switch::Music));
     }
 
@@ -548,7 +548,7 @@ private slots:
         w.dlg.ApplySettings(false);
         const QByteArray longName = w.appDir() + "/theme/" + QByteArray(130, 't') + ".bmp";
         const QByteArray longBook = w.appDir() + "/book/" + QByteArray(130, 'b') + ".txt";
-        w.dlg.m_strThemePath = longName;
+        w.dlg.SetThemePath(longName);
         w.dlg.lessons().setBookPath(longBook);
         QCOMPARE(w.dlg.WriteSettings(), 0);
         const SettingsRecord r = SettingsFile::FromBytes(FileBytes(w.file("tamocf.cfg")));
@@ -575,7 +575,7 @@ private slots:
             ++runs;
             return d.metaObject()->className() == QByteArray("StartHelp") ? 1 : -1;
         };
-        w.dlg.m_nSavedIndex = saved;
+        w.dlg.SetSavedProgress(saved);
         w.dlg.ShowStartHelp();
         QCOMPARE(runs, shown ? 1 : 0);
     }

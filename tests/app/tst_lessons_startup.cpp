@@ -61,7 +61,7 @@ struct Run {
         dlg->setUp();
         QCoreApplication::processEvents(); // the posted start help
     }
-    QString firstCharacter() const { return Gbk::ToUnicode(QByteArray(dlg->m_szHanzi)); }
+    QString firstCharacter() const { return Gbk::ToUnicode(dlg->Character()); }
     void exit() { dlg->OnExit(); }
 };
 
@@ -75,7 +75,7 @@ private slots:
         ProgramDir dir;
         {
             Run first;
-            QCOMPARE(first.dlg->m_nSavedIndex, -1);
+            QCOMPARE(first.dlg->SavedProgress(), -1);
             QCOMPARE(first.dlg->lessons().lessonIndex(), 0);
             QCOMPARE(first.modals, QStringList{"StartHelp"});
             QCOMPARE(first.firstCharacter(), QStringLiteral("高"));
@@ -92,13 +92,13 @@ private slots:
         QCOMPARE(FileBytes(dir.file(QStringLiteral("xxjd.cfg"))).size(), 132);
         {
             Run second;
-            QCOMPARE(second.dlg->m_nSavedIndex, 1);
+            QCOMPARE(second.dlg->SavedProgress(), 1);
             QCOMPARE(second.dlg->lessons().lessonIndex(), 2);
             QVERIFY(second.modals.isEmpty());
             QCOMPARE(second.dlg->lessons().button(0).text(), QStringLiteral("百"));
             QCOMPARE(second.firstCharacter(), QStringLiteral("百"));
             QVERIFY(!second.dlg->CheckBox(IDC_SHOW_GRID)->isChecked());
-            QCOMPARE(second.dlg->m_bShowGrid, 0);
+            QCOMPARE(second.dlg->DisplayFlag(SwitchId::ShowGrid), 0);
             second.exit();
         }
         // Saving an existing record keeps the file's length.
@@ -113,7 +113,7 @@ private slots:
                                      ProgressFile::MakeRecord(book, 4)),
                  ProgressFile::WriteResult::Appended);
         Run run;
-        QCOMPARE(run.dlg->m_nSavedIndex, -1);
+        QCOMPARE(run.dlg->SavedProgress(), -1);
         QCOMPARE(run.dlg->lessons().lessonIndex(), 0);
         QCOMPARE(run.firstCharacter(), QStringLiteral("高"));
         QCOMPARE(run.modals, QStringList{"StartHelp"});
@@ -138,7 +138,7 @@ private slots:
             Run run;
             QCOMPARE(run.dlg->settings().programDir(), Gbk::FromUnicode(other.path()));
             // The settings name the first directory's textbook, whose progress is here.
-            QCOMPARE(run.dlg->m_nSavedIndex, 1);
+            QCOMPARE(run.dlg->SavedProgress(), 1);
             QCOMPARE(run.dlg->lessons().lessonIndex(), 1);
             QDir::setCurrent(firstDir); // a file dialog may move the current directory
             run.dlg->OnNextLesson();
@@ -222,10 +222,10 @@ private slots:
         QCOMPARE(LessonText::ReadEntry(local, lesson, &entry), 1);
 
         Run run;
-        QCOMPARE(run.dlg->m_nSavedIndex, 1);
+        QCOMPARE(run.dlg->SavedProgress(), 1);
         QCOMPARE(run.dlg->lessons().lessonIndex(), lesson);
         QCOMPARE(QByteArray(run.dlg->lessons().button(0).m_szHanzi), LessonText::Characters(entry, 1).value(0));
-        QCOMPARE(QByteArray(run.dlg->m_szHanzi), QByteArray(run.dlg->lessons().button(0).m_szHanzi));
+        QCOMPARE(run.dlg->Character(), QByteArray(run.dlg->lessons().button(0).m_szHanzi));
         QVERIFY(run.dlg->board().strokeCount() > 0);
         QVERIFY(run.fs.messages.shown.isEmpty());
         run.exit();
@@ -255,12 +255,12 @@ private slots:
         f.close();
 
         Run run;
-        QCOMPARE(run.dlg->m_nSavedIndex, -1);
+        QCOMPARE(run.dlg->SavedProgress(), -1);
         QCOMPARE(run.firstCharacter(), QStringLiteral("高"));
         QCOMPARE(run.modals, QStringList{"StartHelp"});
         QCOMPARE(run.dlg->lessons().bookPath(), SettingsFile::Defaults(AppDir(dir)).book);
         QCOMPARE(run.dlg->lessons().button(0).text(), QStringLiteral("一"));
-        QVERIFY(!run.dlg->m_bmpBackground.isNull());
+        QVERIFY(!run.dlg->ThemeBitmap().isNull());
         for (int id : {IDC_SHOW_UNDERLAY, IDC_SHOW_SAMPLE, IDC_SHOW_GRID, IDC_HINT, IDC_DEMO_FIRST,
                        IDC_MUSIC_ON, IDC_SHOW_PINYIN})
             QVERIFY2(run.dlg->CheckBox(id)->isChecked(), qPrintable(QString::number(id)));
@@ -289,12 +289,12 @@ private slots:
         {
             Run run;
             QCOMPARE(run.dlg->lessons().bookPath(), here + G("/book/基础篇.txt"));
-            QCOMPARE(run.dlg->m_strThemePath, here + "/theme/charming3.bmp");
+            QCOMPARE(run.dlg->ThemePath(), here + "/theme/charming3.bmp");
             QCOMPARE(run.dlg->media().musicFile(), here + "/bmusic/start2.mp3");
             QCOMPARE(run.dlg->media().rightFile(), here + "/bmusic/right1.mp3");
             QCOMPARE(run.dlg->media().errorFile(), here + "/bmusic/error1.mp3");
-            QVERIFY(!run.dlg->m_bmpBackground.isNull());
-            QCOMPARE(run.dlg->m_nSavedIndex, 1);
+            QVERIFY(!run.dlg->ThemeBitmap().isNull());
+            QCOMPARE(run.dlg->SavedProgress(), 1);
             QCOMPARE(run.dlg->lessons().lessonIndex(), 2);
             QCOMPARE(run.firstCharacter(), QStringLiteral("百"));
             QVERIFY(run.modals.isEmpty());
@@ -330,8 +330,8 @@ private slots:
         p.music = Gbk::FromUnicode(SpecialFile(kind, dir.file(QStringLiteral("bmusic/special.mp3"))));
         WriteSettingsFile(dir, p);
         Run run;
-        QCOMPARE(run.dlg->m_strThemePath, p.theme);
-        QVERIFY(run.dlg->m_bmpBackground.isNull());
+        QCOMPARE(run.dlg->ThemePath(), p.theme);
+        QVERIFY(run.dlg->ThemeBitmap().isNull());
         QVERIFY(run.dlg->Engine().IsOn(Play::Switch::Music));
         QCOMPARE(run.dlg->media().isMusicOpen(), false);
         QVERIFY(run.fs.messages.shown.isEmpty());

@@ -79,19 +79,19 @@ private slots:
         MainWindow dlg(fs.services());
         QVERIFY(dlg.media().voice() == nullptr);
         QVERIFY(dlg.web().panel() == nullptr);
-        QCOMPARE(dlg.m_bReady, 0);
+        QVERIFY(!dlg.IsReady());
         QVERIFY(!dlg.Engine().Carrying());
         QVERIFY(!dlg.Engine().IsOn(Play::Switch::CheckEachStroke));
         QVERIFY(!dlg.Engine().IsOn(Play::Switch::Hint));
-        QCOMPARE(dlg.m_bShowPinyin, 0);
-        QCOMPARE(dlg.m_nSavedIndex, 0);
-        QVERIFY(!dlg.m_hIcon.pixmap(32).isNull()); // icon 138 from the resources
+        QCOMPARE(dlg.DisplayFlag(SwitchId::ShowPinyin), 0);
+        QCOMPARE(dlg.SavedProgress(), 0);
+        QVERIFY(!dlg.windowIcon().pixmap(32).isNull()); // icon 138 from the resources
         // The 18 controls of the dialog template, with their texts.
         const int ids[] = {1000, 1001, 1002, 1003, 1004, 1005, 1007, 1008, 1009,
                            1010, 1011, 1012, 1013, 1021, 1022, 1023, 1024, 1028};
         for (int id : ids)
             QVERIFY2(dlg.Control(id), qPrintable(QString::number(id)));
-        QCOMPARE(dlg.m_btnExit.text(), QStringLiteral("退出"));
+        QCOMPARE(dlg.Button(IDC_EXIT)->text(), QStringLiteral("退出"));
         QCOMPARE(dlg.CheckBox(IDC_SHOW_GRID)->text(), QStringLiteral("显示米字框"));
     }
 
@@ -105,13 +105,13 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Mirelo3.2"));
         QCOMPARE(dlg.lessons().buttonCount(), 5);
         // 高 at both sizes: the metrics of both extractions and the same contours.
-        QCOMPARE(QByteArray(dlg.m_szHanzi), QByteArray("\xB8\xDF"));
+        QCOMPARE(dlg.Character(), QByteArray("\xB8\xDF"));
         QCOMPARE(dlg.board().outlineMetrics(0).tmHeight, 180);
         QCOMPARE(dlg.board().outlineMetrics(1).tmHeight, 500);
         QVERIFY(dlg.board().strokeCount() >= 1);
         QCOMPARE(CountContours(dlg.board().trayOutline()), dlg.board().strokeCount());
         QCOMPARE(CountContours(dlg.board().boardOutline()), dlg.board().strokeCount());
-        QCOMPARE(dlg.m_bReady, 1);
+        QVERIFY(dlg.IsReady());
         QVERIFY(fs.messages.shown.isEmpty());
         dlg.OnExit();
     }
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(Start(dlg));
         QCOMPARE(dlg.settings().programDir(), QByteArray("."));
         QVERIFY(dlg.lessons().bookPath().startsWith("./book/"));
-        QVERIFY(!dlg.m_bmpBackground.isNull());
+        QVERIFY(!dlg.ThemeBitmap().isNull());
         QVERIFY(dlg.lessons().buttonCount() > 0 && dlg.lessons().button(0).m_szHanzi[0] != 0);
         dlg.OnExit();
         QVERIFY(QFile::exists(deep + QStringLiteral("/tamocf.cfg")));
@@ -144,7 +144,7 @@ private slots:
         ProgramDir dir;
         MainWindow dlg(fs.services());
         QVERIFY(Start(dlg));
-        QWidget* targets[] = {&dlg, &dlg.m_btnExit, dlg.CheckBox(IDC_HINT)};
+        QWidget* targets[] = {&dlg, dlg.Button(IDC_EXIT), dlg.CheckBox(IDC_HINT)};
         for (QWidget* target : targets) {
             target->setFocus();
             for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
@@ -178,9 +178,9 @@ private slots:
         QCOMPARE(fs.display.applied[0].height, 768);
         QCOMPARE(fs.display.applied[0].fields, 0x580000u);
         if (how == 0)
-            dlg.m_btnClose.click();
+            dlg.Button(IDC_CLOSE)->click();
         else if (how == 1)
-            dlg.m_btnExit.click();
+            dlg.Button(IDC_EXIT)->click();
         else
             dlg.close();
         QVERIFY(dlg.HasExited());

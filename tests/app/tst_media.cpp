@@ -72,7 +72,7 @@ private slots:
         QFETCH(QByteArray, file);
         Window w;
         w.dlg->resize(1024, 768);
-        w.dlg->m_btnTheme.setGeometry(300, 600, 78, 23);
+        w.dlg->Button(IDC_CHANGE_THEME)->setGeometry(300, 600, 78, 23);
         QList<Dialogs::MenuItem> shown;
         QPoint at;
         w.fakes.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint& p) {
@@ -87,14 +87,14 @@ private slots:
         QCOMPARE(shown.at(9).commandId, 32819);
         QCOMPARE(shown.at(10).text, QStringLiteral("其他"));
         QCOMPARE(shown.at(10).commandId, 32786);
-        QCOMPARE(at, w.dlg->m_btnTheme.mapToGlobal(QPoint(78, 0))); // right edge, top
-        QCOMPARE(w.dlg->m_strThemePath, w.AppPath(file.constData()));
+        QCOMPARE(at, w.dlg->Button(IDC_CHANGE_THEME)->mapToGlobal(QPoint(78, 0))); // right edge, top
+        QCOMPARE(w.dlg->ThemePath(), w.AppPath(file.constData()));
     }
 
     void musicMenuItemWhileOffOnlyChangesThePath()
     {
         Window w;
-        w.dlg->m_btnMusic.setGeometry(400, 600, 78, 23);
+        w.dlg->Button(IDC_CHANGE_MUSIC)->setGeometry(400, 600, 78, 23);
         QList<Dialogs::MenuItem> shown;
         w.fakes.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint&) {
             shown = items;
@@ -151,8 +151,8 @@ private slots:
         QFETCH(bool, cancel);
         Window w;
         w.dlg->media().startMusic();
-        w.dlg->m_strThemePath = w.AppPath("/theme/charming3.bmp");
-        const QByteArray themeBefore = w.dlg->m_strThemePath;
+        w.dlg->SetThemePath(w.AppPath("/theme/charming3.bmp"));
+        const QByteArray themeBefore = w.dlg->ThemePath();
         const QByteArray musicBefore = w.dlg->media().musicFile();
         const uint32_t device = w.dlg->media().musicDevice();
         const QString chosen = theme ? w.dir.file(QStringLiteral("theme/charming5.bmp")) : w.tone2;
@@ -173,12 +173,12 @@ private slots:
             QCOMPARE(asked.directory, w.dir.path() + QStringLiteral("/bmusic"));
         }
         if (cancel) {
-            QCOMPARE(w.dlg->m_strThemePath, themeBefore);
+            QCOMPARE(w.dlg->ThemePath(), themeBefore);
             QCOMPARE(w.dlg->media().musicFile(), musicBefore);
             QCOMPARE(log.commands, QList<QByteArray>());
             QCOMPARE(w.dlg->media().musicDevice(), device);
         } else if (theme) {
-            QCOMPARE(w.dlg->m_strThemePath, Gbk::FromUnicode(chosen));
+            QCOMPARE(w.dlg->ThemePath(), Gbk::FromUnicode(chosen));
             QCOMPARE(w.dlg->media().musicFile(), musicBefore);
             QCOMPARE(log.commands, QList<QByteArray>());
         } else {

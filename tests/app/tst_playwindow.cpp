@@ -196,7 +196,7 @@ bool TestPlayWindow::LoadWithPieces(uint32_t pieces, bool atLeast)
 QList<uint32_t> TestPlayWindow::StrokeOrder() const
 {
     QList<uint32_t> order;
-    for (const QByteArray& e : m_dlg->m_strStrokeOrder.split(','))
+    for (const QByteArray& e : m_dlg->StrokeOrder().split(','))
         if (!e.isEmpty())
             order << e.toUInt();
     return order;
@@ -248,7 +248,7 @@ void TestPlayWindow::startUpCharacterIsNeitherDemonstratedNorSpoken()
     QVERIFY(!fs.scheduler.Pending());
     QVERIFY(dlg.media().spokenText().isEmpty());
     // The same character through a change is demonstrated first.
-    const QByteArray current(dlg.m_szHanzi);
+    const QByteArray current(dlg.Character());
     dlg.ChangeCharacter(current.constData());
     QVERIFY(fs.scheduler.Pending());
 }
@@ -307,7 +307,7 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
 void TestPlayWindow::sameSecondSameColours()
 {
     QVERIFY(LoadWithPieces(2, true));
-    const QByteArray c(m_dlg->m_szHanzi);
+    const QByteArray c(m_dlg->Character());
     const std::vector<COLORREF> first = PieceColours(m_dlg->board());
     m_dlg->ChangeCharacter(c.constData());
     QCOMPARE(PieceColours(m_dlg->board()), first);
@@ -321,12 +321,11 @@ void TestPlayWindow::pieceCursor()
     // The pieces show the pointing-hand cursor of the program, or the system's hand
     // cursor when that file could not be read.
     QVERIFY(LoadWithPieces(2, true));
-    QVERIFY(m_dlg->m_hCurOn);
+    QVERIFY(m_dlg->Cursor(MainWindow::CursorKind::OnPiece));
     for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
-        QCOMPARE(AnimatedCursor::AttachedTo(m_dlg->board().piece(n)), m_dlg->m_hCurOn);
-    delete m_dlg->m_hCurOn;
-    m_dlg->m_hCurOn = nullptr;
-    const QByteArray c(m_dlg->m_szHanzi);
+        QCOMPARE(AnimatedCursor::AttachedTo(m_dlg->board().piece(n)), m_dlg->Cursor(MainWindow::CursorKind::OnPiece));
+    m_dlg->ForgetCursor(MainWindow::CursorKind::OnPiece);
+    const QByteArray c(m_dlg->Character());
     m_dlg->ChangeCharacter(c.constData());
     for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n) {
         QVERIFY(AnimatedCursor::AttachedTo(m_dlg->board().piece(n)) == nullptr);
@@ -386,12 +385,12 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     QCOMPARE(showing(order[1]), Colour(a));
     // Meanwhile the window paints and answers, but play input is dropped, not queued: a
     // click on a character button or the demonstration button changes nothing, now or later.
-    const QByteArray before(m_dlg->m_szHanzi);
+    const QByteArray before(m_dlg->Character());
     const QUrl reported = LastPanelAddress();
     Click(&m_dlg->lessons().button(1));
     Click(m_dlg->Control(IDC_DEMO));
     QCoreApplication::processEvents();
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), before);
+    QCOMPARE(m_dlg->Character(), before);
     m_fs->scheduler.Advance(3200);
     QCOMPARE(showing(order[0]), Colour(Play::InvertColor(b)));
     QCOMPARE(LastPanelAddress(), reported); // no result before the last flash
@@ -399,7 +398,7 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     QVERIFY(!m_fs->scheduler.Pending());
     QCOMPARE(showing(order[0]), Colour(b));
     QCoreApplication::processEvents();
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), before);
+    QCOMPARE(m_dlg->Character(), before);
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=no")));
     for (uint32_t k = 1; k <= 3; ++k)
         QCOMPARE(m_dlg->board().piece(k)->pos(), BoardPlace(*m_dlg, k));
@@ -415,21 +414,21 @@ void TestPlayWindow::escapeAndChangeEndACarry()
     QTest::mouseMove(win, grab + QPoint(150, -20));
     const QPoint carried = p->pos();
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
-    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurMove);
+    QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Move));
     QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
     // The piece stays where it is, the pointer is free, the window stays open.
     QVERIFY(QWidget::mouseGrabber() == nullptr);
-    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal);
+    QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Normal));
     QTest::mouseMove(win, grab + QPoint(250, 40));
     QCOMPARE(p->pos(), carried);
     QVERIFY(m_dlg->isVisible());
     // A character change (a character button worked from the keyboard) ends a carry too.
     QTest::mouseClick(win, Qt::LeftButton, {}, Inside(*m_dlg->board().piece(1)));
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
-    const QByteArray c(m_dlg->m_szHanzi);
+    const QByteArray c(m_dlg->Character());
     m_dlg->ChangeCharacter(c.constData());
     QVERIFY(QWidget::mouseGrabber() == nullptr);
-    QCOMPARE(m_dlg->m_hCurCurrent, m_dlg->m_hCurNormal);
+    QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Normal));
 }
 
 void TestPlayWindow::strokeByStroke()
@@ -582,7 +581,7 @@ void TestPlayWindow::characterChangeReplacesThePieces()
     // Posted as by a character button: at most three bytes are taken.
     const QByteArray longer = Gbk::FromUtf8("大人");
     QCOMPARE(m_dlg->OnGoToCharacter(longer.constData()), 1);
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), longer.left(3));
+    QCOMPARE(m_dlg->Character(), longer.left(3));
 }
 
 void TestPlayWindow::characterWithoutOutline()
@@ -591,7 +590,7 @@ void TestPlayWindow::characterWithoutOutline()
     // assemble; the lookups still run and demonstrate-first only pauses.
     QVERIFY(LoadWithPieces(3, true));
     m_fs->messages.shown.clear();
-    std::memset(m_dlg->m_szPinyin, 'x', sizeof m_dlg->m_szPinyin);
+    m_dlg->SetPinyin(QByteArray(19, 'x'), m_dlg->Tone());
     Click(m_dlg->CheckBox(IDC_DEMO_FIRST));
     m_dlg->ChangeCharacter("\xAA\xA1");
     QCOMPARE(m_dlg->board().strokeCount(), 0u);
@@ -599,9 +598,9 @@ void TestPlayWindow::characterWithoutOutline()
     QVERIFY(m_dlg->board().piece(1) == nullptr);
     QCOMPARE(m_fs->messages.shown.size(), 2);
     QCOMPARE(m_fs->messages.shown[0].first, QByteArray("error"));
-    QCOMPARE(QByteArray(m_dlg->m_szHanzi), QByteArray("\xAA\xA1"));
-    QVERIFY(m_dlg->m_strStrokeOrder.isEmpty()); // looked up: no row
-    QCOMPARE(m_dlg->m_szPinyin[0], '\0');      // cleared and looked up
+    QCOMPARE(m_dlg->Character(), QByteArray("\xAA\xA1"));
+    QVERIFY(m_dlg->StrokeOrder().isEmpty()); // looked up: no row
+    QVERIFY(m_dlg->Pinyin().isEmpty());      // cleared and looked up
     QCOMPARE(m_fs->scheduler.waits, QList<int>{1000});
     QVERIFY(m_fs->scheduler.RunAll());
     m_dlg->timerTick(MainWindow::kHintTimerId);
@@ -674,7 +673,7 @@ void TestPlayWindow::eachAssemblyIsRecorded()
     const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
     QCOMPARE(rows.size(), 1);
     const LearningRecord::Attempt& a = rows[0];
-    QCOMPARE(a.hanzi, QByteArray(m_dlg->m_szHanzi));
+    QCOMPARE(a.hanzi, m_dlg->Character());
     QCOMPARE(a.textbook, m_dlg->lessons().bookPath());
     QCOMPARE(a.lesson, m_dlg->lessons().lessonIndex());
     QCOMPARE(a.time, static_cast<int64_t>(m_fs->clock.now));
@@ -730,7 +729,7 @@ void TestPlayWindow::aDamagedRecordIsSetAside()
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=ok")));
     const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].hanzi, QByteArray(m_dlg->m_szHanzi));
+    QCOMPARE(rows[0].hanzi, m_dlg->Character());
     QVERIFY(!QDir(m_dir->path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
 }
 

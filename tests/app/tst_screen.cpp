@@ -35,10 +35,10 @@ struct Started {
     }
     void showFlags(int sample, int grid, int underlay, int pinyin)
     {
-        dlg->m_bShowSample = sample;
-        dlg->m_bShowGrid = grid;
-        dlg->m_bShowUnderlay = underlay;
-        dlg->m_bShowPinyin = pinyin;
+        dlg->SetDisplayFlag(SwitchId::ShowSample, sample);
+        dlg->SetDisplayFlag(SwitchId::ShowGrid, grid);
+        dlg->SetDisplayFlag(SwitchId::ShowUnderlay, underlay);
+        dlg->SetDisplayFlag(SwitchId::ShowPinyin, pinyin);
     }
 };
 
@@ -103,10 +103,10 @@ private slots:
         QCOMPARE(Q(d.board().sampleArea()), QRect(QPoint(0, 0), QPoint(265, 191)));
         QCOMPARE(Q(d.board().trayArea()), QRect(QPoint(0, 192), QPoint(265, 767)));
         QCOMPARE(Q(d.board().boardArea()), QRect(QPoint(266, 0), QPoint(809, 575)));
-        QCOMPARE(Q(d.m_rcLabel), QRect(QPoint(0, 576), QPoint(809, 767)));
-        QCOMPARE(Q(d.m_rcPinyin), QRect(QPoint(810, 0), QPoint(1023, 191)));
-        QCOMPARE(Q(d.m_rcPanel), QRect(QPoint(810, 192), QPoint(1023, 383)));
-        QCOMPARE(Q(d.m_rcWeb), QRect(QPoint(810, 384), QPoint(1023, 767)));
+        QCOMPARE(Q(d.LabelArea()), QRect(QPoint(0, 576), QPoint(809, 767)));
+        QCOMPARE(Q(d.PinyinArea()), QRect(QPoint(810, 0), QPoint(1023, 191)));
+        QCOMPARE(Q(d.PanelArea()), QRect(QPoint(810, 192), QPoint(1023, 383)));
+        QCOMPARE(Q(d.WebArea()), QRect(QPoint(810, 384), QPoint(1023, 767)));
     }
 
     void controlsAt1024x768()
@@ -158,19 +158,19 @@ private slots:
     {
         Started s;
         MainWindow& d = *s.dlg;
-        for (FlatButton* b : {&d.m_btnExit, &d.m_btnDemo, &d.m_btnHelp, &d.m_btnChooseBook}) {
+        for (FlatButton* b : {d.Button(IDC_EXIT), d.Button(IDC_DEMO), d.Button(IDC_HELP), d.Button(IDC_CHOOSE_BOOK)}) {
             QCOMPARE(b->CaptionHeight(), 20);
             QCOMPARE(b->NormalColor(), RGB(0, 0, 250));
             QCOMPARE(b->HighlightColor(), RGB(255, 0, 0));
             QVERIFY(b->ShowsText());
         }
-        for (FlatButton* b : {&d.m_btnTheme, &d.m_btnMusic}) {
+        for (FlatButton* b : {d.Button(IDC_CHANGE_THEME), d.Button(IDC_CHANGE_MUSIC)}) {
             QCOMPARE(b->CaptionHeight(), 20);
             QCOMPARE(b->NormalColor(), RGB(0, 255, 120));
             QCOMPARE(b->HighlightColor(), RGB(255, 0, 100));
         }
         // Start-up ends with every icon button showing its icon alone.
-        for (FlatButton* b : {&d.m_btnClose, &d.m_btnMinimize, &d.m_btnPrev, &d.m_btnNext}) {
+        for (FlatButton* b : {d.Button(IDC_CLOSE), d.Button(IDC_MINIMIZE), d.Button(IDC_PREV), d.Button(IDC_NEXT)}) {
             QVERIFY(!b->ShowsText());
             QVERIFY(b->HasButtonIcon());
         }
@@ -200,14 +200,14 @@ private slots:
         QFETCH(int, area);
         Started s;
         MainWindow& d = *s.dlg;
-        int32_t* flags[] = {&d.m_bShowSample, &d.m_bShowGrid, &d.m_bShowUnderlay, &d.m_bShowPinyin};
-        int32_t* flag = flags[id == IDC_SHOW_SAMPLE ? 0 : id == IDC_SHOW_GRID ? 1 : id == IDC_SHOW_UNDERLAY ? 2 : 3];
-        const QRect areas[] = {Q(d.board().sampleArea()), Q(d.board().boardArea()), Q(d.m_rcPinyin)};
+        const SwitchId flags[] = {SwitchId::ShowSample, SwitchId::ShowGrid, SwitchId::ShowUnderlay, SwitchId::ShowPinyin};
+        const SwitchId flag = flags[id == IDC_SHOW_SAMPLE ? 0 : id == IDC_SHOW_GRID ? 1 : id == IDC_SHOW_UNDERLAY ? 2 : 3];
+        const QRect areas[] = {Q(d.board().sampleArea()), Q(d.board().boardArea()), Q(d.PinyinArea())};
         QCheckBox* box = d.CheckBox(id);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QApplication::processEvents();
-        *flag = start;
+        d.SetDisplayFlag(flag, start);
         box->setChecked(start == 1);
         PaintRecorder rec;
         d.installEventFilter(&rec);
@@ -216,7 +216,7 @@ private slots:
             const bool wasChecked = box->isChecked();
             rec.painted = QRegion();
             QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, at);
-            QCOMPARE(*flag, expected);
+            QCOMPARE(d.DisplayFlag(flag), expected);
             // A flag of 0 or 1 sets the box; any other value leaves it as the click left it.
             QCOMPARE(box->isChecked(), expected == 1 || expected == 0 ? expected == 1 : !wasChecked);
             QTRY_VERIFY(rec.painted.contains(areas[area].center()));
@@ -263,15 +263,15 @@ private slots:
     {
         Started s;
         MainWindow& d = *s.dlg;
-        QVERIFY(!d.m_bmpBackground.isNull());
-        const QImage theme = d.m_bmpBackground.toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!d.ThemeBitmap().isNull());
+        const QImage theme = d.ThemeBitmap().toImage().convertToFormat(QImage::Format_RGB32);
         s.showFlags(0, 0, 0, 0);
         const QImage off = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Sample area and board: the theme alone (no child window lies there).
         for (const QRect& r : {Q(d.board().sampleArea()), Q(d.board().boardArea())})
             QCOMPARE(off.copy(r), theme.copy(r));
         // The title still shows.
-        QVERIFY(CountIn(off, Q(d.m_rcPinyin), Rgb(255, 200, 0)) > 0);
+        QVERIFY(CountIn(off, Q(d.PinyinArea()), Rgb(255, 200, 0)) > 0);
         s.showFlags(1, 1, 1, 1);
         const QImage on = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(on.copy(Q(d.board().sampleArea())) != theme.copy(Q(d.board().sampleArea())));
@@ -311,11 +311,11 @@ private slots:
         s.showFlags(0, 0, 0, 0);
         QPixmap plain(1024, 768);
         plain.fill(QColor(40, 60, 120));
-        d.m_bmpBackground = plain;
+        d.SetThemeBitmap(plain.toImage());
         d.RefreshButtonBackgrounds();
         d.lessons().setBookPath(Gbk::FromUnicode(path));
         const QImage img = d.grab().toImage();
-        const QRect ink = BoundsOf(img, Q(d.m_rcPinyin), Rgb(255, 200, 0), 70); // smoothed edges
+        const QRect ink = BoundsOf(img, Q(d.PinyinArea()), Rgb(255, 200, 0), 70); // smoothed edges
         QCOMPARE(!ink.isEmpty(), drawn);
         QImage probe(d.size(), QImage::Format_RGB32);
         QPainter p(&probe);
@@ -324,9 +324,9 @@ private slots:
         if (!drawn)
             return;
         // 基础篇 in three 20-pixel characters from (pinyin.left + 10, pinyin.top + 10).
-        QVERIFY2(ink.left() >= d.m_rcPinyin.left + 10 && ink.left() <= d.m_rcPinyin.left + 14,
+        QVERIFY2(ink.left() >= d.PinyinArea().left + 10 && ink.left() <= d.PinyinArea().left + 14,
                  qPrintable(QString::number(ink.left())));
-        QVERIFY2(ink.top() >= d.m_rcPinyin.top + 10 && ink.top() <= d.m_rcPinyin.top + 16,
+        QVERIFY2(ink.top() >= d.PinyinArea().top + 10 && ink.top() <= d.PinyinArea().top + 16,
                  qPrintable(QString::number(ink.top())));
         QVERIFY2(ink.width() > 45 && ink.width() <= 62, qPrintable(QString::number(ink.width())));
         QVERIFY2(ink.height() > 12 && ink.height() <= 21, qPrintable(QString::number(ink.height())));
@@ -362,7 +362,7 @@ private slots:
                 p.fillRect(QRect(0, kept.bottom() + 1, size.width(), size.height()), Qt::red);
             }
         }
-        d.m_bmpBackground = pm;
+        d.SetThemeBitmap(pm.toImage());
         QImage img(d.size(), QImage::Format_RGB32);
         img.fill(Qt::black);
         QPainter p(&img);
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(CountIn(img, inner, Rgb(10, 200, 30)), inner.width() * inner.height());
         for (const QPoint& edge : {QPoint(0, 0), QPoint(img.width() - 1, img.height() - 1)})
             QVERIFY(qGreen(img.pixel(edge)) > 100);
-        d.m_bmpBackground = QPixmap();
+        d.SetThemeBitmap(QImage());
         QPainter q(&img);
         QVERIFY(!d.paintBackground(q));
         q.end();
@@ -386,15 +386,15 @@ private slots:
         MainWindow& d = *s.dlg;
         // An 8-bit and a 24-bit theme of the program, and a refused file.
         QVERIFY(d.LoadThemeBitmap(Gbk::FromUnicode(s.dir.file(QStringLiteral("theme/charming2.bmp")))));
-        QCOMPARE(d.m_bmpBackground.size(), QSize(1024, 768));
+        QCOMPARE(d.ThemeBitmap().size(), QSize(1024, 768));
         QVERIFY(d.LoadThemeBitmap(Gbk::FromUnicode(s.dir.file(QStringLiteral("theme/charming1.bmp")))));
-        QCOMPARE(d.m_bmpBackground.size(), QSize(1024, 768));
+        QCOMPARE(d.ThemeBitmap().size(), QSize(1024, 768));
         QFile junk(s.dir.file(QStringLiteral("theme/坏的.bmp")));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("MB not a bitmap at all");
         junk.close();
         QVERIFY(!d.LoadThemeBitmap(Gbk::FromUnicode(junk.fileName())));
-        QVERIFY(d.m_bmpBackground.isNull());
+        QVERIFY(d.ThemeBitmap().isNull());
         // Without a bitmap the window shows the dialog's standard background.
         s.showFlags(0, 0, 0, 0);
         const QImage img = d.grab().toImage();
@@ -407,12 +407,12 @@ private slots:
         MainWindow& d = *s.dlg;
         d.grab();
         const int before = d.lessons().button(0).PaintCount();
-        const int themeBefore = d.m_btnTheme.PaintCount();
-        d.m_bReady = 0;
+        const int themeBefore = d.Button(IDC_CHANGE_THEME)->PaintCount();
+        d.SetReady(false);
         d.grab();
         QCOMPARE(d.lessons().button(0).PaintCount(), before);
-        QVERIFY(d.m_btnTheme.PaintCount() > themeBefore);
-        d.m_bReady = 1;
+        QVERIFY(d.Button(IDC_CHANGE_THEME)->PaintCount() > themeBefore);
+        d.SetReady(true);
         d.grab();
         QVERIFY(d.lessons().button(0).PaintCount() > before);
     }
@@ -422,11 +422,11 @@ private slots:
         Started s;
         MainWindow& d = *s.dlg;
         d.grab();
-        QVERIFY(d.m_btnTheme.HasCapturedBackground());
+        QVERIFY(d.Button(IDC_CHANGE_THEME)->HasCapturedBackground());
         QVERIFY(d.lessons().button(2).HasCapturedBackground());
         d.RefreshButtonBackgrounds();
-        for (FlatButton* b : {&d.m_btnMusic, &d.m_btnTheme, &d.m_btnPrev, &d.m_btnNext, &d.m_btnExit,
-                             &d.m_btnDemo, &d.m_btnChooseBook, &d.m_btnHelp, &d.m_btnMinimize, &d.m_btnClose})
+        for (FlatButton* b : {d.Button(IDC_CHANGE_MUSIC), d.Button(IDC_CHANGE_THEME), d.Button(IDC_PREV), d.Button(IDC_NEXT), d.Button(IDC_EXIT),
+                             d.Button(IDC_DEMO), d.Button(IDC_CHOOSE_BOOK), d.Button(IDC_HELP), d.Button(IDC_MINIMIZE), d.Button(IDC_CLOSE)})
             QVERIFY(!b->HasCapturedBackground());
         for (int i = 0; i < 5; ++i)
             QVERIFY(!d.lessons().button(i).HasCapturedBackground());

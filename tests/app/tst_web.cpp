@@ -100,14 +100,14 @@ private slots:
         WebPanel* view = w.view();
         QVERIFY(view);
         // The panel: a visible child in the web area less 4 pixels at the right and bottom.
-        const RECT& r = w.dlg->m_rcWeb;
+        const RECT& r = w.dlg->WebArea();
         QCOMPARE(view->parentWidget(), w.dlg.get());
         QCOMPARE(view->geometry(), QRect(r.left, r.top, r.right - 4 - r.left, r.bottom - 4 - r.top));
         QCOMPARE(view->objectName(), QStringLiteral("ZODADODO"));
         QCOMPARE(view->ControlId(), 2978);
         QVERIFY(view->isVisible());
         // The first character is loaded, and only the start page was asked for.
-        QVERIFY(w.dlg->m_szHanzi[0] != 0);
+        QVERIFY(!w.dlg->Character().isEmpty());
         QCOMPARE(view->Navigations().size(), 1);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 10000);
@@ -126,8 +126,8 @@ private slots:
         QVERIFY2(!hanzi.isEmpty(), "the lesson has a second character");
         QTest::mouseClick(&button, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
-        QCOMPARE(Hanzi(w.dlg->m_szHanzi), hanzi);
-        QVERIFY(!w.dlg->m_strStrokeOrder.isEmpty()); // the database knows it
+        QCOMPARE(w.dlg->Character(), hanzi);
+        QVERIFY(!w.dlg->StrokeOrder().isEmpty()); // the database knows it
         QCOMPARE(server.requests.last(), Get("hanzi.asp?z=" + hanzi.toPercentEncoding() + "&f=true&m="));
     }
 
@@ -139,7 +139,7 @@ private slots:
         // A character (full-width A) the database has no row for: f is "false".
         w.dlg->OnGoToCharacter("\xA3\xC1");
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
-        QVERIFY(w.dlg->m_strStrokeOrder.isEmpty());
+        QVERIFY(w.dlg->StrokeOrder().isEmpty());
         QCOMPARE(server.requests.last(), Get("hanzi.asp?z=%A3%C1&f=false&m="));
     }
 
@@ -165,7 +165,7 @@ private slots:
         w.dlg->OnGoToCharacter(hanzi.constData());
         QVERIFY(w.fs.scheduler.RunAll()); // the demonstration before the character
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
-        QList<int> order = Entries(w.dlg->m_strStrokeOrder);
+        QList<int> order = Entries(w.dlg->StrokeOrder());
         QCOMPARE(order.size(), int(w.dlg->board().strokeCount()));
         if (swapSecondAndFifth)
             order.swapItemsAt(1, 4);
@@ -183,7 +183,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
         const QUrl shown = w.view()->url();
-        QTest::mouseClick(&w.dlg->m_btnHelp, Qt::LeftButton);
+        QTest::mouseClick(w.dlg->Button(IDC_HELP), Qt::LeftButton);
         QCOMPARE(w.fs.browser.opened.size(), 1);
         QCOMPARE(w.fs.browser.opened.first().toEncoded(),
                  (server.host() + "/newslist.asp?newstype=").toUtf8()
@@ -235,7 +235,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("上")), qPrintable(text));
 
         // The help is the program directory's own page, in the system browser.
-        QTest::mouseClick(&w.dlg->m_btnHelp, Qt::LeftButton);
+        QTest::mouseClick(w.dlg->Button(IDC_HELP), Qt::LeftButton);
         QCOMPARE(w.fs.browser.opened.size(), 1);
         const QUrl help = w.fs.browser.opened.first();
         QVERIFY(help.isLocalFile());
@@ -343,7 +343,7 @@ private slots:
         Window w{QString()};
         QVERIFY(w.view());
         QPointer<WebPanel> view = w.view();
-        w.dlg->m_services.skipCredits = false;
+        w.dlg->SetSkipCredits(false);
         w.modals.clear();
         w.dlg->OnExit();
         QVERIFY(w.dlg->web().panel() == nullptr);

@@ -119,7 +119,7 @@ void TestWriting::Change(const char* utf8)
     const RECT& b = m_dlg->board().boardArea();
     m_medians = StrokePaths::BoardMedians(gbk, QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
     m_order.clear();
-    for (const QByteArray& e : m_dlg->m_strStrokeOrder.split(','))
+    for (const QByteArray& e : m_dlg->StrokeOrder().split(','))
         if (!e.isEmpty())
             m_order << e.toUInt();
 }

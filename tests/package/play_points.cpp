@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "play_points: the window did not start with its pieces\n");
         return 1;
     }
-    if (dlg.m_strStrokeOrder.isEmpty())
+    if (dlg.StrokeOrder().isEmpty())
         return 1;
     for (uint32_t i = 1; i <= dlg.board().strokeCount(); ++i) {
         const int at = dlg.Engine().StrokeAt(i);
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     const RECT& b = dlg.board().boardArea();
     const QPoint board = dlg.mapToGlobal(QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
     std::printf("board %d %d\n", board.x(), board.y());
-    const QPoint exit = dlg.m_btnExit.mapToGlobal(dlg.m_btnExit.rect().center());
+    const QPoint exit = dlg.Button(IDC_EXIT)->mapToGlobal(dlg.Button(IDC_EXIT)->rect().center());
     std::printf("exit %d %d\n", exit.x(), exit.y());
 
     // The start help, placed over the main window as the program shows it.

@@ -105,7 +105,7 @@ private slots:
             states = main->windowHandle()->windowStates();
             geometry = main->geometry();
             screen = main->screen()->geometry();
-            web = QRect(QPoint(main->m_rcWeb.left, main->m_rcWeb.top), QPoint(main->m_rcWeb.right, main->m_rcWeb.bottom));
+            web = QRect(QPoint(main->WebArea().left, main->WebArea().top), QPoint(main->WebArea().right, main->WebArea().bottom));
             drawn = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
             shown = CompositorScreenshot();
             closed = true;
