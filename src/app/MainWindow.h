@@ -190,6 +190,12 @@ public:
 
     // ---- Web panel, result report, help page, credits (MainWindowWeb.cpp) -----------------
     void CreateWebPanel();
+    // The panel's place in the web area and its page's zoom, at the design's scale.
+    QRect WebPanelRect() const;
+    void ScaleWebPanel();
+    // After start-up the window follows a change of its size: the layout is made again for
+    // the new size and the current character is cut anew at its sizes there.
+    void FollowWindowSize();
     void DestroyWebPanel();
     void ReportResult(const QByteArray& result, const QByteArray& wrongList);
     void OnHelpButton();
@@ -213,6 +219,8 @@ public:
     void SetPinyinArea(const RECT& area) { m_rcPinyin = area; }
     const RECT& PanelArea() const { return m_rcPanel; }
     const RECT& WebArea() const { return m_rcWeb; }
+    // The design as this window shows it.
+    const DesignSpace& Design() const { return m_design; }
     // The theme bitmap's file (GBK) and the bitmap.
     const QByteArray& ThemePath() const { return m_strThemePath; }
     void SetThemePath(const QByteArray& path) { m_strThemePath = path; }
@@ -243,6 +251,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     void reject() override; // the dialog's own Escape handling: never closes the window

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -88,6 +89,29 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     // The icons are 32 pixels in the design.
     for (FlatButton* b : {&m_btnClose, &m_btnMinimize, &m_btnPrev, &m_btnNext})
         b->SetIconExtent(m_design.length(32));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_bInitialised && !m_bStarting && !HasExited() && size() != m_design.window())
+        FollowWindowSize();
+}
+
+void MainWindow::FollowWindowSize()
+{
+    // Carries and sequences end with the pieces they move.
+    m_engine.Abort();
+    LayoutControls(width(), height());
+    ScaleWebPanel();
+    RefreshButtonBackgrounds();
+    char hanzi[4] = {0, 0, 0, 0};
+    std::memcpy(hanzi, m_szHanzi, 3);
+    FreeCharacter();
+    LoadCharacter(hanzi);
+    m_btnNext.SetShowText(false);
+    m_btnPrev.SetShowText(false);
+    update();
 }
 
 void MainWindow::ScaleCheckBoxes()

@@ -1,7 +1,11 @@
 // The main window on screens of other sizes than 1024 x 768: one design shown through one
 // scale, the theme covering the window, every piece in the tray, and at 1024 x 768 the
 // very pixels of the design.
+#include "DesignSpace.h"
+#include "Gbk.h"
+#include "LessonButton.h"
 #include "MainWindow.h"
+#include "StrokePiece.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -52,6 +56,64 @@ QByteArray PixelHash(const QImage& img)
     return h.result().toHex();
 }
 
+QRect Q(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// The share of the window's pixels in the dialog's plain background colour, outside the
+// controls that have it as their own (the check boxes) and the web panel.
+double GreyShare(MainWindow& dlg)
+{
+    QImage img = Shown(dlg);
+    {
+        QPainter p(&img);
+        for (const ControlRow& row : ControlTable::All())
+            if (QWidget* w = dlg.CheckBox(row.id))
+                p.fillRect(w->geometry(), Qt::black);
+    }
+    const QRgb grey = dlg.palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+    qint64 n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == grey;
+    return static_cast<double>(n) / (static_cast<double>(img.width()) * img.height());
+}
+
+// The height of one character button's caption ink, in its normal colour.
+int CaptionInkHeight(LessonButton& b)
+{
+    const QImage img = b.grab().toImage();
+    const QColor c(GetRValue(b.NormalColor()), GetGValue(b.NormalColor()), GetBValue(b.NormalColor()));
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (qAbs(p.red() - c.red()) < 40 && qAbs(p.green() - c.green()) < 40 && qAbs(p.blue() - c.blue()) < 40) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The height of the ink of the character buttons' captions (the tallest of them).
+int CaptionInkHeight(const MainWindow& dlg)
+{
+    int tallest = 0;
+    for (int i = 0; i < dlg.lessons().buttonCount(); ++i)
+        tallest = qMax(tallest, CaptionInkHeight(dlg.lessons().button(i)));
+    return tallest;
+}
+
+// The window made this size (as a window manager or a new screen would) with a character.
+void Resize(MainWindow& dlg, const QSize& size, const QByteArray& hanzi)
+{
+    dlg.setGeometry(QRect(QPoint(0, 0), size));
+    QTRY_COMPARE(dlg.size(), size);
+    QCOMPARE(dlg.Design().window(), size);
+    dlg.ChangeCharacter(hanzi.constData());
+    QTest::qWait(0);
+}
+
 } // namespace
 
 class TestAnyScreen : public QObject {
@@ -77,6 +139,61 @@ private slots:
             qWarning("the screen differs from the reference; what it shows: %s", qPrintable(seen));
         }
         QCOMPARE(hash, expected);
+    }
+
+    void anySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("hanzi");
+        QTest::newRow("1024 x 600, 高") << QSize(1024, 600) << QStringLiteral("高");
+        QTest::newRow("1366 x 768, 大") << QSize(1366, 768) << QStringLiteral("大");
+        QTest::newRow("1920 x 1080, 赢") << QSize(1920, 1080) << QStringLiteral("赢");
+        QTest::newRow("2560 x 1440, 高") << QSize(2560, 1440) << QStringLiteral("高");
+        QTest::newRow("1024 x 768, 大") << QSize(1024, 768) << QStringLiteral("大");
+        QTest::newRow("1024 x 768, 赢") << QSize(1024, 768) << QStringLiteral("赢");
+    }
+    // The design shown through one scale: the grid's side and the lesson characters grow
+    // with it, no window grey shows, and every piece lies whole in the tray on the screen.
+    void anySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, hanzi);
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        if (screen.width() < size.width() || screen.height() < size.height())
+            QSKIP("needs a larger screen (MIRELO_TEST_SCREEN)");
+        Started s;
+        MainWindow& d = *s.dlg;
+        const QByteArray gbk = Gbk::FromUtf8(hanzi.toUtf8());
+        Resize(d, QSize(1024, 768), Gbk::FromUtf8("高"));
+        const int designGrid = d.board().gridSquare().width();
+        const int designCaption = CaptionInkHeight(d);
+        QVERIFY2(designGrid > 400 && designCaption > 20, qPrintable(QStringLiteral("%1 %2").arg(designGrid).arg(designCaption)));
+
+        Resize(d, size, gbk);
+        const double scale = DesignSpace(size).scale();
+        QCOMPARE(d.Design().scale(), scale);
+        if (gbk != Gbk::FromUtf8("高")) // the grid follows the board font's widest character
+            Resize(d, size, Gbk::FromUtf8("高"));
+        const int grid = d.board().gridSquare().width();
+        qInfo("%dx%d: s = %.3f, grid side %d (design %d)", size.width(), size.height(), scale, grid, designGrid);
+        QVERIFY2(qAbs(grid - scale * designGrid) <= 0.03 * scale * designGrid, qPrintable(QString::number(grid)));
+        const int caption = CaptionInkHeight(d);
+        QVERIFY2(qAbs(caption - scale * designCaption) <= 0.1 * scale * designCaption + 1,
+                 qPrintable(QStringLiteral("%1 for %2").arg(caption).arg(designCaption)));
+        const double grey = GreyShare(d);
+        qInfo("%dx%d: grey share %.4f %%", size.width(), size.height(), 100 * grey);
+        QCOMPARE(grey, 0.0);
+
+        Resize(d, size, gbk);
+        const BoardView& b = d.board();
+        QVERIFY(b.strokeCount() > 0);
+        const QRect tray = Q(b.trayArea());
+        for (uint32_t n = 1; n <= b.strokeCount(); ++n) {
+            const QRect shape = b.piece(n)->ShapePolygon().boundingRect();
+            QVERIFY2(tray.contains(b.piece(n)->geometry()) && d.rect().contains(shape),
+                     qPrintable(QStringLiteral("piece %1 at %2,%3 %4x%5").arg(n).arg(shape.x()).arg(shape.y())
+                                    .arg(shape.width()).arg(shape.height())));
+        }
     }
 };
 
