@@ -6,11 +6,14 @@
 #include "LessonButton.h"
 #include "MainWindow.h"
 #include "StrokePiece.h"
+#include "RecordingServer.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QtTest>
 
@@ -114,6 +117,22 @@ void Resize(MainWindow& dlg, const QSize& size, const QByteArray& hanzi)
     QTest::qWait(0);
 }
 
+// A point deep inside a piece's shape: the middle of the widest strip of its mask.
+QPoint Inside(const StrokePiece& piece)
+{
+    QRect widest;
+    for (const QRect& r : piece.mask())
+        if (r.width() * r.height() > widest.width() * widest.height())
+            widest = r;
+    return piece.pos() + widest.center();
+}
+
+// The X server's own pointer: moves and button presses as a hand gives them.
+bool Xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
 } // namespace
 
 class TestAnyScreen : public QObject {
@@ -139,6 +158,57 @@ private slots:
             qWarning("the screen differs from the reference; what it shows: %s", qPrintable(seen));
         }
         QCOMPARE(hash, expected);
+    }
+
+    // A child at a 1920 x 1080 screen assembles 十 with the X server's pointer, click by
+    // click; the web host hears of it.
+    void assembledWithTheRealPointerAt1920x1080()
+    {
+        const QSize size(1920, 1080);
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        if (screen.width() < size.width() || screen.height() < size.height())
+            QSKIP("needs a larger screen (MIRELO_TEST_SCREEN)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("needs xdotool");
+        RecordingServer server;
+        FakeServices fs;
+        ProgramDir dir;
+        InstallConfig cfg = InstallConfig::Load(dir.file(QStringLiteral("mirelo.conf")));
+        cfg.webHost = server.host();
+        cfg.displaySwitch = false;
+        MainWindow dlg(fs.services(), cfg);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // No demonstration before the character and no hints: the child's own play.
+        for (int id : {IDC_DEMO_FIRST, IDC_HINT})
+            if (dlg.CheckBox(id)->isChecked())
+                QTest::mouseClick(dlg.CheckBox(id), Qt::LeftButton);
+        Resize(dlg, size, Gbk::FromUtf8("十"));
+        QVERIFY(fs.scheduler.RunAll());
+        QList<uint32_t> order;
+        for (const QByteArray& e : dlg.StrokeOrder().split(','))
+            order.append(e.toUInt());
+        QCOMPARE(order.size(), 2);
+        const RECT& b = dlg.board().boardArea();
+        const QPoint middle((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        for (uint32_t n : order) {
+            const QPoint grab = dlg.mapToGlobal(Inside(*dlg.board().piece(n)));
+            QVERIFY(Xdotool({"mousemove", QString::number(grab.x()), QString::number(grab.y()), "click", "1"}));
+            QTRY_VERIFY(dlg.Engine().Carrying());
+            const QPoint to = dlg.mapToGlobal(middle);
+            for (int step = 1; step <= 6; ++step) {
+                const QPoint at = grab + (to - grab) * step / 6;
+                QVERIFY(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+            }
+            QTRY_COMPARE(QCursor::pos(), to);
+            QVERIFY(Xdotool({"click", "1"}));
+            QTRY_VERIFY(!dlg.Engine().Carrying());
+        }
+        QVERIFY(fs.scheduler.RunAll());
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty() && server.requests.last().contains("vorla.asp"), 10000);
+        qInfo("the web host heard: %s", server.requests.last().constData());
+        QVERIFY(server.requests.last().contains("&f=ok"));
+        dlg.OnExit();
     }
 
     void anySize_data()
