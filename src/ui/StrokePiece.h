@@ -5,6 +5,7 @@
 #include "WinTypes.h"
 
 #include <QImage>
+#include <QPolygon>
 #include <QWidget>
 
 #include <cstdint>
@@ -62,8 +63,12 @@ protected:
 
 private:
     void PaintContent(QPainter& dc) const;
+    // The screen under the piece has more pixels than the window's (a device pixel ratio
+    // above 1).
+    bool FinerThanItsPixels() const;
 
     int m_nControlId = 0;
+    QPolygon m_shape; // the contour's polygon in the piece's own pixels
     COLORREF m_crFill = 0;
     bool m_bFillSet = false; // false: the fill is m_crColor
 };
