@@ -142,8 +142,8 @@ private slots:
     // scale (the web panel left out).
     void unchangedAt1024x768()
     {
-        if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768))
-            QSKIP("needs a 1024 x 768 screen");
+        if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768) || qApp->devicePixelRatio() != 1.0)
+            QSKIP("needs a 1024 x 768 screen at one screen pixel per window pixel");
         Started s;
         const QImage img = Shown(*s.dlg);
         QCOMPARE(img.size(), QSize(1024, 768));
@@ -211,14 +211,49 @@ private slots:
         dlg.OnExit();
     }
 
+    // With twice the screen's pixels per window pixel the window is the 1024 x 768 design,
+    // and a piece's edge is drawn at the screen's pixels, not in blocks of the window's.
+    void sharpAtScale2()
+    {
+        Started s;
+        MainWindow& d = *s.dlg;
+        if (d.devicePixelRatioF() != 2.0)
+            QSKIP("needs QT_SCALE_FACTOR=2");
+        QCOMPARE(d.size(), QSize(1024, 768));
+        QCOMPARE(d.Design().scale(), 1.0);
+        const QImage img = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(img.size(), QSize(2048, 1536));
+        int mixed = 0, blocks = 0;
+        for (uint32_t n = 1; n <= d.board().strokeCount(); ++n) {
+            const StrokePiece* p = d.board().piece(n);
+            const QRgb colour = qRgb(GetRValue(p->m_crColor), GetGValue(p->m_crColor), GetBValue(p->m_crColor)) & 0xFFFFFF;
+            const QRect r = p->geometry();
+            // Blocks of 2 x 2 screen pixels, one window pixel each, on the piece's edge.
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    int inPiece = 0;
+                    for (int k = 0; k < 4; ++k)
+                        inPiece += (img.pixel(2 * x + k % 2, 2 * y + k / 2) & 0xFFFFFF) == colour;
+                    if (inPiece > 0 && inPiece < 4)
+                        ++mixed;
+                    blocks += inPiece > 0;
+                }
+        }
+        qInfo("%d of %d window pixels at the pieces' edges are split between piece and ground", mixed, blocks);
+        QVERIFY(blocks > 0);
+        QVERIFY(mixed > blocks / 50);
+    }
+
     void anySize_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("hanzi");
         QTest::newRow("1024 x 600, 高") << QSize(1024, 600) << QStringLiteral("高");
+        QTest::newRow("1280 x 800, 高") << QSize(1280, 800) << QStringLiteral("高");
         QTest::newRow("1366 x 768, 大") << QSize(1366, 768) << QStringLiteral("大");
         QTest::newRow("1920 x 1080, 赢") << QSize(1920, 1080) << QStringLiteral("赢");
         QTest::newRow("2560 x 1440, 高") << QSize(2560, 1440) << QStringLiteral("高");
+        QTest::newRow("3840 x 2160, 赢") << QSize(3840, 2160) << QStringLiteral("赢");
         QTest::newRow("1024 x 768, 大") << QSize(1024, 768) << QStringLiteral("大");
         QTest::newRow("1024 x 768, 赢") << QSize(1024, 768) << QStringLiteral("赢");
     }
