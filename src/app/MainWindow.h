@@ -1,25 +1,23 @@
 #pragma once
-// The main window: covers the screen and owns the character, the controls, the media and
-// the web panel of a run. It is the front end of the play engine (Play::Engine): it turns
-// clicks, pointer moves and timer ticks into engine calls and carries out what the engine
-// asks for on its widgets. The rules live in the UI-free units of the other folders.
+// The main window: covers the screen, makes the controls, runs the start-up and the exit,
+// and wires its parts: BoardView (the pieces, the board and the engine's front end),
+// LessonStrip (the textbook and the character buttons), MediaDirector (music, sounds,
+// voice), WebPanelController (the web panel) and SettingsStore (the files kept for the
+// user). The rules live in the UI-free units of the other folders.
 //
 // The implementation is split by concern into MainWindow*.cpp files of this folder:
-//   MainWindow.cpp          construction, start-up, message filter, timers, exit
-//   MainWindowGlyph.cpp     glyph outlines, character load, contour drawing
-//   MainWindowPlay.cpp      carrying, the stroke-order check, hints, demonstration, change
-//   MainWindowScreen.cpp    layout, check boxes, painting, theme bitmap
+//   MainWindow.cpp          construction, wiring, start-up, message filter, timers, exit
+//   MainWindowGlyph.cpp     the character load
+//   MainWindowPlay.cpp      the switches, the character change, what the play asks of the window
+//   MainWindowScreen.cpp    layout, check boxes, painting, theme bitmap, the query API
 //   MainWindowCharData.cpp  stroke-order database, pinyin
-//   MainWindowLessons.cpp   textbooks, lessons, progress, settings, start help
-//   MainWindowMedia.cpp     music, feedback sounds, speech, theme and music menus
-//   MainWindowWeb.cpp       web panel, result report, help page, closing credits
-//   MainWindowWriting.cpp   writing mode: the ink board, centre lines, the mode's switch
+//   MainWindowLessons.cpp   lessons, textbook choice, progress, settings, start help
+//   MainWindowMedia.cpp     the feedback sounds' readiness, theme and music menus
+//   MainWindowWeb.cpp       what the web panel shows, result report, help page, closing credits
+//   MainWindowWriting.cpp   writing mode's switch and preferences
 #include "AppPaths.h"
 #include "BoardView.h"
-#include "StrokePiece.h"
 #include "FlatButton.h"
-#include "LessonButton.h"
-#include "ContourList.h"
 #include "ControlTable.h"
 #include "DesignSpace.h"
 #include "DisplayModes.h"
@@ -50,10 +48,7 @@
 #include <vector>
 
 class AnimatedCursor;
-class WebPanel;
-class InkBoard;
 class QPainter;
-class StrokeMedians;
 
 class MainWindow : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // from the system and then from the user; and a program directory that cannot be written.
 #include "AppPaths.h"
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "SettingsRecord.h"

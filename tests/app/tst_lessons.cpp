@@ -2,6 +2,7 @@
 // files as the main window reads and writes them.
 #include "TextbookChooser.h"
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "ProgressFile.h"

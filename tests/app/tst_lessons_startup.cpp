@@ -3,6 +3,7 @@
 // unusable files, and the review book.
 #include "TextbookChooser.h"
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "LearningRecord.h"

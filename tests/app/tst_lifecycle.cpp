@@ -1,6 +1,8 @@
 // The main window's life: it covers the screen, ignores Escape and Enter, and ends through
 // "X", "退出", a close request or a termination signal with the display mode restored.
 #include "MainWindow.h"
+#include "StrokePiece.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "ProgressFile.h"
 #include "RealProgram.h"

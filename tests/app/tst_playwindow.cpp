@@ -7,6 +7,7 @@
 #include "StrokePiece.h"
 #include "WebPanel.h"
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "PieceHit.h"

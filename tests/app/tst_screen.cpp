@@ -1,6 +1,7 @@
 // The main window's layout, display switches and painting, checked on the real window.
 #include "DesignSpace.h"
 #include "MainWindow.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "ScreenLayout.h"
 #include "TestSupport.h"

@@ -4,6 +4,8 @@
 #include "CreditsScreen.h"
 #include "WebPanel.h"
 #include "MainWindow.h"
+#include "StrokePiece.h"
+#include "LessonButton.h"
 #include "Gbk.h"
 #include "RecordingServer.h"
 #include "TestSupport.h"

@@ -12,6 +12,7 @@
 #include "AppPaths.h"
 #include "StartHelp.h"
 #include "MainWindow.h"
+#include "StrokePiece.h"
 #include "FontSetup.h"
 #include "InstallConfig.h"
 #include "TestSupport.h"
