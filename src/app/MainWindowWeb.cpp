@@ -97,5 +97,7 @@ void MainWindow::ShowCredits()
 {
     CreditsScreen credits(m_services.scheduler);
     credits.setUp();
+    if (m_design.window() != QSize(DesignSpace::kWidth, DesignSpace::kHeight))
+        credits.showScaled(geometry(), m_design.origin(), m_design.scale());
     m_services.dialogs->Run(credits);
 }
