@@ -221,6 +221,9 @@ private slots:
             QSKIP("needs QT_SCALE_FACTOR=2");
         QCOMPARE(d.size(), QSize(1024, 768));
         QCOMPARE(d.Design().scale(), 1.0);
+        const double grey = GreyShare(d);
+        qInfo("grid side %d window pixels, grey share %.4f %%", d.board().gridSquare().width(), 100 * grey);
+        QCOMPARE(grey, 0.0);
         const QImage img = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(img.size(), QSize(2048, 1536));
         int mixed = 0, blocks = 0;
