@@ -32,7 +32,7 @@ constexpr int32_t kPieceGap = 10;
 constexpr int32_t kRowGap = 10;
 // A press this near a piece's edge picks it; a press that moves this far carries it.
 constexpr int kPickReach = 12;
-constexpr int kDragStart = 6;
+constexpr int kDragStart = 10;
 // The tray outline is never cut smaller than this to make a character's pieces fit.
 constexpr int32_t kSmallestTraySize = 40;
 

@@ -490,6 +490,20 @@ void TestPlayWindow::pressMoveReleaseCarries()
     QWindow* win = m_dlg->windowHandle();
     const QList<uint32_t> order = StrokeOrder();
     const QRect board = ScreenLayout::ToQRect(m_dlg->board().boardArea());
+    // A press that shakes by a few pixels before its release is still a click: the piece is
+    // picked up, and the next click puts it down.
+    {
+        const QPoint grab = Inside(*m_dlg->board().piece(order[2]));
+        const QPoint shaken = grab + QPoint(5, 4);
+        QTest::mousePress(win, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(win, shaken);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QTest::mouseRelease(win, Qt::LeftButton, {}, shaken);
+        QVERIFY(m_dlg->Engine().Carrying());
+        QTest::mouseClick(win, Qt::LeftButton, {}, shaken);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QCOMPARE(m_dlg->Engine().UserOrder(), QByteArray()); // put down in the tray
+    }
     QByteArray expected;
     for (int i = 1; i >= 0; --i) {
         const uint32_t n = order[i];
