@@ -195,7 +195,8 @@ private slots:
             const QPoint grab = dlg.mapToGlobal(Inside(*dlg.board().piece(n)));
             QVERIFY(Xdotool({"mousemove", QString::number(grab.x()), QString::number(grab.y()), "click", "1"}));
             QTRY_VERIFY(dlg.Engine().Carrying());
-            const QPoint to = dlg.mapToGlobal(middle);
+            // The first to the board's middle, the second over the first.
+            const QPoint to = dlg.mapToGlobal(n == order[0] ? middle : Inside(*dlg.board().piece(order[0])));
             for (int step = 1; step <= 6; ++step) {
                 const QPoint at = grab + (to - grab) * step / 6;
                 QVERIFY(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
