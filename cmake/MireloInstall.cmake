@@ -38,7 +38,10 @@ install(DIRECTORY ${MIRELO_PROGRAM_DIR}/book ${MIRELO_PROGRAM_DIR}/theme
         DESTINATION ${mirelo_data_dest})
 # Every account that runs the program reads the database key from here: the key keeps the
 # database's format private to the program, it is no secret from the program's users.
-install(FILES ${MIRELO_PROGRAM_DIR}/mirelo.conf
+# The installed copy leaves the display mode alone (cmake/InstalledConfig.cmake).
+install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -DFROM=${MIRELO_PROGRAM_DIR}/mirelo.conf
+  -DTO=${CMAKE_BINARY_DIR}/installed/mirelo.conf -P ${CMAKE_SOURCE_DIR}/cmake/InstalledConfig.cmake)")
+install(FILES ${CMAKE_BINARY_DIR}/installed/mirelo.conf
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/mirelo
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 

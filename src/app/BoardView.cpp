@@ -6,6 +6,7 @@
 #include "MedianTransform.h"
 #include "NativeOutline.h"
 #include "OutlineSource.h"
+#include "PieceHit.h"
 #include "PlayRules.h"
 #include "ScreenLayout.h"
 #include "StrokeMedians.h"
@@ -30,6 +31,11 @@ constexpr int32_t kTraySize = 180;
 constexpr int32_t kBoardSize = 500;
 constexpr int32_t kPieceGap = 10;
 constexpr int32_t kRowGap = 10;
+// A press this near a piece's edge picks it; a press that moves this far carries it.
+constexpr int kPickReach = 12;
+constexpr int kDragStart = 10;
+// The tray outline is never cut smaller than this to make a character's pieces fit.
+constexpr int32_t kSmallestTraySize = 40;
 
 QRect ToQRect(const RECT& r)
 {
@@ -43,9 +49,9 @@ POINT ToPoint(const QPoint& p)
 
 // Where contours whose points lie within `bounds` are drawn with the given offset, with
 // room for the pen.
-QRect DrawnBounds(const QRect& bounds, int dx, int dy)
+QRect DrawnBounds(const QRect& bounds, int dx, int dy, int pen)
 {
-    return bounds.translated(dx, dy).adjusted(-2, -2, 2, 2);
+    return bounds.translated(dx, dy).adjusted(-pen, -pen, pen, pen);
 }
 
 // Walks the contours of a list in order: fn(i, first segment of contour i).
@@ -69,8 +75,10 @@ BoardView::~BoardView()
 
 // ---- Layout --------------------------------------------------------------------------------
 
-void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft)
+void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft,
+                         const DesignSpace& design)
 {
+    m_design = design;
     m_sample = sample;
     m_tray = tray;
     m_board = board;
@@ -86,6 +94,9 @@ Play::Areas BoardView::playAreas() const
     a.tray = m_tray;
     a.sample = m_sample;
     a.webLeft = m_webLeft;
+    a.boardOffset = m_design.length(Play::kBoardOffset);
+    if (m_traySize > 0)
+        a.boardToTray = static_cast<double>(m_boardSize) / m_traySize;
     return a;
 }
 
@@ -114,20 +125,19 @@ void BoardView::extractOutline(const QByteArray& hanzi, int32_t size, int which,
     m_strokeCount = NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
 }
 
-void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
+bool BoardView::trayHolds(const std::vector<RECT>& homes) const
 {
-    freeCharacter();
-    MakeFreshContourList(m_smallOutline);
-    MakeFreshContourList(m_largeOutline);
-    extractOutline(hanzi, kTraySize, 0, m_smallOutline);
-    extractOutline(hanzi, kBoardSize, 1, m_largeOutline);
-    // A piece needs its contour in both lists: never more pieces than either list holds.
-    m_strokeCount = std::min({m_strokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+    for (const RECT& h : homes)
+        if (h.right > m_tray.right || h.bottom > m_tray.bottom)
+            return false;
+    return true;
+}
 
+void BoardView::measureOutlines()
+{
     const uint32_t n = m_strokeCount;
     m_trayBounds.assign(n, RECT{});
     m_boardBounds.assign(n, RECT{});
-    m_colours.assign(n, 0);
     m_smallBounds = m_largeBounds = QRect();
     for (uint32_t i = 0; i < n; ++i) {
         const GlyphContour* small = ContourAt(m_smallOutline, i + 1);
@@ -139,7 +149,38 @@ void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
         if (large)
             m_largeBounds |= QRect(QPoint(l.left, l.top), QPoint(l.right, l.bottom));
     }
-    m_homes = Play::LayOutTray(m_tray, m_trayBounds, kPieceGap, kRowGap);
+    m_homes = Play::LayOutTray(m_tray, m_trayBounds, m_design.length(kPieceGap), m_design.length(kRowGap),
+                               m_design.length(Play::kTrayTopMargin));
+}
+
+void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
+{
+    freeCharacter();
+    MakeFreshContourList(m_smallOutline);
+    MakeFreshContourList(m_largeOutline);
+    // The outlines at the design's sizes on this window, each hinted for its own size.
+    m_traySize = m_design.length(kTraySize);
+    m_boardSize = m_design.length(kBoardSize);
+    extractOutline(hanzi, m_traySize, 0, m_smallOutline);
+    extractOutline(hanzi, m_boardSize, 1, m_largeOutline);
+    // A piece needs its contour in both lists: never more pieces than either list holds.
+    m_strokeCount = std::min({m_strokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+    measureOutlines();
+    // Pieces that do not all fit in the tray at their size are cut smaller until they do:
+    // no piece lies outside the tray or off the screen.
+    const uint32_t count = m_strokeCount;
+    while (count > 0 && !trayHolds(m_homes) && m_traySize > kSmallestTraySize) {
+        m_traySize = std::max(kSmallestTraySize, m_traySize * 9 / 10);
+        FreeContourList(m_smallOutline.m_pHead);
+        m_smallOutline = {};
+        MakeFreshContourList(m_smallOutline);
+        extractOutline(hanzi, m_traySize, 0, m_smallOutline);
+        m_strokeCount = std::min({count, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+        measureOutlines();
+    }
+
+    const uint32_t n = m_strokeCount;
+    m_colours.assign(n, 0);
     m_created = QRegion();
     m_pieces.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -214,13 +255,14 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
 {
     // A part that lies wholly outside what is being repainted is skipped: it would draw
     // nothing there. A piece's paint then costs the background and the piece alone.
-    if (looks.sample && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left + 30, m_sample.top + 10)))
+    const int pen = m_design.length(3);
+    if (looks.sample
+        && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left + m_design.length(30), m_sample.top + m_design.length(10), pen)))
         paintSample(dc);
-    const int S = m_metrics[1].tmMaxCharWidth;
-    if (looks.grid && dirty.intersects(QRect(m_board.left + 8, m_board.top + 8, S + 16, S + 16)))
+    if (looks.grid && dirty.intersects(gridSquare().adjusted(-pen, -pen, pen, pen)))
         paintGrid(dc);
     if ((looks.underlay || writing())
-        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left + 10, m_board.top + 10)))
+        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left + underlayOffset(), m_board.top + underlayOffset(), pen)))
         paintUnderlay(dc);
     // The hint over the underlay glyph, where it shows.
     const QRect hint = hintBounds();
@@ -231,8 +273,8 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
 void BoardView::paintSample(QPainter& dc) const
 {
     ForEachContour(m_smallOutline, m_strokeCount, [&](uint32_t i, GlyphContour* contour) {
-        SetContourOffset(contour, m_sample.left + 30, m_sample.top + 10);
-        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, 1, kSampleOutline);
+        SetContourOffset(contour, m_sample.left + m_design.length(30), m_sample.top + m_design.length(10));
+        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, m_design.length(1), kSampleOutline);
         if (i < m_colours.size())
             ContourPainter::PaintFill(dc, contour, m_colours[i]);
         ResetContourOffset(contour);
@@ -241,18 +283,18 @@ void BoardView::paintSample(QPainter& dc) const
 
 void BoardView::paintGrid(QPainter& dc) const
 {
-    const int S = m_metrics[1].tmMaxCharWidth;
-    const int x0 = m_board.left + 10, y0 = m_board.top + 10;
-    const int x1 = m_board.left + S + 20, y1 = m_board.top + S + 20;
-    const int h = (S + 10) / 2;
+    const QRect grid = gridSquare();
+    const int x0 = grid.left(), y0 = grid.top();
+    const int x1 = x0 + grid.width(), y1 = y0 + grid.height();
+    const int h = grid.width() / 2;
 
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, false);
     dc.setBrush(Qt::NoBrush);
-    dc.setPen(ContourPainter::OutlinePen(Qt::SolidLine, 2, kGridSquare));
+    dc.setPen(ContourPainter::OutlinePen(Qt::SolidLine, m_design.length(2), kGridSquare));
     const QPoint square[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
     dc.drawPolyline(square, 5);
-    dc.setPen(ContourPainter::OutlinePen(Qt::DotLine, 1, kGridLines));
+    dc.setPen(ContourPainter::OutlinePen(Qt::DotLine, m_design.length(1), kGridLines));
     dc.drawLine(x0, y0, x1, y1);
     dc.drawLine(x1, y0, x0, y1);
     dc.drawLine(x0, y0 + h, x1, y0 + h);
@@ -268,14 +310,27 @@ void BoardView::paintUnderlay(QPainter& dc) const
     if (faint)
         dc.setOpacity(kFaintUnderlayOpacity);
     ForEachContour(m_largeOutline, m_strokeCount, [&](uint32_t, GlyphContour* contour) {
-        SetContourOffset(contour, m_board.left + 10, m_board.top + 10);
+        SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
         if (faint)
             ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
         else
-            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
+            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, m_design.length(1), kUnderlayOutline);
         ResetContourOffset(contour);
     });
     dc.restore();
+}
+
+int BoardView::underlayOffset() const
+{
+    return m_design.length(Play::kUnderlayOffset);
+}
+
+QRect BoardView::gridSquare() const
+{
+    // Its side is the board font's widest character and the underlay's inset on each side.
+    const int S = m_metrics[1].tmMaxCharWidth;
+    const int inset = underlayOffset();
+    return QRect(m_board.left + inset, m_board.top + inset, S + inset, S + inset);
 }
 
 // ---- The hint ------------------------------------------------------------------------------
@@ -287,7 +342,7 @@ bool BoardView::writing() const
 
 int BoardView::hintPenWidth() const
 {
-    return writing() ? 3 : 1;
+    return m_design.length(writing() ? 3 : 1);
 }
 
 QRect BoardView::hintBounds() const
@@ -295,7 +350,7 @@ QRect BoardView::hintBounds() const
     GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
     if (!contour)
         return QRect();
-    SetContourOffset(contour, m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
+    SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
     const QRect bounds = ContourPainter::PaintBounds(contour, hintPenWidth());
     ResetContourOffset(contour);
     return bounds;
@@ -307,7 +362,7 @@ void BoardView::paintHint(QPainter& dc) const
     if (!contour)
         return;
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
-    SetContourOffset(contour, m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
+    SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
     ContourPainter::PaintOutline(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
                                  m_hintColour);
@@ -393,6 +448,76 @@ void BoardView::pointerMoved(const QPoint& point)
         m_engine->Move(ToPoint(point));
 }
 
+uint32_t BoardView::pieceNear(const QPoint& at, const QWidget* under) const
+{
+    if (const auto* p = qobject_cast<const StrokePiece*>(under))
+        return p->isVisible() ? static_cast<uint32_t>(p->m_nNumber) : 0;
+    if (under && under != &m_host && under != m_ink)
+        return 0;
+    std::vector<QPolygon> shapes;
+    std::vector<uint32_t> numbers;
+    for (uint32_t n = 1; n <= m_strokeCount; ++n) {
+        const StrokePiece* p = piece(n);
+        if (p && p->isVisible()) {
+            shapes.push_back(p->ShapePolygon());
+            numbers.push_back(n);
+        }
+    }
+    const int i = PieceHit::Nearest(shapes, at, m_design.lengthF(kPickReach));
+    return i < 0 ? 0 : numbers[static_cast<size_t>(i)];
+}
+
+bool BoardView::pointerInput(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& at,
+                             const QWidget* under)
+{
+    if (!m_engine || writing())
+        return false;
+    const bool carrying = m_engine->Carrying();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (button != Qt::LeftButton)
+            return carrying;
+        if (carrying || m_pressPiece)
+            return true; // the release decides
+        m_pressPiece = pieceNear(at, under);
+        m_pressAt = at;
+        return m_pressPiece != 0;
+    case QEvent::MouseMove:
+        if (carrying) {
+            pointerMoved(at);
+            return true;
+        }
+        if (m_pressPiece && (buttons & Qt::LeftButton)
+            && (at - m_pressAt).manhattanLength() >= m_design.length(kDragStart)) {
+            // Dragged off with the button held: picked where it was pressed, carried from here.
+            const uint32_t n = m_pressPiece;
+            m_pressPiece = 0;
+            if (pieceClicked(n, m_pressAt) == 1 && m_engine->Carrying())
+                pointerMoved(at);
+            return true;
+        }
+        return m_pressPiece != 0;
+    case QEvent::MouseButtonRelease:
+        if (button != Qt::LeftButton)
+            return carrying;
+        if (carrying) {
+            m_pressPiece = 0;
+            pointerReleased(at);
+            return true;
+        }
+        if (m_pressPiece) {
+            const uint32_t n = m_pressPiece;
+            m_pressPiece = 0;
+            pieceClicked(n, at);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 void BoardView::pointerReleased(const QPoint& point)
 {
     if (m_engine)
@@ -438,7 +563,7 @@ QList<QPolygonF> BoardView::characterMedians(const QByteArray& hanzi) const
     if (!m_medians || !m_medians->IsLoaded())
         return {};
     // Over the underlay glyph, which the child traces.
-    const QPointF origin(m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
+    const QPointF origin(m_board.left + underlayOffset(), m_board.top + underlayOffset());
     return MedianTransform::ForCell(m_metrics[1], m_medians->CellUnits(), origin).Map(m_medians->Find(hanzi));
 }
 

@@ -7,11 +7,13 @@
 // underlay and the hint into the window's paint; the pieces and the ink are child widgets
 // of the window that paint themselves.
 #include "ContourList.h"
+#include "DesignSpace.h"
 #include "Engine.h"
 #include "Frontend.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -42,7 +44,15 @@ public:
     void setEngine(Play::Engine& engine) { m_engine = &engine; }
 
     // ---- Layout ----------------------------------------------------------------------
-    void setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft);
+    // The areas in window pixels and the design they are shown through (its scale sizes
+    // the outlines, gaps, offsets and pens).
+    void setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft,
+                  const DesignSpace& design = DesignSpace());
+    const DesignSpace& design() const { return m_design; }
+    // The sizes the outlines are extracted at for this window (the tray's after any
+    // shrinking to fit the character's pieces in).
+    int32_t traySize() const { return m_traySize; }
+    int32_t boardSize() const { return m_boardSize; }
     const RECT& sampleArea() const { return m_sample; }
     const RECT& trayArea() const { return m_tray; }
     const RECT& boardArea() const { return m_board; }
@@ -87,6 +97,11 @@ public:
     void paintSample(QPainter& dc) const;
     void paintGrid(QPainter& dc) const;
     void paintUnderlay(QPainter& dc) const;
+    // The 米 grid's square: its top-left corner is the underlay glyph's origin, its right
+    // and bottom edges the square's far lines.
+    QRect gridSquare() const;
+    // How far inside the board the underlay glyph and the hint are drawn.
+    int underlayOffset() const;
 
     // ---- Writing -----------------------------------------------------------------------
     // The ink board over the board and the centre lines (medians.bin).
@@ -103,6 +118,16 @@ public:
     // or ended, 0 when stroke-by-stroke mode refused it, -1 for a number that names no piece.
     int pieceClicked(uint32_t number, const QPoint& point);
     void pointerMoved(const QPoint& point);
+    // The pointer over the window, seen before any widget gets it (`under`: the widget at
+    // the point). A press near a piece picks it on its release (a click) or as soon as the
+    // pointer moves away with the button held (a finger's drag, dropped at the release);
+    // while a piece is carried every release drops it, whatever lies under the pointer.
+    // True when the board took the event.
+    bool pointerInput(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& at,
+                      const QWidget* under);
+    // The piece a press at `at` means: the one under it, else the nearest within reach of
+    // its edge (0: none; a press on a control means none but a piece lying over it).
+    uint32_t pieceNear(const QPoint& at, const QWidget* under) const;
     void pointerReleased(const QPoint& point);
 
     // ---- Play::Frontend ------------------------------------------------------------------
@@ -136,6 +161,9 @@ signals:
     void outlineFailed(long error);
 
 private:
+    // Bounds of both outlines' contours and the pieces' homes in the tray.
+    void measureOutlines();
+    bool trayHolds(const std::vector<RECT>& homes) const;
     void extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list);
     // Paints at once what a piece move uncovered and covered: the window and every piece.
     void repaintMovedPiece(const RECT& before, const RECT& after);
@@ -152,6 +180,9 @@ private:
     RECT m_tray{};
     RECT m_board{};
     int32_t m_webLeft = 0;
+    DesignSpace m_design;
+    int32_t m_traySize = 0;
+    int32_t m_boardSize = 0;
 
     AnimatedCursor* m_pieceCursor = nullptr;
     TEXTMETRIC m_metrics[2]{};
@@ -172,6 +203,10 @@ private:
     // The hint: the board contour it outlines and its colour.
     uint32_t m_hintContour = 0;
     COLORREF m_hintColour = 0;
+
+    // A press near a piece that has not yet become a pick.
+    uint32_t m_pressPiece = 0;
+    QPoint m_pressAt;
 
     InkBoard* m_ink = nullptr;
     std::shared_ptr<const StrokeMedians> m_medians;

@@ -36,7 +36,8 @@ void LessonStrip::freeButtons()
     m_buttons.clear();
 }
 
-void LessonStrip::layOut(const ScreenLayout::Areas& areas, int prevX, std::time_t now)
+void LessonStrip::layOut(const ScreenLayout::Areas& areas, int prevX, std::time_t now,
+                         const DesignSpace& design)
 {
     makeButtons(kButtonCount);
     for (int i = 0; i < kButtonCount; ++i) {
@@ -44,8 +45,8 @@ void LessonStrip::layOut(const ScreenLayout::Areas& areas, int prevX, std::time_
         btn.setParent(&m_host);
         btn.setObjectName(QStringLiteral("control%1").arg(ScreenLayout::kLessonButtonIdBase + i));
         btn.setFocusPolicy(Qt::TabFocus);
-        btn.setGeometry(ScreenLayout::LessonButtonRect(areas, prevX, i));
-        btn.SetCaptionHeight(60);
+        btn.setGeometry(design.toWindow(ScreenLayout::LessonButtonRect(areas, prevX, i)));
+        btn.SetCaptionHeight(design.length(60));
         btn.SetShowText(true);
         const ScreenLayout::ButtonColours colours = ScreenLayout::LessonButtonColours(now, i);
         btn.SetHighlightColor(colours.highlight);

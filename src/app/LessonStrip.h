@@ -2,6 +2,7 @@
 // The strip of character buttons along the bottom of the main window and the lesson it
 // shows: the current textbook, the lesson number in it, and the lesson's characters on
 // the buttons. A click on a button with a character asks for it (characterChosen).
+#include "DesignSpace.h"
 #include "LessonIndex.h"
 #include "LessonReading.h"
 #include "ScreenLayout.h"
@@ -34,8 +35,10 @@ public:
 
     // Makes the buttons children of the window at their places in the strip, coloured by
     // the time `now`; a second call replaces the first set. prevX: the previous button's
-    // x in the window as the template placed it.
-    void layOut(const ScreenLayout::Areas& areas, int prevX, std::time_t now);
+    // x in the design as the template placed it. The design's places and caption go
+    // through `design` onto the window.
+    void layOut(const ScreenLayout::Areas& areas, int prevX, std::time_t now,
+                const DesignSpace& design = DesignSpace());
     // Buttons without a place or a parent (what the lesson operations need alone).
     void makeButtons(int count = kButtonCount);
     void freeButtons();

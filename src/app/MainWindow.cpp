@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "ProgramCaption.h"
+#include "WebPanel.h"
 
 #include "AnimatedCursor.h"
 #include "FontSetup.h"
@@ -118,7 +119,10 @@ void MainWindow::createControls()
             w->setText(QString::fromUtf8(c.text));
         }
         w->setObjectName(QStringLiteral("control%1").arg(c.id));
-        w->resize(DuToPixelsX(c.widthDu), DuToPixelsY(c.heightDu));
+        m_designSizes[c.id] = QSize(DuToPixelsX(c.widthDu), DuToPixelsY(c.heightDu));
+        w->resize(m_designSizes[c.id]);
+        if (c.checkBox)
+            m_checkBoxFont = w->font();
         w->setFocusPolicy(Qt::TabFocus);
         m_controls[c.id] = w;
         connect(w, &QAbstractButton::clicked, this, c.onClick);
@@ -321,6 +325,8 @@ bool MainWindow::filterInput(QObject* target, QEvent* event)
 {
     if (IsDroppedWhileBusy(target, event) || IsDroppedByLock(target, event))
         return true;
+    if (IsBoardPointer(target, event))
+        return true;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* w = qobject_cast<QWidget*>(target);
@@ -333,6 +339,28 @@ bool MainWindow::filterInput(QObject* target, QEvent* event)
         return true; // dropped: neither key closes the window or presses a button
     }
     return false;
+}
+
+bool MainWindow::IsBoardPointer(QObject* target, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(target);
+    if (!w || (w != this && !isAncestorOf(w)) || w->window() != this)
+        return false;
+    // The web panel's page is its own.
+    if (QWidget* panel = m_web.panel(); panel && (w == panel || panel->isAncestorOf(w)))
+        return false;
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QPoint at = mapFromGlobal(me->globalPosition().toPoint());
+    return m_board.pointerInput(event->type(), me->button(), me->buttons(), at, childAt(at));
 }
 
 void MainWindow::startProgramTimer(int id, int periodMs)

@@ -21,6 +21,7 @@
 #include "BoardView.h"
 #include "FlatButton.h"
 #include "ControlTable.h"
+#include "DesignSpace.h"
 #include "DisplayModes.h"
 #include "Engine.h"
 #include "Frontend.h"
@@ -39,6 +40,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 
@@ -156,6 +158,8 @@ public:
     void OnToggleUnderlay();
     void OnTogglePinyin();
     void RefreshButtonBackgrounds();
+    // The check boxes' text and box at the design's scale.
+    void ScaleCheckBoxes();
     bool paintBackground(QPainter& dc);
     // Paints the window's own parts that reach into `dirty` (without it: the painter's clip,
     // or all of the window).
@@ -210,6 +214,12 @@ public:
 
     // ---- Web panel, result report, help page, credits (MainWindowWeb.cpp) -----------------
     void CreateWebPanel();
+    // The panel's place in the web area and its page's zoom, at the design's scale.
+    QRect WebPanelRect() const;
+    void ScaleWebPanel();
+    // After start-up the window follows a change of its size: the layout is made again for
+    // the new size and the current character is cut anew at its sizes there.
+    void FollowWindowSize();
     void DestroyWebPanel();
     void ReportResult(const QByteArray& result, const QByteArray& wrongList);
     void OnHelpButton();
@@ -233,6 +243,8 @@ public:
     void SetPinyinArea(const RECT& area) { m_rcPinyin = area; }
     const RECT& PanelArea() const { return m_rcPanel; }
     const RECT& WebArea() const { return m_rcWeb; }
+    // The design as this window shows it.
+    const DesignSpace& Design() const { return m_design; }
     // The theme bitmap's file (GBK) and the bitmap.
     const QByteArray& ThemePath() const { return m_strThemePath; }
     void SetThemePath(const QByteArray& path) { m_strThemePath = path; }
@@ -264,6 +276,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     void reject() override; // the dialog's own Escape handling: never closes the window
@@ -305,6 +318,11 @@ private:
     int32_t m_bShowPinyin = 0;
 
     // ---- Beyond the data model ----------------------------------------------------------
+    // The 1024 x 768 design on this window: every place and fixed size goes through it.
+    DesignSpace m_design;
+    // The theme as it covers the window (made from m_bmpBackground for the window's size).
+    QPixmap m_themeCover;
+    qint64 m_themeCoverOf = 0;
     Services m_services;
     InstallConfig m_config;
     // Whether the display mode was switched at start-up (restored at exit only then).
@@ -341,6 +359,8 @@ private:
     bool IsDroppedWhileBusy(QObject* target, QEvent* event) const;
     // A click, a key, a touch or a pen put down: what a child does to a control.
     static bool IsPressOrKey(const QEvent* event);
+    // A mouse event over the window that the board takes (picks, carries and drops).
+    bool IsBoardPointer(QObject* target, QEvent* event);
     void FreeCharacter();
     // The board's requests reach the window, the media and the record.
     void WireBoard();
@@ -385,8 +405,11 @@ private:
     std::unique_ptr<UrlOpener> m_ownBrowser;
     std::unique_ptr<Scheduler> m_ownScheduler;
 
-    // The check boxes and push buttons of the dialog template, by id.
+    // The check boxes and push buttons of the dialog template, by id, with their sizes in
+    // the design and the check boxes' font there.
     std::map<int, QWidget*> m_controls;
+    std::map<int, QSize> m_designSizes;
+    QFont m_checkBoxFont;
     std::map<int, int> m_timers; // program timer id -> Qt timer id
     MediaDirector m_media;
     SettingsStore m_settings;

@@ -72,7 +72,7 @@ void MainWindow::DrawPinyinBlock(QPainter& dc, uint32_t strokeCount)
 {
     // The font's cell height is its em, so a 30-pixel cell is a 30-pixel font.
     QFont font(QStringLiteral("楷体_GB2312"));
-    font.setPixelSize(kPinyinFontHeight);
+    font.setPixelSize(m_design.length(kPinyinFontHeight));
     dc.save();
     dc.setFont(font);
     dc.setPen(QColor(255, 0, 0));
@@ -83,7 +83,7 @@ void MainWindow::DrawPinyinBlock(QPainter& dc, uint32_t strokeCount)
         QString::number(strokeCount) + QStringLiteral("划"),
     };
     for (int i = 0; i < 3; ++i) {
-        const int top = m_rcPinyin.top + 40 * (i + 1);
+        const int top = m_rcPinyin.top + m_design.length(40 * (i + 1));
         const QRect area(m_rcPinyin.left, top, qMax(0, m_rcPinyin.right - m_rcPinyin.left),
                          qMax(0, m_rcPinyin.bottom - top));
         dc.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,

@@ -3,6 +3,7 @@
 
 #include "TextbookChooser.h"
 #include "WebPanel.h"
+#include "ScaledWidgets.h"
 #include "StartHelp.h"
 #include "Gbk.h"
 #include "LessonText.h"
@@ -218,5 +219,6 @@ void MainWindow::ShowStartHelp()
     if (m_nSavedIndex != -1)
         return;
     StartHelp help(this, m_services.browser);
+    ScaledWidgets::Scale(help, m_design);
     m_services.dialogs->Run(help);
 }

@@ -17,14 +17,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
 constexpr COLORREF kTitleColour = RGB(255, 200, 0);
-// The theme bitmap is always copied as this block, whatever its size or the screen's.
-constexpr int kThemeBlockWidth = 1024;
-constexpr int kThemeBlockHeight = 768;
 
 } // namespace
 
@@ -32,32 +30,37 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
 {
     using namespace ScreenLayout;
 
-    // The seven areas.
-    const Areas areas = ComputeAreas(W, H);
-    m_board.setAreas(areas.sample, areas.tray, areas.board, areas.web.left);
-    m_rcLabel = areas.label;
-    m_rcPinyin = areas.pinyin;
-    m_rcPanel = areas.panel;
-    m_rcWeb = areas.web;
-
-    // The previous button's screen x as the template placed it, noted before it moves.
-    const int x0 = geometry().x() + PrevTemplateLeft();
-
-    // The controls, in the order of the moves.
-    const auto sizeOf = [this](int id) {
-        const QWidget* w = Control(id);
-        return w ? w->size() : QSize();
+    // The design's seven areas, shown on this window through one scale.
+    m_design = DesignSpace(QSize(W, H));
+    const Areas design = ComputeAreas(DesignSpace::kWidth, DesignSpace::kHeight);
+    const auto onWindow = [this](const RECT& r) {
+        const QRect q = m_design.toWindow(ToQRect(r));
+        return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
     };
-    for (const Placement& p : PlaceControls(areas, sizeOf)) {
+    m_board.setAreas(onWindow(design.sample), onWindow(design.tray), onWindow(design.board),
+                     onWindow(design.web).left, m_design);
+    m_rcLabel = onWindow(design.label);
+    m_rcPinyin = onWindow(design.pinyin);
+    m_rcPanel = onWindow(design.panel);
+    m_rcWeb = onWindow(design.web);
+
+    // The controls, in the order of the moves, at their design sizes.
+    const auto sizeOf = [this](int id) {
+        const auto it = m_designSizes.find(id);
+        return it == m_designSizes.end() ? QSize() : it->second;
+    };
+    for (const Placement& p : PlaceControls(design, sizeOf)) {
         if (QWidget* w = Control(p.id)) {
-            w->setGeometry(p.rect);
+            w->setGeometry(m_design.toWindow(p.rect));
             w->update();
         }
     }
+    ScaleCheckBoxes();
 
-    // The character buttons. A second layout replaces the first set.
+    // The character buttons, right of where the template put the previous button. A second
+    // layout replaces the first set.
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
-    m_lessons.layOut(areas, x0 - geometry().x(), now);
+    m_lessons.layOut(design, PrevTemplateLeft(), now, m_design);
 
     // The current lesson onto the buttons. A textbook that gives none is said once, when
     // the window is up.
@@ -70,12 +73,12 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
 
     // The looks of the ten owner-drawn buttons.
     for (FlatButton* b : {&m_btnExit, &m_btnDemo, &m_btnHelp, &m_btnChooseBook}) {
-        b->SetCaptionHeight(20);
+        b->SetCaptionHeight(m_design.length(20));
         b->SetNormalColor(RGB(0, 0, 250));
         b->SetHighlightColor(RGB(255, 0, 0));
     }
     for (FlatButton* b : {&m_btnTheme, &m_btnMusic}) {
-        b->SetCaptionHeight(20);
+        b->SetCaptionHeight(m_design.length(20));
         b->SetNormalColor(RGB(0, 255, 120));
         b->SetHighlightColor(RGB(255, 0, 100));
     }
@@ -85,6 +88,51 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     m_btnMinimize.SetButtonIcon(QIcon(QStringLiteral(":/icons/156.png")));
     m_btnPrev.SetButtonIcon(QIcon(QStringLiteral(":/icons/145.png")));
     m_btnNext.SetButtonIcon(QIcon(QStringLiteral(":/icons/148.png")));
+    // The icons are 32 pixels in the design.
+    for (FlatButton* b : {&m_btnClose, &m_btnMinimize, &m_btnPrev, &m_btnNext})
+        b->SetIconExtent(m_design.length(32));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_bInitialised && !m_bStarting && !HasExited() && size() != m_design.window())
+        FollowWindowSize();
+}
+
+void MainWindow::FollowWindowSize()
+{
+    // Carries and sequences end with the pieces they move.
+    m_engine.Abort();
+    LayoutControls(width(), height());
+    ScaleWebPanel();
+    RefreshButtonBackgrounds();
+    char hanzi[4] = {0, 0, 0, 0};
+    std::memcpy(hanzi, m_szHanzi, 3);
+    FreeCharacter();
+    LoadCharacter(hanzi);
+    m_btnNext.SetShowText(false);
+    m_btnPrev.SetShowText(false);
+    update();
+}
+
+void MainWindow::ScaleCheckBoxes()
+{
+    // The system's look at the design's size; at scale 1 the boxes stay exactly as the
+    // system draws them.
+    const bool scaled = m_design.scale() != 1.0;
+    QFont font = m_checkBoxFont;
+    const int side = m_design.length(13);
+    if (scaled)
+        font.setPixelSize(m_design.length(QFontInfo(m_checkBoxFont).pixelSize()));
+    for (const ControlRow& row : ControlTable::All()) {
+        QCheckBox* box = CheckBox(row.id);
+        if (!box)
+            continue;
+        box->setFont(font);
+        box->setStyleSheet(scaled ? QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(side)
+                                  : QString());
+    }
 }
 
 namespace {
@@ -200,18 +248,26 @@ void MainWindow::RefreshButtonBackgrounds()
 
 bool MainWindow::paintBackground(QPainter& dc)
 {
-    // The standard dialog background where the theme block does not reach (all of the
-    // window without a bitmap); the block itself is one plain copy.
-    const QRect block = m_bmpBackground.isNull()
-        ? QRect()
-        : QRect(0, 0, qMin(kThemeBlockWidth, m_bmpBackground.width()),
-                qMin(kThemeBlockHeight, m_bmpBackground.height()));
-    const QRegion standard = QRegion(rect()).subtracted(block);
-    for (const QRect& r : standard)
-        dc.fillRect(r, palette().window());
-    if (m_bmpBackground.isNull())
+    // Without a bitmap the standard dialog background; with one, the theme scaled to
+    // cover the whole window and cut to its middle, made once per window size.
+    if (m_bmpBackground.isNull()) {
+        dc.fillRect(rect(), palette().window());
         return false;
-    dc.drawPixmap(block.topLeft(), m_bmpBackground, block);
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_themeCover.isNull() || m_themeCover.size() != pixels || m_themeCoverOf != m_bmpBackground.cacheKey()) {
+        m_themeCoverOf = m_bmpBackground.cacheKey();
+        const QRect source = DesignSpace::CoverSource(m_bmpBackground.size(), pixels);
+        if (source.size() == pixels) {
+            m_themeCover = m_bmpBackground.copy(source); // a plain copy where no scaling is needed
+        } else {
+            m_themeCover = m_bmpBackground.copy(source).scaled(pixels, Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation);
+        }
+        m_themeCover.setDevicePixelRatio(dpr);
+    }
+    dc.drawPixmap(0, 0, m_themeCover);
     return true;
 }
 
@@ -254,15 +310,16 @@ int MainWindow::DrawBookTitle(QPainter& dc)
     if (!ScreenLayout::BookTitle(m_lessons.bookPath(), title))
         return -1;
     QFont font(QStringLiteral("楷体_GB2312"));
-    font.setPixelSize(20);
-    QRect area(m_rcPinyin.left + 10, m_rcPinyin.top + 10, qMax(0, m_rcPinyin.right - m_rcPinyin.left - 10),
-               qMax(0, m_rcPinyin.bottom - m_rcPinyin.top - 10));
+    font.setPixelSize(m_design.length(20));
+    const int inset = m_design.length(10);
+    QRect area(m_rcPinyin.left + inset, m_rcPinyin.top + inset, qMax(0, m_rcPinyin.right - m_rcPinyin.left - inset),
+               qMax(0, m_rcPinyin.bottom - m_rcPinyin.top - inset));
     // The title stops before the minimise and close buttons when they stand on its line.
     const QRect line(area.topLeft(), QSize(area.width(), QFontMetrics(font).height()));
     for (const QWidget* button : {static_cast<const QWidget*>(&m_btnMinimize), static_cast<const QWidget*>(&m_btnClose)})
         if (button->isVisible() && button->geometry().intersects(line) && button->x() > area.left())
-            area.setRight(qMin(area.right(), button->x() - 5));
-    const TextFit::Line fitted = TextFit::OneLine(font, Gbk::ToUnicode(title), area.width(), 14);
+            area.setRight(qMin(area.right(), button->x() - m_design.length(5)));
+    const TextFit::Line fitted = TextFit::OneLine(font, Gbk::ToUnicode(title), area.width(), m_design.length(14));
     dc.save();
     dc.setFont(fitted.font);
     dc.setPen(ContourPainter::ToQColor(kTitleColour));
@@ -278,12 +335,12 @@ void MainWindow::DrawLessonTitle(QPainter& dc)
     if (title.isEmpty())
         return;
     QFont font(QStringLiteral("楷体_GB2312"));
-    font.setPixelSize(18);
+    font.setPixelSize(m_design.length(18));
     dc.save();
     dc.setFont(font);
     dc.setPen(ContourPainter::ToQColor(kTitleColour));
-    // Over the character buttons, which stand 20 pixels below the strip's top.
-    dc.drawText(QRect(m_rcLabel.left, m_rcLabel.top, qMax(0, m_rcLabel.right - m_rcLabel.left), 20),
+    // Over the character buttons, which stand 20 design pixels below the strip's top.
+    dc.drawText(QRect(m_rcLabel.left, m_rcLabel.top, qMax(0, m_rcLabel.right - m_rcLabel.left), m_design.length(20)),
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title);
     dc.restore();
 }
@@ -301,6 +358,7 @@ QImage MainWindow::ReadThemeBitmap(const QByteArray& path)
 bool MainWindow::SetThemeBitmap(const QImage& image)
 {
     m_bmpBackground = QPixmap();
+    m_themeCover = QPixmap();
     if (image.isNull())
         return false;
     // Converted once, so that each erase is a single block copy.

@@ -63,8 +63,24 @@ void MainWindow::CreateWebPanel()
     WebPanelController::CharacterSource source;
     source.character = [this] { return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))); };
     source.hasStrokeOrder = [this] { return !m_strStrokeOrder.isEmpty(); };
-    const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));
-    m_web.create(rect, std::move(data), std::move(source));
+    m_web.create(WebPanelRect(), std::move(data), std::move(source));
+    ScaleWebPanel();
+}
+
+QRect MainWindow::WebPanelRect() const
+{
+    const int margin = m_design.length(4);
+    return QRect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - margin - 1, m_rcWeb.bottom - margin - 1));
+}
+
+void MainWindow::ScaleWebPanel()
+{
+    // The page at the design's scale, in the web area of this window.
+    if (WebPanel* panel = m_web.panel()) {
+        m_web.setPanelRect(WebPanelRect());
+        if (m_design.scale() != 1.0 || panel->zoomFactor() != 1.0)
+            panel->setZoomFactor(m_design.scale());
+    }
 }
 
 void MainWindow::DestroyWebPanel()
@@ -91,5 +107,7 @@ void MainWindow::ShowCredits()
 {
     CreditsScreen credits(m_services.scheduler);
     credits.setUp();
+    if (m_design.window() != QSize(DesignSpace::kWidth, DesignSpace::kHeight))
+        credits.showScaled(geometry(), m_design.origin(), m_design.scale());
     m_services.dialogs->Run(credits);
 }

@@ -149,3 +149,10 @@ void WebPanelController::closeRecord()
     if (m_panel)
         m_panel->setGeometry(m_panelRect);
 }
+
+void WebPanelController::setPanelRect(const QRect& rect)
+{
+    m_panelRect = rect;
+    if (m_panel && !m_recordShown)
+        m_panel->setGeometry(rect);
+}

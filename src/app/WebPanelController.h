@@ -65,6 +65,8 @@ public:
     bool isRecordShown() const { return m_recordShown; }
     QPushButton* backButton() const { return m_back; }
     void closeRecord();
+    // The panel's place in the window (it keeps it while the record is shown).
+    void setPanelRect(const QRect& rect);
 
 private:
     void showCharacterPageNow();

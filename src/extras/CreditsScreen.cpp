@@ -171,7 +171,7 @@ void CreditsScreen::Tick()
     }
     ++m_nScroll;
     PaintArea();
-    update(m_rcText);
+    update(m_scale == 1.0 && m_origin.isNull() ? m_rcText : rect());
 }
 
 void CreditsScreen::PaintArea()
@@ -208,10 +208,22 @@ void CreditsScreen::PaintArea()
     }
 }
 
+void CreditsScreen::showScaled(const QRect& window, const QPoint& origin, double scale)
+{
+    setGeometry(window);
+    m_origin = origin;
+    m_scale = scale;
+}
+
 void CreditsScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), kBlue);
+    if (m_scale != 1.0 || !m_origin.isNull()) {
+        p.translate(m_origin);
+        p.scale(m_scale, m_scale);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    }
     p.drawImage(m_rcText.topLeft(), m_area);
 }
 

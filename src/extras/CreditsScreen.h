@@ -27,6 +27,9 @@ public:
     // Initial values, the text area, and timer 100 (not started when startTimer is false,
     // so tests drive the ticks themselves).
     bool setUp(bool startTimer = true);
+    // Shown on a window of another size than the design's 1024 x 768: over `window` (screen
+    // pixels), the design's corner at `origin` in it and scaled by `scale`. Call after setUp.
+    void showScaled(const QRect& window, const QPoint& origin, double scale);
     void timerTick(int id);
     // One tick of timer 100: takes the next line when due, scrolls by one pixel and draws
     // the uncovered row.
@@ -62,5 +65,7 @@ private:
     bool m_bLastLook = false; // the close after the last look is pending
     QImage m_area;
     QRect m_rcText;
+    QPoint m_origin;
+    double m_scale = 1.0;
     int m_qtTimer = 0;
 };

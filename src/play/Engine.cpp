@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 
+#include <cmath>
+
 namespace Play {
 
 namespace {
@@ -132,13 +134,14 @@ void Engine::Move(POINT to)
     bool reshaped = false;
     if (PtInRect(m_areas.board, to) && !m_bAssembling) {
         piece->boardShape = true;
-        FitToBounds(r, piece->geometry.boardBounds);
+        Reshape(r, piece->geometry.trayBounds, piece->geometry.boardBounds, m_areas.boardToTray);
         m_bAssembling = true;
         reshaped = true;
     }
     if ((PtInRect(m_areas.tray, to) || PtInRect(m_areas.sample, to)) && m_bAssembling) {
         piece->boardShape = false;
-        FitToBounds(r, piece->geometry.trayBounds);
+        Reshape(r, piece->geometry.boardBounds, piece->geometry.trayBounds,
+                m_areas.boardToTray > 0 ? 1.0 / m_areas.boardToTray : 0);
         m_bAssembling = false;
         reshaped = true;
     }
@@ -159,6 +162,20 @@ void Engine::Move(POINT to)
     piece->window = r;
     m_ptLastMouse = to;
     m_frontend.ShowPiece(m_nDragPiece, r, piece->boardShape);
+}
+
+void Engine::Reshape(RECT& r, const RECT& from, const RECT& to, double ratio) const
+{
+    if (ratio <= 0) {
+        FitToBounds(r, to);
+        return;
+    }
+    // The glyph point under the pointer, in the old shape's outline and then in the new one.
+    const double gx = (m_ptLastMouse.x - r.left + from.left) * ratio;
+    const double gy = (m_ptLastMouse.y - r.top + from.top) * ratio;
+    r.left = m_ptLastMouse.x - static_cast<int32_t>(std::lround(gx - to.left));
+    r.top = m_ptLastMouse.y - static_cast<int32_t>(std::lround(gy - to.top));
+    FitToBounds(r, to);
 }
 
 void Engine::Drop(POINT at)
@@ -296,7 +313,7 @@ void Engine::MovePiece(uint32_t n, bool toBoard)
     Piece* piece = PieceAt(n);
     if (!piece)
         return; // a stroke number the font has no contour for moves nothing
-    const RECT t = toBoard ? BoardPlace(m_areas.board, piece->geometry.boardBounds) : piece->geometry.home;
+    const RECT t = toBoard ? BoardPlace(m_areas.board, piece->geometry.boardBounds, m_areas.boardOffset) : piece->geometry.home;
     piece->window = RECT{t.left, t.top, t.right + kPieceMargin, t.bottom + kPieceMargin};
     piece->boardShape = toBoard;
     m_frontend.ShowPiece(n, piece->window, toBoard);

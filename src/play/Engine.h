@@ -48,6 +48,12 @@ struct Areas {
     RECT tray;
     RECT sample;
     int32_t webLeft = 0; // a carried piece's right edge never passes this x
+    // A piece at its board place lies this far right of and below the board's corner.
+    int32_t boardOffset = kBoardOffset;
+    // The board outline's size over the tray outline's. When it is set, a carried piece that
+    // changes its shape keeps the point it was grabbed by under the pointer; at 0 it keeps
+    // its top-left corner.
+    double boardToTray = 0;
 };
 
 // One piece of the character as the engine sees it.
@@ -139,6 +145,9 @@ private:
         bool boardShape = false;
     };
     Piece* PieceAt(uint32_t n);
+    // A carried window r of a piece changes from contour bounds `from` to `to`; ratio is
+    // the new outline's size over the old one's (0: r keeps its top-left corner).
+    void Reshape(RECT& r, const RECT& from, const RECT& to, double ratio) const;
     // Piece n jumps to its board place or home, taking the matching shape.
     void MovePiece(uint32_t n, bool toBoard);
     void Reshape(Piece& piece, bool boardShape);

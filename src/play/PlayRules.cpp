@@ -7,12 +7,12 @@
 namespace Play {
 
 std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
-                             int32_t pieceGap, int32_t rowGap)
+                             int32_t pieceGap, int32_t rowGap, int32_t topMargin)
 {
     std::vector<RECT> homes;
     homes.reserve(bounds.size());
     int32_t x = tray.left;
-    int32_t y = tray.top + kTrayTopMargin;
+    int32_t y = tray.top + topMargin;
     int32_t rowMax = 0;
     for (const RECT& b : bounds) {
         const int32_t w = b.right - b.left + kPieceMargin;
@@ -41,10 +41,10 @@ COLORREF InvertColor(COLORREF c)
     return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
 }
 
-RECT BoardPlace(const RECT& board, const RECT& b)
+RECT BoardPlace(const RECT& board, const RECT& b, int32_t offset)
 {
-    const int32_t dx = board.left + kBoardOffset;
-    const int32_t dy = board.top + kBoardOffset;
+    const int32_t dx = board.left + offset;
+    const int32_t dy = board.top + offset;
     return RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
 }
 

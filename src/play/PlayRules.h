@@ -27,7 +27,7 @@ constexpr int32_t kFirstPieceId = 2001;
 // from the tray's top-left corner. A row breaks before a piece whose own width would cross
 // the tray's right edge; rows go on below the tray's bottom when they must.
 std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
-                             int32_t pieceGap, int32_t rowGap);
+                             int32_t pieceGap, int32_t rowGap, int32_t topMargin = kTrayTopMargin);
 
 // The colour of piece index i (0-based) for a load at the given second: two loads in the
 // same second give the same colours.
@@ -36,7 +36,7 @@ COLORREF PieceColor(std::time_t now, uint32_t index);
 COLORREF InvertColor(COLORREF c);
 
 // Where a piece whose large contour has bounds b lies on the board.
-RECT BoardPlace(const RECT& board, const RECT& b);
+RECT BoardPlace(const RECT& board, const RECT& b, int32_t offset = kBoardOffset);
 
 // Entries of a comma-separated list: the i-th (1-based) is the text between comma i - 1 and
 // comma i; a missing entry is empty. EntryCount is 0 for an empty list.

@@ -121,7 +121,8 @@ void FlatButton::paintEvent(QPaintEvent*)
 
     if (m_icon.isNull() == false) {
         const QList<QSize> sizes = m_icon.availableSizes();
-        QSize iconSize = sizes.isEmpty() ? QSize(32, 32) : sizes.first();
+        QSize iconSize = m_nIconExtent > 0 ? QSize(m_nIconExtent, m_nIconExtent)
+                                            : sizes.isEmpty() ? QSize(32, 32) : sizes.first();
         // A button smaller than its icon shows the whole icon, shrunk, rather than its middle.
         const QSize room = r.size() - QSize(2, 2);
         if (room.isValid() && (iconSize.width() > room.width() || iconSize.height() > room.height()))

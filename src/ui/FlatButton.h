@@ -28,6 +28,8 @@ public:
     // A null icon leaves the button without one.
     void SetButtonIcon(const QIcon& icon);
     bool HasButtonIcon() const { return !m_icon.isNull(); }
+    // The side the icon is drawn at (0: the icon's own size).
+    void SetIconExtent(int pixels) { m_nIconExtent = pixels; }
     void SetTooltipText(const QString& text);
     // Transparent buttons keep a copy of the parent's pixels behind them; this lets it go,
     // so that the next drawing copies the pixels anew.
@@ -51,6 +53,7 @@ private:
     void CaptureBackground();
 
     int m_nCaptionHeight = 10;
+    int m_nIconExtent = 0;
     bool m_bShowText = true;
     bool m_bHover = false;
     bool m_bPaintSuppressed = false;

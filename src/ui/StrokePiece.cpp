@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 namespace {
@@ -60,6 +61,12 @@ bool StrokePiece::Create(int controlId, QWidget* parent)
     return true;
 }
 
+bool StrokePiece::FinerThanItsPixels() const
+{
+    const QWidget* w = parentWidget() ? parentWidget() : this;
+    return w->devicePixelRatioF() > 1.0;
+}
+
 void StrokePiece::SetContourRegion()
 {
     QPolygon poly;
@@ -67,7 +74,14 @@ void StrokePiece::SetContourRegion()
         PieceOffset offset(m_pContour, m_rcBounds);
         poly = ContourPainter::FillPolygon(m_pContour);
     }
-    const QRegion region(poly, Qt::OddEvenFill);
+    m_shape = poly;
+    QRegion region(poly, Qt::OddEvenFill);
+    // On a screen with more pixels than the window has, the region (whole window pixels)
+    // only takes the input, a pixel wider all round; the paint draws the polygon itself at
+    // the screen's own pixels, so its edges stay sharp there.
+    if (FinerThanItsPixels() && !region.isEmpty())
+        region = region.united(region.translated(1, 0)).united(region.translated(-1, 0))
+                     .united(region.translated(0, 1)).united(region.translated(0, -1));
     if (region.isEmpty())
         clearMask(); // no polygon: the piece shows as its whole rectangle
     else
@@ -82,6 +96,16 @@ void StrokePiece::RepaintNow(QWidget* widget, const QRegion& region)
     // A composited window turns a repaint soon after its last frame into a later update;
     // the blocking waits of the play must not swallow it, so it is delivered now.
     QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
+}
+
+QPolygon StrokePiece::ShapePolygon() const
+{
+    QPolygon poly;
+    {
+        PieceOffset offset(m_pContour, m_rcBounds);
+        poly = ContourPainter::FillPolygon(m_pContour);
+    }
+    return poly.translated(pos());
 }
 
 RECT StrokePiece::WindowRect() const
@@ -102,8 +126,19 @@ void StrokePiece::PaintContent(QPainter& dc) const
     // The whole shape (painting is clipped to it) in the fill colour: the window's shape
     // and a filled polygon round their edges differently, and no pixel of the shape may
     // show another colour.
-    if (m_pContour)
-        dc.fillRect(rect(), ContourPainter::ToQColor(m_bFillSet ? m_crFill : m_crColor));
+    if (!m_pContour)
+        return;
+    const QColor colour = ContourPainter::ToQColor(m_bFillSet ? m_crFill : m_crColor);
+    if (FinerThanItsPixels() && !m_shape.isEmpty()) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addPolygon(QPolygonF(m_shape));
+        path.closeSubpath();
+        dc.setRenderHint(QPainter::Antialiasing, true);
+        dc.fillPath(path, colour);
+        return;
+    }
+    dc.fillRect(rect(), colour);
 }
 
 void StrokePiece::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 #include "WinTypes.h"
 
 #include <QImage>
+#include <QPolygon>
 #include <QWidget>
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     // What the piece shows now, as an image of the window's size (transparent outside its
     // shape).
     QImage ShownImage() const;
+    // The piece's shape (the polygon of its mask) in its parent's client pixels.
+    QPolygon ShapePolygon() const;
     // The piece's window rectangle in its parent's client pixels.
     RECT WindowRect() const;
     int ControlId() const { return m_nControlId; }
@@ -60,8 +63,12 @@ protected:
 
 private:
     void PaintContent(QPainter& dc) const;
+    // The screen under the piece has more pixels than the window's (a device pixel ratio
+    // above 1).
+    bool FinerThanItsPixels() const;
 
     int m_nControlId = 0;
+    QPolygon m_shape; // the contour's polygon in the piece's own pixels
     COLORREF m_crFill = 0;
     bool m_bFillSet = false; // false: the fill is m_crColor
 };

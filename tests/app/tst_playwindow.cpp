@@ -10,7 +10,9 @@
 #include "LessonButton.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
+#include "PieceHit.h"
 #include "PlayRules.h"
+#include "ScreenLayout.h"
 #include "TestSupport.h"
 #include "WebAddress.h"
 
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -56,6 +59,23 @@ std::vector<COLORREF> PieceColours(const BoardView& board)
     return colours;
 }
 
+QPoint BoardPlace(const MainWindow& dlg, uint32_t n);
+
+// Where the pointer that grabbed piece n at `grab` puts it at its board place: the grabbed
+// point of the glyph stays under the pointer in both shapes.
+QPoint BoardGrab(const MainWindow& dlg, uint32_t n, const QPoint& grab)
+{
+    const BoardView& b = dlg.board();
+    if (b.piece(n)->m_pContour == ContourAt(b.boardOutline(), n))
+        return grab + BoardPlace(dlg, n) - b.piece(n)->pos(); // no change of shape on the way
+    const RECT tray = GetContourBounds(ContourAt(b.trayOutline(), n));
+    const RECT board = GetContourBounds(ContourAt(b.boardOutline(), n));
+    const double ratio = static_cast<double>(b.boardSize()) / b.traySize();
+    const QPoint at = grab - b.piece(n)->pos();
+    const double gx = (at.x() + tray.left) * ratio, gy = (at.y() + tray.top) * ratio;
+    return BoardPlace(dlg, n) + QPoint(static_cast<int>(std::lround(gx - board.left)), static_cast<int>(std::lround(gy - board.top)));
+}
+
 QPoint BoardPlace(const MainWindow& dlg, uint32_t n)
 {
     const RECT place = Play::BoardPlace(dlg.board().boardArea(), GetContourBounds(ContourAt(dlg.board().boardOutline(), n)));
@@ -67,6 +87,12 @@ bool AtHome(const MainWindow& dlg, uint32_t n)
     const StrokePiece* p = dlg.board().piece(n);
     return p && p->pos() == QPoint(p->m_rcHome.left, p->m_rcHome.top)
         && p->m_pContour == ContourAt(dlg.board().trayOutline(), n);
+}
+
+// A point `away` pixels left of piece n's shape's bounds, on the row of a point inside it.
+QPoint Beside(const StrokePiece& piece, int away)
+{
+    return QPoint(piece.ShapePolygon().boundingRect().left() - away, Inside(piece).y());
 }
 
 const char* const kCandidates[] = {"一", "二", "三", "十", "大", "人", "口", "日", "月", "山", "土", "王", "木",
@@ -101,6 +127,11 @@ private slots:
     void assembleWithTheMouse_data();
     void assembleWithTheMouse();
     void wrongPiecesFlashWhileTheWindowAnswers();
+    void everyDropCounts_data();
+    void everyDropCounts();
+    void aTapBesideAThinPiece_data();
+    void aTapBesideAThinPiece();
+    void pressMoveReleaseCarries();
     void escapeAndChangeEndACarry();
     void strokeByStroke();
     void demonstrationWithTheButton();
@@ -202,7 +233,7 @@ void TestPlayWindow::PlaceOnBoard(uint32_t n)
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
     // In steps, so that the shape changes at the board's edge and the piece ends at its
     // board place.
-    const QPoint target = grab + BoardPlace(*m_dlg, n) - p->pos();
+    const QPoint target = BoardGrab(*m_dlg, n, grab);
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (target - grab) * s / 8);
     QCOMPARE(p->pos(), BoardPlace(*m_dlg, n));
@@ -350,6 +381,155 @@ void TestPlayWindow::assembleWithTheMouse()
     // The next full set is checked again, in the order of the new drops.
     PlaceOnBoard(StrokeOrder()[0]);
     QCOMPARE(m_dlg->Engine().UserOrder(), QByteArray::number(StrokeOrder()[0]) + ",");
+}
+
+void TestPlayWindow::everyDropCounts_data()
+{
+    QTest::addColumn<bool>("byTheEdge"); // grabbed beside its shape, else on its body
+    QTest::addColumn<QString>("dropOver"); // the first piece always goes to its board place
+    QTest::newRow("body, over the carried piece") << false << "board place";
+    QTest::newRow("edge, over the empty board") << true << "board place";
+    QTest::newRow("edge, over a placed piece") << true << "placed piece";
+    QTest::newRow("body, over the carried and a placed piece") << false << "placed piece";
+}
+
+// Click to pick, click to drop: wherever the second click lands, over the piece carried,
+// over the empty board or over a piece already down, it drops the piece where it is and
+// counts it; the check runs after the last one.
+void TestPlayWindow::everyDropCounts()
+{
+    QFETCH(bool, byTheEdge);
+    QFETCH(QString, dropOver);
+    QVERIFY(LoadWithPieces(3, true));
+    QWindow* win = m_dlg->windowHandle();
+    const QList<uint32_t> order = StrokeOrder();
+    QByteArray expected;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const uint32_t n = order[i];
+        StrokePiece* p = m_dlg->board().piece(n);
+        const QPoint grab = byTheEdge ? Beside(*p, 3) : Inside(*p);
+        QCOMPARE(m_dlg->board().pieceNear(grab, m_dlg->childAt(grab)), n);
+        QTest::mouseClick(win, Qt::LeftButton, {}, grab);
+        QVERIFY(m_dlg->Engine().Carrying());
+        QCOMPARE(m_dlg->Engine().CarriedPiece(), n);
+        QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+        const bool overPlaced = dropOver == QLatin1String("placed piece") && i > 0;
+        // Over another piece, or where the grab puts the piece at its board place.
+        const QPoint target = overPlaced ? Inside(*m_dlg->board().piece(order[0])) : BoardGrab(*m_dlg, n, grab);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(win, grab + (target - grab) * step / 8);
+        // What lies under the pointer as the drop comes.
+        const QWidget* under = m_dlg->childAt(target);
+        // Grabbed on its body the carried piece lies under the pointer, above whatever else
+        // is there; grabbed beside it, what is there shows.
+        if (!byTheEdge)
+            QCOMPARE(under, p);
+        else if (overPlaced)
+            QCOMPARE(under, m_dlg->board().piece(order[0]));
+        else
+            QVERIFY(!qobject_cast<const StrokePiece*>(under));
+        if (overPlaced)
+            QVERIFY(m_dlg->board().piece(order[0])->ShapePolygon().containsPoint(target, Qt::OddEvenFill));
+        const QRect carried = p->geometry();
+        QTest::mouseClick(win, Qt::LeftButton, {}, target);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QVERIFY(QWidget::mouseGrabber() == nullptr);
+        QCOMPARE(p->geometry(), carried); // put down where it was carried to
+        expected += QByteArray::number(n) + ",";
+        if (i + 1 < order.size()) {
+            QCOMPARE(m_dlg->Engine().UserOrder(), expected);
+            QVERIFY(!LastPanelAddress().path().endsWith(QLatin1String("vorla.asp")));
+        }
+    }
+    QVERIFY(m_fs->scheduler.RunAll());
+    const QUrl report = LastPanelAddress();
+    QVERIFY(report.path().endsWith(QLatin1String("vorla.asp")));
+    const auto query = WebAddress::DecodeQuery(report.query(QUrl::FullyEncoded).toLatin1());
+    QVERIFY(query.contains({QByteArray("f"), QByteArray("ok")}));
+}
+
+void TestPlayWindow::aTapBesideAThinPiece_data()
+{
+    QTest::addColumn<int>("away");
+    QTest::addColumn<bool>("picks");
+    QTest::newRow("10 pixels beside") << 10 << true;
+    QTest::newRow("12 pixels beside") << 12 << true;
+    QTest::newRow("16 pixels beside") << 16 << false;
+}
+
+// A child's tap near a thin stroke is meant for it.
+void TestPlayWindow::aTapBesideAThinPiece()
+{
+    QFETCH(int, away);
+    QFETCH(bool, picks);
+    Change("一");
+    QCOMPARE(m_dlg->board().strokeCount(), 1u);
+    StrokePiece* p = m_dlg->board().piece(1);
+    QVERIFY(p->height() * 4 < p->width()); // a long thin stroke
+    // Above the middle of the stroke, clear of everything else.
+    const QPolygon shape = p->ShapePolygon();
+    QPoint at(shape.boundingRect().center().x(), shape.boundingRect().top());
+    while (!shape.containsPoint(at, Qt::OddEvenFill))
+        at.ry() += 1;
+    at.ry() -= away;
+    QVERIFY(qAbs(PieceHit::Distance(shape, at) - away) < 1.5);
+    QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(m_dlg->Engine().Carrying(), picks);
+    if (picks) {
+        QCOMPARE(m_dlg->Engine().CarriedPiece(), 1u);
+        QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(!m_dlg->Engine().Carrying());
+    }
+}
+
+// A finger's drag: down on a piece, along, up on the board; the piece counts as placed, in
+// the order the pieces came down, and a click-to-pick carry still works beside it.
+void TestPlayWindow::pressMoveReleaseCarries()
+{
+    QVERIFY(LoadWithPieces(3, true));
+    QWindow* win = m_dlg->windowHandle();
+    const QList<uint32_t> order = StrokeOrder();
+    const QRect board = ScreenLayout::ToQRect(m_dlg->board().boardArea());
+    // A press that shakes by a few pixels before its release is still a click: the piece is
+    // picked up, and the next click puts it down.
+    {
+        const QPoint grab = Inside(*m_dlg->board().piece(order[2]));
+        const QPoint shaken = grab + QPoint(5, 4);
+        QTest::mousePress(win, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(win, shaken);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QTest::mouseRelease(win, Qt::LeftButton, {}, shaken);
+        QVERIFY(m_dlg->Engine().Carrying());
+        QTest::mouseClick(win, Qt::LeftButton, {}, shaken);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QCOMPARE(m_dlg->Engine().UserOrder(), QByteArray()); // put down in the tray
+    }
+    QByteArray expected;
+    for (int i = 1; i >= 0; --i) {
+        const uint32_t n = order[i];
+        StrokePiece* p = m_dlg->board().piece(n);
+        const QPoint grab = Inside(*p);
+        const QPoint target = board.topLeft() + QPoint(150 + 200 * i, 250);
+        QTest::mousePress(win, Qt::LeftButton, {}, grab);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(win, grab + (target - grab) * step / 8);
+            QVERIFY(m_dlg->Engine().Carrying());
+        }
+        QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().boardOutline(), n));
+        QVERIFY(p->geometry().contains(target)); // the grabbed point came along under the pointer
+        QTest::mouseRelease(win, Qt::LeftButton, {}, target);
+        QVERIFY(!m_dlg->Engine().Carrying());
+        QVERIFY(QWidget::mouseGrabber() == nullptr);
+        expected += QByteArray::number(n) + ",";
+        QCOMPARE(m_dlg->Engine().UserOrder(), expected);
+    }
+    // Click to pick, click to drop, as before.
+    PlaceOnBoard(order[2]);
+    QVERIFY(m_fs->scheduler.RunAll());
+    const auto query = WebAddress::DecodeQuery(LastPanelAddress().query(QUrl::FullyEncoded).toLatin1());
+    QVERIFY(query.contains({QByteArray("f"), QByteArray("no")}));
+    QVERIFY(query.contains({QByteArray("b"), QByteArray("1,2,")}));
 }
 
 void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()

@@ -1,4 +1,5 @@
 // The main window's layout, display switches and painting, checked on the real window.
+#include "DesignSpace.h"
 #include "MainWindow.h"
 #include "LessonButton.h"
 #include "Gbk.h"
@@ -332,35 +333,52 @@ private slots:
         QVERIFY2(ink.height() > 12 && ink.height() <= 21, qPrintable(QString::number(ink.height())));
     }
 
-    void themeBitmapBlock_data()
+    void themeCoversTheWindow_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("smaller") << QSize(300, 200);
-        QTest::newRow("larger") << QSize(1300, 900);
+        QTest::addColumn<bool>("sidesCut"); // else the top and the bottom
+        QTest::newRow("smaller and wider") << QSize(300, 200) << true;
+        QTest::newRow("larger and taller") << QSize(1300, 1500) << false;
+        QTest::newRow("the design's own") << QSize(1024, 768) << false;
     }
-    // The bitmap covers its own size at the top left, cut at 1024 x 768.
-    void themeBitmapBlock()
+    // The bitmap, whatever its size, covers the whole window without distortion: what does
+    // not fit is cut off equally on both sides, and no dialog grey shows.
+    void themeCoversTheWindow()
     {
         QFETCH(QSize, size);
+        QFETCH(bool, sidesCut);
         Started s;
         MainWindow& d = *s.dlg;
+        // Green, with a red band on the two sides that a cover cuts, as wide as they are.
+        const QRect kept = DesignSpace::CoverSource(size, d.size());
         QPixmap pm(size);
         pm.fill(QColor(10, 200, 30));
+        {
+            QPainter p(&pm);
+            if (sidesCut) {
+                p.fillRect(QRect(0, 0, kept.left(), size.height()), Qt::red);
+                p.fillRect(QRect(kept.right() + 1, 0, size.width(), size.height()), Qt::red);
+            } else if (kept.top() > 0) {
+                p.fillRect(QRect(0, 0, size.width(), kept.top()), Qt::red);
+                p.fillRect(QRect(0, kept.bottom() + 1, size.width(), size.height()), Qt::red);
+            }
+        }
         d.SetThemeBitmap(pm.toImage());
-        QImage img(1300, 900, QImage::Format_RGB32);
+        QImage img(d.size(), QImage::Format_RGB32);
         img.fill(Qt::black);
         QPainter p(&img);
         QVERIFY(d.paintBackground(p));
         p.end();
-        const QRgb green = Rgb(10, 200, 30);
-        QCOMPARE(BoundsOf(img, img.rect(), green),
-                 QRect(0, 0, qMin(size.width(), 1024), qMin(size.height(), 768)));
-        // Outside the block the dialog's own background.
-        if (size.width() < 1024)
-            QCOMPARE(img.pixel(size.width() + 5, 5), d.palette().color(QPalette::Window).rgb());
+        // Green everywhere but a blended line at the cut edges.
+        const QRect inner = img.rect().adjusted(3, 3, -3, -3);
+        QCOMPARE(CountIn(img, inner, Rgb(10, 200, 30)), inner.width() * inner.height());
+        for (const QPoint& edge : {QPoint(0, 0), QPoint(img.width() - 1, img.height() - 1)})
+            QVERIFY(qGreen(img.pixel(edge)) > 100);
         d.SetThemeBitmap(QImage());
         QPainter q(&img);
         QVERIFY(!d.paintBackground(q));
+        q.end();
+        QCOMPARE(img.pixel(5, 5), d.palette().color(QPalette::Window).rgb());
     }
 
     void loadThemeBitmap()

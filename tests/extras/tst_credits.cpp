@@ -155,6 +155,42 @@ private slots:
             QCOMPARE(ColoursIn(area, 0, area.height() - height), QSet<QRgb>{kBlue});
     }
 
+    // On a 1920 x 1080 screen the credits cover it in blue and their text is the design's,
+    // 1.40625 times as large, its corner 240 pixels in.
+    void scaledToTheScreen()
+    {
+        FakeScheduler scheduler;
+        CreditsScreen d(&scheduler);
+        d.setUp(false);
+        d.showScaled(QRect(0, 0, 1920, 1080), QPoint(240, 0), 1.40625);
+        while (d.m_nLine <= 0)
+            d.Tick();
+        for (int i = 1; i < 22; ++i)
+            d.Tick();
+        const QImage shot = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(1920, 1080));
+        // The title's red: where the design puts it, scaled, and nowhere in the margins.
+        QRect red;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (HasColourNear({shot.pixel(x, y) | 0xff000000u}, qRgb(255, 0, 0)))
+                    red |= QRect(x, y, 1, 1);
+        QRect designRed;
+        const QImage& area = d.Area();
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (HasColourNear({area.pixel(x, y) | 0xff000000u}, qRgb(255, 0, 0)))
+                    designRed |= QRect(x, y, 1, 1);
+        QVERIFY(!designRed.isEmpty());
+        const QRect expected(QPoint(240, 0) + (d.TextAreaRect().topLeft() + designRed.topLeft()) * 1.40625,
+                             designRed.size() * 1.40625);
+        QVERIFY2(qAbs(red.left() - expected.left()) <= 3 && qAbs(red.top() - expected.top()) <= 3
+                     && qAbs(red.width() - expected.width()) <= 4 && qAbs(red.height() - expected.height()) <= 4,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(red.x()).arg(red.y()).arg(red.width()).arg(red.height())));
+        QCOMPARE(shot.pixel(5, 5) | 0xff000000u, kBlue);
+        QCOMPARE(shot.pixel(1914, 1074) | 0xff000000u, kBlue);
+    }
+
     void titleIsUnderlined()
     {
         FakeScheduler scheduler;

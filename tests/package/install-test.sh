@@ -67,6 +67,8 @@ conf="$root/etc/mirelo/mirelo.conf"
 [ "$(stat -c %a "$conf")" = 644 ] || fail "mirelo.conf is not readable by every account"
 key="$(sed -n 's/^db_password=//p' "$conf")"
 [ -n "$key" ] || fail "mirelo.conf carries no database key"
+# Installed, the window scales to the screen and the display mode is left alone.
+[ "$(sed -n 's/^display_switch=//p' "$conf")" = 0 ] || fail "the installed mirelo.conf switches the display"
 
 chmod -R a-w "$root"
 listing() { find "$root" -printf '%P %s %T@ %m\n' | sort; }

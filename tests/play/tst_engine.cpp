@@ -208,6 +208,8 @@ struct WritingRig : Rig {
 class TestEngine : public QObject {
     Q_OBJECT
 private slots:
+    void reshapeKeepsTheGrabbedPoint_data();
+    void reshapeKeepsTheGrabbedPoint();
     void assemblies_data();
     void assemblies();
     void flashesRunOnTheTimeline();
@@ -920,3 +922,58 @@ void TestEngine::strokesWithoutOrderOrCentreLine()
 
 MIRELO_TEST_MAIN(TestEngine)
 #include "tst_engine.moc"
+
+void TestEngine::reshapeKeepsTheGrabbedPoint_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("grabX"); // in the piece's window, tray shape
+    QTest::addColumn<int>("grabY");
+    QTest::newRow("top-left kept (no ratio)") << 0.0 << 10 << 12;
+    QTest::newRow("500 / 180, grabbed in the middle") << 500.0 / 180.0 << 20 << 20;
+    QTest::newRow("500 / 180, grabbed at a corner") << 500.0 / 180.0 << 0 << 0;
+    QTest::newRow("2, grabbed off centre") << 2.0 << 30 << 8;
+}
+
+// Carried onto the board, a piece grows about the point it was grabbed by, and shrinks about
+// it again over the tray: that glyph point stays under the pointer in both shapes.
+void TestEngine::reshapeKeepsTheGrabbedPoint()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, grabX);
+    QFETCH(int, grabY);
+    Rig rig;
+    Play::Areas areas = TestAreas();
+    areas.boardToTray = ratio;
+    rig.geometry = Pieces(1);
+    // Board bounds the tray bounds scaled by the ratio (a single font's two sizes).
+    const double r = ratio > 0 ? ratio : 2.5;
+    const RECT t = rig.geometry[0].trayBounds;
+    rig.geometry[0].boardBounds = {static_cast<int32_t>(t.left * r), static_cast<int32_t>(t.top * r),
+                                   static_cast<int32_t>(t.right * r), static_cast<int32_t>(t.bottom * r)};
+    rig.engine.Load(areas, "1", rig.geometry);
+    const RECT home = rig.geometry[0].home;
+    const POINT grab{home.left + grabX, home.top + grabY};
+    QCOMPARE(rig.engine.Pick(1, grab), 1);
+    const POINT onBoard{400, 300};
+    rig.engine.Move(onBoard);
+    QVERIFY(rig.engine.PieceInBoardShape(1));
+    const RECT w = rig.engine.PieceWindow(1);
+    const RECT b = rig.geometry[0].boardBounds;
+    if (ratio == 0) {
+        // The old shape's corner moved with the pointer.
+        QCOMPARE(w.left, home.left + (onBoard.x - grab.x));
+        QCOMPARE(w.top, home.top + (onBoard.y - grab.y));
+    } else {
+        // The grabbed glyph point, in the board outline, lies under the pointer (to a pixel).
+        const double gx = (grabX + t.left) * ratio, gy = (grabY + t.top) * ratio;
+        QVERIFY(qAbs(w.left + (gx - b.left) - onBoard.x) <= 1.0);
+        QVERIFY(qAbs(w.top + (gy - b.top) - onBoard.y) <= 1.0);
+        // And back over the tray it is the same point at the tray's size.
+        const POINT inTray{120, 500};
+        rig.engine.Move(inTray);
+        QVERIFY(!rig.engine.PieceInBoardShape(1));
+        const RECT back = rig.engine.PieceWindow(1);
+        QVERIFY(qAbs(back.left + grabX - inTray.x) <= 1);
+        QVERIFY(qAbs(back.top + grabY - inTray.y) <= 1);
+    }
+}
