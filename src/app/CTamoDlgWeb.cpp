@@ -20,6 +20,7 @@ constexpr const char* kHelpFileName = "help.html";
 struct CTamoDlg::WebState {
     RunRecord record;
     bool characterPagePending = false;
+    BuiltInSite* site = nullptr; // the panel's profile owns it; null with a web host
 };
 
 QString CTamoDlg::WebHost() const
@@ -69,7 +70,8 @@ void CTamoDlg::CreateWebPanel()
         data.strokeOrder = [this](const QByteArray& hanzi) {
             return StrokeOrderDb::Read(QByteArray(m_szAppDir) + "/hz.mdb", m_config.dbPassword, hanzi).order;
         };
-        m_pWebView->InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(std::move(data)));
+        m_pWebState->site = new BuiltInSite(std::move(data));
+        m_pWebView->InstallSchemeHandler(BuiltInSite::kScheme, m_pWebState->site);
     }
     const QRect rect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - 4 - 1, m_rcWeb.bottom - 4 - 1));
     m_pWebView->Create("ZODADODO", rect, this, kWebPanelId);
@@ -105,8 +107,12 @@ void CTamoDlg::NavigateCharacterPageNow()
         return;
     m_pWebState->characterPagePending = false;
     const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
-    m_pWebView->Navigate2(WebAddress::ToUrl(
-        WebAddress::CharacterPage(WebHost(), hanzi, !m_strStrokeOrder.isEmpty(), {})));
+    const QUrl url = WebAddress::ToUrl(WebAddress::CharacterPage(WebHost(), hanzi, !m_strStrokeOrder.isEmpty(), {}));
+    // The built-in site's page changes in place: a load costs the engine many times more.
+    if (m_pWebState->site
+        && m_pWebView->ShowInPlace(url, m_pWebState->site->Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1())))
+        return;
+    m_pWebView->Navigate2(url);
 }
 
 void CTamoDlg::ReportResult(const QByteArray& result, const QByteArray& wrongList)

@@ -4,9 +4,12 @@
 #include "WebSetup.h"
 
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -28,6 +31,7 @@ CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
     m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QWebEngineView::loadStarted, this, [this] { m_bLoading = true; });
     connect(this, &QWebEngineView::loadFinished, this, &CMyHtmlView::OnLoadFinished);
     if (qEnvironmentVariableIsSet("MIRELO_STARTUP_PROBE")) {
         // The start-up benchmark waits for this line.
@@ -59,12 +63,49 @@ bool CMyHtmlView::Create(const char* windowName, const QRect& rect, QWidget* par
     return true;
 }
 
-void CMyHtmlView::Navigate2(const QUrl& url)
+void CMyHtmlView::Remember(const QUrl& url)
 {
     if (m_navigations.size() >= kKeptNavigations)
         m_navigations.remove(0, m_navigations.size() - kKeptNavigations + 1);
     m_navigations.append(url);
+}
+
+void CMyHtmlView::Navigate2(const QUrl& url)
+{
+    Remember(url);
+    // Marked at once: the engine tells of the load's start only from the event loop.
+    m_bLoading = true;
     m_page->load(url);
+}
+
+bool CMyHtmlView::ShowInPlace(const QUrl& url, const QByteArray& html)
+{
+    const QUrl shown = m_page->url();
+    if (m_bLoading || !m_bPageOk || html.isEmpty() || shown.scheme() != url.scheme()
+        || shown.host() != url.host() || shown.port() != url.port())
+        return false;
+    Remember(url);
+    // The page is parsed as a load would parse it and its parts moved into the document
+    // shown. The document's address follows where the engine lets a page change it (the
+    // query of the same path); Navigations() holds the page's own address either way.
+    const QByteArray args = QJsonDocument(QJsonArray{QString::fromUtf8(html), url.toString(QUrl::FullyEncoded)})
+                                .toJson(QJsonDocument::Compact);
+    const QString script = QStringLiteral(
+        "(function(a){"
+        "var d=new DOMParser().parseFromString(a[0],'text/html');"
+        "if(d.head.innerHTML!==document.head.innerHTML)document.head.replaceWith(document.adoptNode(d.head));"
+        "else document.title=d.title;"
+        "document.body.replaceWith(document.adoptNode(d.body));"
+        "try{history.replaceState(null,'',a[1]);}catch(e){}"
+        "window.scrollTo(0,0);"
+        "return true;})(%1)").arg(QString::fromUtf8(args));
+    // The page's own scripts (it has none) could not reach what this one does.
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
+        const bool ok = result.toBool();
+        AfterPageShown();
+        emit shownInPlace(ok);
+    });
+    return true;
 }
 
 void CMyHtmlView::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler)
@@ -73,7 +114,7 @@ void CMyHtmlView::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSc
     m_profile->installUrlSchemeHandler(scheme, handler);
 }
 
-void CMyHtmlView::OnLoadFinished(bool ok)
+void CMyHtmlView::AfterPageShown()
 {
     // Nothing goes back to an earlier page: the history keeps only the page shown.
     history()->clear();
@@ -85,6 +126,13 @@ void CMyHtmlView::OnLoadFinished(bool ok)
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);
     }
+}
+
+void CMyHtmlView::OnLoadFinished(bool ok)
+{
+    m_bLoading = false;
+    m_bPageOk = ok;
+    AfterPageShown();
     if (!ok) {
         if (!FirstPageSettled()) {
             m_bFirstLoadFailed = true;

@@ -88,6 +88,39 @@ void SetLesson(CTamoDlg& dlg, const QList<QByteArray>& chars)
     }
 }
 
+// The panel's text, as the engine gives it.
+QString PlainText(CMyHtmlView* view)
+{
+    QString text;
+    bool done = false;
+    view->page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return text;
+}
+
+// Counts the pages the panel showed: loaded, or changed in place.
+struct PagesShown {
+    explicit PagesShown(CMyHtmlView* view)
+        : loaded(view, &QWebEngineView::loadFinished), inPlace(view, &CMyHtmlView::shownInPlace)
+    {
+    }
+    int count() const { return int(loaded.size() + inPlace.size()); }
+    void clear()
+    {
+        loaded.clear();
+        inPlace.clear();
+    }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return count() > 0; }, 10000);
+    }
+    QSignalSpy loaded;
+    QSignalSpy inPlace;
+};
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -223,15 +256,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
         QVERIFY2(text.contains(QStringLiteral("你好")), qPrintable(text));
 
-        // A character change shows the character's own page, offline.
+        // A character change shows the character's own page, offline, without a load.
         const QByteArray hanzi = Gbk::FromUtf8("上");
+        loaded.clear();
+        QSignalSpy inPlace(view, &CMyHtmlView::shownInPlace);
         w.dlg->OnGoToCharacter(hanzi.constData());
         QVERIFY(w.fs.scheduler.RunAll()); // the demonstration before the character
-        QVERIFY(loaded.wait(10000));
-        QCOMPARE(view->url().path(), QStringLiteral("/hanzi.asp"));
-        text.clear();
-        view->page()->toPlainText([&](const QString& t) { text = t; });
-        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+        QVERIFY(inPlace.wait(10000));
+        QCOMPARE(inPlace.first().first().toBool(), true);
+        QVERIFY(loaded.isEmpty());
+        QCOMPARE(view->Navigations().last().path(), QStringLiteral("/hanzi.asp"));
+        text = PlainText(view);
         QVERIFY2(text.contains(QStringLiteral("上")), qPrintable(text));
 
         // The help is the program directory's own page, in the system browser.
@@ -246,6 +281,68 @@ private slots:
         // The start help's words are on it, and more.
         QVERIFY(html.contains(QStringLiteral("欢迎来到Mirelo拼字乐园")));
         QVERIFY(html.contains(QStringLiteral("右下角的小窗口")));
+    }
+
+    // A character page changed in place reads as the same page loaded afresh, whatever page
+    // it replaced: the start page, another character's, a result report, the report of the
+    // learning record.
+    void pageInPlaceReadsAsItsLoad_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("start page") << QString();
+        QTest::newRow("another character") << QStringLiteral("mirelo://site/hanzi.asp?z=%D6%D0&f=true&m=");
+        QTest::newRow("result report")
+            << QStringLiteral("mirelo://site/vorla.asp?z=%D6%D0&f=no&b=2,&c=4&s=%C9%CF,%D6%D0,");
+        QTest::newRow("learning record") << QStringLiteral("mirelo://site/record.html");
+    }
+    void pageInPlaceReadsAsItsLoad()
+    {
+        QFETCH(QString, before);
+        Window w{QString()};
+        CMyHtmlView* view = w.view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        if (!before.isEmpty()) {
+            loaded.clear();
+            view->Navigate2(QUrl(before));
+            QVERIFY(loaded.wait(10000));
+        }
+        const QString beforeText = PlainText(view);
+        QSignalSpy inPlace(view, &CMyHtmlView::shownInPlace);
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QVERIFY(inPlace.wait(10000));
+        QVERIFY(inPlace.first().first().toBool());
+        const QString inPlaceText = PlainText(view);
+        QString inPlaceTitle;
+        view->page()->runJavaScript(QStringLiteral("document.title"), [&](const QVariant& v) { inPlaceTitle = v.toString(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!inPlaceTitle.isEmpty(), 10000);
+        QVERIFY(inPlaceText != beforeText);
+
+        loaded.clear();
+        view->Navigate2(view->Navigations().last());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.first().first().toBool());
+        const QString loadedText = PlainText(view);
+        QVERIFY2(loadedText.contains(QStringLiteral("上")), qPrintable(loadedText));
+        QCOMPARE(inPlaceText, loadedText);
+        QCOMPARE(inPlaceTitle, view->title());
+    }
+
+    // With a web host every character change is a load of the host's address.
+    void webHostPagesAreLoaded()
+    {
+        RecordingServer server;
+        Window w(server.host());
+        QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+        QSignalSpy inPlace(w.view(), &CMyHtmlView::shownInPlace);
+        QVERIFY(loaded.wait(10000));
+        loaded.clear();
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        QVERIFY(inPlace.isEmpty());
     }
 
     // A page's alert, confirm and prompt open nothing: each is logged and answered as
@@ -322,17 +419,17 @@ private slots:
     {
         Window w{QString()};
         CMyHtmlView* view = w.view();
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(10000));
+        PagesShown shown(view);
+        QVERIFY(shown.wait());
         const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
         const int changes = CMyHtmlView::kKeptNavigations + 8;
         for (int i = 0; i < changes; ++i) {
-            loaded.clear();
+            shown.clear();
             w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
-            QVERIFY(loaded.wait(10000));
+            QVERIFY(shown.wait());
         }
         QCOMPARE(view->Navigations().size(), CMyHtmlView::kKeptNavigations);
-        QCOMPARE(view->Navigations().last(), view->url());
+        QCOMPARE(view->Navigations().last().path(), QStringLiteral("/hanzi.asp"));
         QVERIFY(view->Navigations().first() != view->Navigations().last());
         QCOMPARE(view->history()->count(), 1);
         QVERIFY(!view->history()->canGoBack());
