@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     if (mode == "none") {
         delete dlg.m_pWebView;
         dlg.m_pWebView = nullptr;
+        QTest::qWait(2000); // the engine's processes end
     }
 
     QElapsedTimer clock;

@@ -230,6 +230,7 @@ bool CTamoDlg::Start()
 
     // Start help, once the window is up.
     QMetaObject::invokeMethod(this, &CTamoDlg::ShowStartHelpAfterPanel, Qt::QueuedConnection);
+    CheckRecordLater();
 
     // Hints.
     if (m_engine.IsOn(Play::Switch::Hint))

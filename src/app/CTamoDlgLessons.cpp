@@ -13,7 +13,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstring>
 
@@ -148,6 +151,24 @@ LearningRecord& CTamoDlg::Record()
     return *m_pRecord;
 }
 
+void CTamoDlg::CheckRecordLater()
+{
+    // On a thread of its own, a while after start-up: the check reads the whole file.
+    QTimer::singleShot(kRecordCheckDelayMs, this, [this] {
+        const QString path = LocalFile(StateFolder()) + QLatin1Char('/') + QString::fromLatin1(LearningRecord::kFileName);
+        if (!QFileInfo::exists(path))
+            return;
+        auto* watcher = new QFutureWatcher<QString>(this);
+        connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+            const QString problem = watcher->result();
+            watcher->deleteLater();
+            if (!problem.isEmpty() && problem != QLatin1String("ok"))
+                Record().StartFreshAfter(problem);
+        });
+        watcher->setFuture(QtConcurrent::run(&LearningRecord::QuickCheck, path));
+    });
+}
+
 QDate CTamoDlg::Today() const
 {
     return QDateTime::fromSecsSinceEpoch(m_services.clock->Now()).date();
@@ -159,7 +180,7 @@ std::pair<QByteArray, QString> CTamoDlg::UpdateReviewBook(const QByteArray& show
     ReviewBook::Book book = ReviewBook::Current(folder);
     if (book.path != shownBook) {
         QList<QByteArray> due;
-        for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(Record().Attempts(), Today()))
+        for (const ReviewSchedule::DueCharacter& c : Record().Due(Today()))
             due.append(c.hanzi);
         book = ReviewBook::Refresh(folder, due, StateFile("xxjd.cfg"));
     }

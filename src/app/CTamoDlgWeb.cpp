@@ -65,10 +65,13 @@ void CTamoDlg::CreateWebPanel()
         };
         data.record = [this]() -> const RunRecord& { return m_pWebState->record; };
         data.helpFile = HelpPageFile();
-        data.learningRecord = [this] { return Record().Attempts(); };
+        // These two run on a worker thread: copies, and the record through its own connection.
+        data.learningRecord = [folder = QString::fromUtf8(Gbk::ToLocalPath(StateFolder()))] {
+            return LearningRecord::ReadAttempts(folder);
+        };
         data.today = [this] { return Today(); };
-        data.strokeOrder = [this](const QByteArray& hanzi) {
-            return StrokeOrderDb::Read(QByteArray(m_szAppDir) + "/hz.mdb", m_config.dbPassword, hanzi).order;
+        data.strokeOrder = [db = QByteArray(m_szAppDir) + "/hz.mdb", password = m_config.dbPassword](const QByteArray& hanzi) {
+            return StrokeOrderDb::Read(db, password, hanzi).order;
         };
         m_pWebState->site = new BuiltInSite(std::move(data));
         m_pWebView->InstallSchemeHandler(BuiltInSite::kScheme, m_pWebState->site);

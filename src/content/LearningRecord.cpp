@@ -1,6 +1,8 @@
 #include "LearningRecord.h"
 
 #include "Gbk.h"
+#include "LocalDays.h"
+#include "ReviewSchedule.h"
 
 #include <sqlite3.h>
 
@@ -29,6 +31,15 @@ constexpr const char* kSchema =
     " stroke_by_stroke INTEGER NOT NULL,"
     " refused_picks INTEGER NOT NULL,"
     " seconds REAL NOT NULL);";
+
+// Each character in the review, with its box, the first day it is due (a Julian day
+// number) and the row whose wrong result put it in (what orders characters due alike).
+constexpr const char* kReviewSchema =
+    "CREATE TABLE review("
+    " hanzi TEXT PRIMARY KEY,"
+    " box INTEGER NOT NULL,"
+    " due INTEGER NOT NULL,"
+    " first_wrong INTEGER NOT NULL) WITHOUT ROWID;";
 
 constexpr const char* kColumns =
     "time,textbook,lesson,hanzi,mode,result,wrong,demonstrated,hints,stroke_by_stroke,"
@@ -62,6 +73,10 @@ struct LearningRecord::Impl {
     Messages messages;
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* readReview = nullptr;
+    sqlite3_stmt* putReview = nullptr;
+    sqlite3_stmt* dropReview = nullptr;
+    LocalDays days;
     QString why; // the engine's text for the last failure
 
     void Say(const QString& text) const { messages ? messages(text) : ToStandardError(text); }
@@ -100,8 +115,10 @@ struct LearningRecord::Impl {
 
     void Close()
     {
-        sqlite3_finalize(insert);
-        insert = nullptr;
+        for (sqlite3_stmt** stmt : {&insert, &readReview, &putReview, &dropReview}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
         sqlite3_close(db);
         db = nullptr;
     }
@@ -126,14 +143,8 @@ struct LearningRecord::Impl {
         // committed row reaches the log, and a quit of the process keeps what the system
         // has been given, so the log is not flushed to the disk at every row.
         QByteArray mode;
-        QByteArray check;
-        bool ok = FirstText("PRAGMA journal_mode=WAL;", &mode) && Exec("PRAGMA synchronous=NORMAL;")
-            && FirstText("PRAGMA quick_check;", &check);
-        if (ok && check != "ok") {
-            why = QString::fromUtf8(check); // the first problem found, e.g. a missing page
-            ok = false;
-        }
-        ok = ok && Exec(kSchema)
+        bool ok = FirstText("PRAGMA journal_mode=WAL;", &mode) && Exec("PRAGMA synchronous=NORMAL;");
+        ok = ok && Exec(kSchema) && AddReviewTable() && PrepareReview()
             && sqlite3_prepare_v2(db,
                                   "INSERT INTO attempts(time,textbook,lesson,hanzi,mode,result,"
                                   "wrong,demonstrated,hints,stroke_by_stroke,refused_picks,seconds)"
@@ -176,7 +187,12 @@ struct LearningRecord::Impl {
         why.clear();
         if (Open())
             return true;
-        const QString reason = why;
+        return StartFresh(why);
+    }
+
+    // Sets the unusable file aside (the engine's reason) and starts a fresh one.
+    bool StartFresh(const QString& reason)
+    {
         QString aside;
         if (!SetAside(&aside)) {
             Say(QStringLiteral("the learning record %1 cannot be written (%2); results are not recorded")
@@ -210,12 +226,111 @@ struct LearningRecord::Impl {
         sqlite3_bind_int(insert, 10, a.strokeByStroke ? 1 : 0);
         sqlite3_bind_int(insert, 11, a.refusedPicks);
         sqlite3_bind_double(insert, 12, a.seconds);
-        const int rc = sqlite3_step(insert);
-        if (rc != SQLITE_DONE)
-            why = EngineText();
+        // The row and the review's change are one transaction.
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(insert);
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
+        if (rc == SQLITE_DONE)
+            rc = UpdateReview(hanzi, a.ok, days.DayOf(a.time), sqlite3_last_insert_rowid(db));
+        if (rc == SQLITE_DONE)
+            rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE : sqlite3_errcode(db);
+        if (rc != SQLITE_DONE) {
+            why = EngineText();
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        }
         return rc;
+    }
+
+    // ---- The review's table ----
+
+    // The review's statements not yet prepared.
+    bool PrepareReview()
+    {
+        auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+            return *stmt || sqlite3_prepare_v2(db, sql, -1, stmt, nullptr) == SQLITE_OK;
+        };
+        return prepare("SELECT box,due,first_wrong FROM review WHERE hanzi=?1;", &readReview)
+            && prepare("INSERT OR REPLACE INTO review(hanzi,box,due,first_wrong) VALUES(?1,?2,?3,?4);", &putReview)
+            && prepare("DELETE FROM review WHERE hanzi=?1;", &dropReview);
+    }
+
+    // Stores a standing: a character out of the review has no row.
+    int PutStanding(const QByteArray& hanzi, const ReviewSchedule::Standing& s)
+    {
+        sqlite3_stmt* stmt = s.state.box == 0 ? dropReview : putReview;
+        sqlite3_bind_text(stmt, 1, hanzi.constData(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
+        if (stmt == putReview) {
+            sqlite3_bind_int(stmt, 2, s.state.box);
+            sqlite3_bind_int64(stmt, 3, s.state.due.toJulianDay());
+            sqlite3_bind_int64(stmt, 4, s.firstWrong);
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc;
+    }
+
+    // The review after one more row (hanzi in UTF-8).
+    int UpdateReview(const QByteArray& hanzi, bool right, const QDate& day, int64_t id)
+    {
+        ReviewSchedule::Standing standing;
+        sqlite3_bind_text(readReview, 1, hanzi.constData(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(readReview);
+        if (rc == SQLITE_ROW) {
+            standing.state = {sqlite3_column_int(readReview, 0), QDate::fromJulianDay(sqlite3_column_int64(readReview, 1))};
+            standing.firstWrong = sqlite3_column_int64(readReview, 2);
+        }
+        sqlite3_reset(readReview);
+        sqlite3_clear_bindings(readReview);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return rc;
+        const ReviewSchedule::Standing next = ReviewSchedule::Advance(standing, right, day, id);
+        if (next.state == standing.state && next.firstWrong == standing.firstWrong)
+            return SQLITE_DONE;
+        return PutStanding(hanzi, next);
+    }
+
+    // A record written before the review had its table gets it, made from its rows once.
+    bool AddReviewTable()
+    {
+        QByteArray name;
+        if (!FirstText("SELECT name FROM sqlite_master WHERE type='table' AND name='review';", &name))
+            return false;
+        if (name == "review")
+            return true;
+        if (!Exec("BEGIN IMMEDIATE;"))
+            return false;
+        bool ok = Exec(kReviewSchema) && PrepareReview();
+        sqlite3_stmt* rows = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "SELECT id,time,hanzi,result FROM attempts ORDER BY id;", -1, &rows, nullptr) == SQLITE_OK;
+        QHash<QByteArray, ReviewSchedule::Standing> standings;
+        LocalDays rowDays;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+            const QByteArray hanzi(t ? t : "", sqlite3_column_bytes(rows, 2));
+            const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+            const bool right = result && qstrcmp(result, "ok") == 0;
+            auto it = standings.find(hanzi);
+            if (it == standings.end() && right)
+                continue;
+            if (it == standings.end())
+                it = standings.insert(hanzi, {});
+            *it = ReviewSchedule::Advance(*it, right, rowDays.DayOf(sqlite3_column_int64(rows, 1)), sqlite3_column_int64(rows, 0));
+        }
+        sqlite3_finalize(rows);
+        ok = ok && rc == SQLITE_DONE;
+        for (auto it = standings.cbegin(); ok && it != standings.cend(); ++it)
+            ok = it->state.box == 0 || PutStanding(it.key(), *it) == SQLITE_DONE;
+        if (ok && Exec("COMMIT;"))
+            return true;
+        if (why.isEmpty())
+            why = EngineText();
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return false;
     }
 };
 
@@ -262,16 +377,21 @@ bool LearningRecord::Add(const Attempt& attempt)
     return false;
 }
 
-QList<LearningRecord::Attempt> LearningRecord::Attempts() const
+namespace {
+
+// Every row of db, oldest first; what went wrong is said with path.
+QList<LearningRecord::Attempt> ReadRows(sqlite3* db, const QString& path, const std::function<void(const QString&)>& say)
 {
+    using Attempt = LearningRecord::Attempt;
+    using Mode = LearningRecord::Mode;
     QList<Attempt> rows;
-    if (!d->db)
+    if (!db)
         return rows;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM attempts ORDER BY id;";
-    if (sqlite3_prepare_v2(d->db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        d->Say(QStringLiteral("the learning record %1 cannot be read (%2)")
-                   .arg(QDir::toNativeSeparators(d->path), d->EngineText()));
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        say(QStringLiteral("the learning record %1 cannot be read (%2)")
+                   .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errmsg(db))));
         return rows;
     }
     // A few textbooks and characters repeat over many rows: each is converted once and
@@ -304,7 +424,7 @@ QList<LearningRecord::Attempt> LearningRecord::Attempts() const
     QByteArray lastBookUtf8;
     QByteArray lastBook;
     sqlite3_stmt* count = nullptr;
-    if (sqlite3_prepare_v2(d->db, "SELECT count(*) FROM attempts;", -1, &count, nullptr) == SQLITE_OK
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM attempts;", -1, &count, nullptr) == SQLITE_OK
         && sqlite3_step(count) == SQLITE_ROW)
         rows.reserve(sqlite3_column_int(count, 0));
     sqlite3_finalize(count);
@@ -336,8 +456,76 @@ QList<LearningRecord::Attempt> LearningRecord::Attempts() const
         rows.append(std::move(a));
     }
     if (rc != SQLITE_DONE)
-        d->Say(QStringLiteral("the learning record %1 could be read only in part (%2)")
-                   .arg(QDir::toNativeSeparators(d->path), d->EngineText()));
+        say(QStringLiteral("the learning record %1 could be read only in part (%2)")
+                   .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errmsg(db))));
     sqlite3_finalize(stmt);
     return rows;
+}
+
+} // namespace
+
+QList<LearningRecord::Attempt> LearningRecord::Attempts() const
+{
+    return ReadRows(d->db, d->path, [this](const QString& text) { d->Say(text); });
+}
+
+QList<LearningRecord::Attempt> LearningRecord::ReadAttempts(const QString& directory, const Messages& messages)
+{
+    const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
+    sqlite3* db = nullptr;
+    QList<Attempt> rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        rows = ReadRows(db, path, messages ? messages : Messages(ToStandardError));
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+QList<ReviewSchedule::DueCharacter> LearningRecord::Due(const QDate& today) const
+{
+    QList<ReviewSchedule::DueCharacter> due;
+    sqlite3_stmt* stmt = nullptr;
+    if (!d->db
+        || sqlite3_prepare_v2(d->db, "SELECT hanzi,due,box FROM review WHERE due<=?1 ORDER BY due,box,first_wrong;", -1,
+                              &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return due;
+    }
+    sqlite3_bind_int64(stmt, 1, today.toJulianDay());
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        due.append({Gbk::FromUnicode(QString::fromUtf8(t ? t : "", sqlite3_column_bytes(stmt, 0))),
+                    QDate::fromJulianDay(sqlite3_column_int64(stmt, 1)), sqlite3_column_int(stmt, 2)});
+    }
+    sqlite3_finalize(stmt);
+    return due;
+}
+
+QString LearningRecord::QuickCheck(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString result;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            result = QString::fromUtf8(t ? t : "");
+        } else if (IsDamage(rc)) {
+            result = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+bool LearningRecord::StartFreshAfter(const QString& problem)
+{
+    d->Close();
+    return d->StartFresh(problem);
 }

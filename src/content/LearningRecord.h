@@ -1,15 +1,21 @@
 #pragma once
 // The learning record "record.db": one row per completed assembly, kept for the report and
-// the review book. An SQLite file (through the SQLCipher library the program links, without
+// the review book, with each character's place in the review kept up to date as each row is
+// written (so that what is due is read without reading the rows). An SQLite file (through the SQLCipher library the program links, without
 // a key) in WAL mode, each row its own transaction, so a forced quit loses at most the row
 // being written. A file that cannot be used is renamed aside and a fresh one started;
 // nothing here throws, and a record that cannot be written never stops play.
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+
+namespace ReviewSchedule {
+struct DueCharacter;
+}
 
 class LearningRecord {
 public:
@@ -50,6 +56,22 @@ public:
 
     // Every row, oldest first.
     QList<Attempt> Attempts() const;
+    // Every row of the record in directory, oldest first, through a connection of its own
+    // (read only): for a thread other than the one that writes.
+    static QList<Attempt> ReadAttempts(const QString& directory, const Messages& messages = {});
+
+    // The characters due for review on today, in ReviewSchedule::DueOn's order, from the
+    // review's table (each row's day is its local day when it was written).
+    QList<ReviewSchedule::DueCharacter> Due(const QDate& today) const;
+
+    // SQLite's quick check of the file at path through a connection of its own, for any
+    // thread: "ok", the first problem found, or empty when it could not be checked (no file,
+    // busy). Opening the record does not check it: at a million rows the check takes longer
+    // than the rest of opening many times over.
+    static QString QuickCheck(const QString& path);
+    // After a QuickCheck that found a problem: the file is set aside and a fresh one started,
+    // as for a file that cannot be opened. False when no fresh file could be started.
+    bool StartFreshAfter(const QString& problem);
 
     // Whether rows can be written (false when even a fresh file could not be started).
     bool IsOpen() const;
