@@ -21,6 +21,7 @@
 #include "CMyButton.h"
 #include "ContourList.h"
 #include "ControlTable.h"
+#include "OutlineCache.h"
 #include "DisplayModes.h"
 #include "Engine.h"
 #include "Frontend.h"
@@ -364,6 +365,8 @@ private:
     // Where the hint outline is drawn now (empty when no hint shows).
     QRect HintBounds() const;
     void DrawHint(QPainter& dc);
+    // The hint's and the underlay's outlines, stroked once each.
+    OutlineCache m_outlines;
     int HintPenWidth() const;
 
     // ---- Writing mode (CTamoDlgWriting.cpp) ---------------------------------------------

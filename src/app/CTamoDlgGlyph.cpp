@@ -92,12 +92,13 @@ int CTamoDlg::LoadCharacter(const char* text)
     }
     const std::vector<RECT> homes = Play::LayOutTray(m_rcTray, bounds, m_nPieceGap, m_nRowGap);
     const std::time_t now = m_services.clock ? m_services.clock->Now() : std::time(nullptr);
+    const std::vector<COLORREF> colours = Play::PieceColors(now, n);
     QRegion created;
     for (uint32_t i = 0; i < n; ++i) {
         CBHWnd& p = m_pPieces[i];
         p.m_nNumber = static_cast<int32_t>(i + 1);
         p.m_pContour = ContourAt(m_smallOutline, i + 1);
-        p.m_crColor = Play::PieceColor(now, i);
+        p.m_crColor = colours[i];
         m_pPieceColors[i] = p.m_crColor;
         p.m_rcBounds = bounds[i];
         p.m_rcHome = homes[i];

@@ -300,6 +300,6 @@ void CTamoDlg::DrawHint(QPainter& dc)
     SetContourOffset(contour, m_rcBoard.left + Play::kUnderlayOffset, m_rcBoard.top + Play::kUnderlayOffset);
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
     const bool strong = m_engine.IsOn(Play::Switch::Writing);
-    DrawContourOutline(dc, contour, strong ? Qt::SolidLine : Qt::DashDotLine, HintPenWidth(), m_crHint);
+    m_outlines.Paint(dc, contour, strong ? Qt::SolidLine : Qt::DashDotLine, HintPenWidth(), m_crHint);
     ResetContourOffset(contour);
 }

@@ -340,7 +340,7 @@ void CTamoDlg::DrawUnderlayGlyph(QPainter& dc)
         if (faint)
             ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
         else
-            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
+            m_outlines.Paint(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
         ResetContourOffset(contour);
     });
     dc.restore();
