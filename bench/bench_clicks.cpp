@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
                 useHost ? "a web host on 127.0.0.1" : mode == "none" ? "(none: closed)" : "the built-in site");
     Sample warm;
     Sample mark = Take(clock);
+    // The web engine's processes grow and shrink as their collector runs: the highest and
+    // lowest marks after the warm-up show whether they only swing or keep growing.
+    double engineHigh = 0, engineLow = 1e12;
     for (int i = 1; i <= changes; ++i) {
         CMyButton& button = dlg.m_pLessonButtons[i % dlg.m_nLessonCount];
         QTest::mouseClick(&button, Qt::LeftButton);
@@ -95,6 +99,10 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             if (i == kWarmUp)
                 warm = s;
+            else {
+                engineHigh = std::max(engineHigh, s.engine);
+                engineLow = std::min(engineLow, s.engine);
+            }
             mark = s;
         }
     }
@@ -103,14 +111,15 @@ int main(int argc, char** argv)
     const double ms = double(end.wallMs - warm.wallMs);
     std::printf("RESULT %s: growth per 1,000 changes after the warm-up: program %+.2f MB (anonymous "
                 "%+.2f), web engine %+.2f MB; CPU per change beyond idle: %.2f ms here + %.2f ms web "
-                "engine = %.2f ms (idle: %.2f%% + %.2f%% of a core)\n",
+                "engine = %.2f ms (idle: %.2f%% + %.2f%% of a core); web engine after the warm-up "
+                "between %.1f and %.1f MB\n",
                 mode.constData(), (end.program - warm.program) * per1000,
                 (end.anonymous - warm.anonymous) * per1000, (end.engine - warm.engine) * per1000,
                 1000 * (end.cpu - warm.cpu - idleCpuPerMs * ms) / (changes - kWarmUp),
                 1000 * (end.engineCpu - warm.engineCpu - idleEngineCpuPerMs * ms) / (changes - kWarmUp),
                 1000 * (end.cpu - warm.cpu + end.engineCpu - warm.engineCpu - (idleCpuPerMs + idleEngineCpuPerMs) * ms)
                     / (changes - kWarmUp),
-                100 * 1000 * idleCpuPerMs, 100 * 1000 * idleEngineCpuPerMs);
+                100 * 1000 * idleCpuPerMs, 100 * 1000 * idleEngineCpuPerMs, engineLow, engineHigh);
     dlg.OnExit();
     return 0;
 }

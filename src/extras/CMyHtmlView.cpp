@@ -102,7 +102,7 @@ bool CMyHtmlView::ShowInPlace(const QUrl& url, const QByteArray& html)
     // The page's own scripts (it has none) could not reach what this one does.
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
         const bool ok = result.toBool();
-        AfterPageShown();
+        AfterPageShown(false);
         emit shownInPlace(ok);
     });
     return true;
@@ -114,10 +114,12 @@ void CMyHtmlView::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSc
     m_profile->installUrlSchemeHandler(scheme, handler);
 }
 
-void CMyHtmlView::AfterPageShown()
+void CMyHtmlView::AfterPageShown(bool loaded)
 {
-    // Nothing goes back to an earlier page: the history keeps only the page shown.
-    history()->clear();
+    // Nothing goes back to an earlier page: the history keeps only the page shown (a page
+    // changed in place replaced its entry).
+    if (loaded)
+        history()->clear();
     // Nothing on the pages marks a visited link; the engine would keep every address ever
     // shown in a table that grows and is rebuilt as it fills.
     m_profile->clearAllVisitedLinks();
@@ -132,7 +134,7 @@ void CMyHtmlView::OnLoadFinished(bool ok)
 {
     m_bLoading = false;
     m_bPageOk = ok;
-    AfterPageShown();
+    AfterPageShown(true);
     if (!ok) {
         if (!FirstPageSettled()) {
             m_bFirstLoadFailed = true;

@@ -51,7 +51,7 @@ protected:
 private:
     void OnLoadFinished(bool ok);
     void Remember(const QUrl& url);
-    void AfterPageShown();
+    void AfterPageShown(bool loaded);
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
