@@ -31,7 +31,10 @@ CMyHtmlView::CMyHtmlView(QWidget* parent) : QWebEngineView(parent)
     m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QWebEngineView::loadStarted, this, [this] { m_bLoading = true; });
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        m_bLoading = true;
+        m_lastLoad = m_page->requestedUrl();
+    });
     connect(this, &QWebEngineView::loadFinished, this, &CMyHtmlView::OnLoadFinished);
     if (qEnvironmentVariableIsSet("MIRELO_STARTUP_PROBE")) {
         // The start-up benchmark waits for this line.
@@ -73,8 +76,10 @@ void CMyHtmlView::Remember(const QUrl& url)
 void CMyHtmlView::Navigate2(const QUrl& url)
 {
     Remember(url);
-    // Marked at once: the engine tells of the load's start only from the event loop.
+    // Marked at once: the engine tells of the load's start only from the event loop, and an
+    // earlier load may still tell of its end.
     m_bLoading = true;
+    m_lastLoad = url;
     m_page->load(url);
 }
 
@@ -132,7 +137,10 @@ void CMyHtmlView::AfterPageShown(bool loaded)
 
 void CMyHtmlView::OnLoadFinished(bool ok)
 {
-    m_bLoading = false;
+    // Only the end of the latest load lets a page change in place: the end of one it
+    // replaced would let a change in place be overwritten by the later load.
+    if (m_page->requestedUrl() == m_lastLoad || m_page->url() == m_lastLoad)
+        m_bLoading = false;
     m_bPageOk = ok;
     AfterPageShown(true);
     if (!ok) {

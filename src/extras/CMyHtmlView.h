@@ -60,7 +60,8 @@ private:
     bool m_bWaitingForFrame = false;
     bool m_bFramePainted = false;
     bool m_bFirstLoadFailed = false;
-    bool m_bLoading = false;
-    bool m_bPageOk = false; // the last load finished and succeeded
+    bool m_bLoading = false; // the latest load asked for has not finished
+    bool m_bPageOk = false;  // the last load finished and succeeded
+    QUrl m_lastLoad;         // the address of the latest load asked for
     QList<QUrl> m_navigations;
 };

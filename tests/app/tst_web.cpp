@@ -427,6 +427,9 @@ private slots:
             shown.clear();
             w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
             QVERIFY(shown.wait());
+            // Each page after the start page's load changes in place.
+            QCOMPARE(shown.inPlace.size(), 1);
+            QVERIFY(shown.loaded.isEmpty());
         }
         QCOMPARE(view->Navigations().size(), CMyHtmlView::kKeptNavigations);
         QCOMPARE(view->Navigations().last().path(), QStringLiteral("/hanzi.asp"));
