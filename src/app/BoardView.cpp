@@ -142,11 +142,12 @@ void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
     m_homes = Play::LayOutTray(m_tray, m_trayBounds, kPieceGap, kRowGap);
     m_created = QRegion();
     m_pieces.reserve(n);
+    const std::vector<COLORREF> colours = Play::PieceColors(now, n);
     for (uint32_t i = 0; i < n; ++i) {
         auto p = std::make_unique<StrokePiece>();
         p->m_nNumber = static_cast<int32_t>(i + 1);
         p->m_pContour = ContourAt(m_smallOutline, i + 1);
-        p->m_crColor = m_colours[i] = Play::PieceColor(now, i);
+        p->m_crColor = m_colours[i] = colours[i];
         p->m_rcBounds = m_trayBounds[i];
         p->m_rcHome = m_homes[i];
         p->m_hCursor = m_pieceCursor;
@@ -272,7 +273,7 @@ void BoardView::paintUnderlay(QPainter& dc) const
         if (faint)
             ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
         else
-            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
+            m_outlines.Paint(dc, contour, Qt::DotLine, 1, kUnderlayOutline);
         ResetContourOffset(contour);
     });
     dc.restore();
@@ -309,8 +310,7 @@ void BoardView::paintHint(QPainter& dc) const
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     SetContourOffset(contour, m_board.left + Play::kUnderlayOffset, m_board.top + Play::kUnderlayOffset);
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
-    ContourPainter::PaintOutline(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
-                                 m_hintColour);
+    m_outlines.Paint(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(), m_hintColour);
     ResetContourOffset(contour);
 }
 

@@ -9,6 +9,7 @@
 #include "ContourList.h"
 #include "Engine.h"
 #include "Frontend.h"
+#include "OutlineCache.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
@@ -160,6 +161,8 @@ private:
     uint32_t m_strokeCount = 0;
     std::vector<std::unique_ptr<StrokePiece>> m_pieces;
     std::vector<COLORREF> m_colours;
+    // The hint's and the underlay's outlines, stroked once each (a paint keeps them).
+    mutable OutlineCache m_outlines;
     std::vector<RECT> m_trayBounds;
     std::vector<RECT> m_boardBounds;
     std::vector<RECT> m_homes;

@@ -69,6 +69,7 @@ private:
     QWidget& m_host;
     QString m_configuredHost;
     WebPanel* m_panel = nullptr;
+    BuiltInSite* m_site = nullptr; // the panel's profile owns it; null with a web host
     CharacterSource m_source;
     RunRecord m_record;
     bool m_characterPagePending = false;

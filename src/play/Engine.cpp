@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 
+#include <algorithm>
+
 namespace Play {
 
 namespace {
@@ -412,6 +414,11 @@ void Engine::ToggleMusic()
     }
     m_frontend.SwitchChanged(Switch::CheckEachStroke, false);
     m_frontend.StopFeedback();
+}
+
+void Engine::SetFrameInterval(double ms)
+{
+    m_frameMs = ms > 0 ? std::clamp(ms, 4.0, 50.0) : kDefaultFrameMs;
 }
 
 void Engine::Abort()

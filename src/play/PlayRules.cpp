@@ -3,6 +3,7 @@
 #include "SeededRandom.h"
 
 #include <climits>
+#include <cmath>
 
 namespace Play {
 
@@ -30,10 +31,28 @@ std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
     return homes;
 }
 
-COLORREF PieceColor(std::time_t now, uint32_t index)
+std::vector<COLORREF> PieceColors(std::time_t now, uint32_t count)
 {
-    SeededRandom random(static_cast<uint32_t>(now + 100 * static_cast<std::time_t>(index) + 100));
-    return random.NextColour();
+    SeededRandom random(static_cast<uint32_t>(now));
+    std::vector<COLORREF> colours(count);
+    for (COLORREF& c : colours)
+        c = random.NextColour();
+    return colours;
+}
+
+std::vector<int> FrameTimes(double frameMs, int durationMs)
+{
+    std::vector<int> times;
+    if (!(frameMs > 0))
+        return times;
+    for (int k = 0;; ++k) {
+        const int t = static_cast<int>(std::lround(k * frameMs));
+        if (t >= durationMs)
+            break;
+        if (times.empty() || t > times.back())
+            times.push_back(t);
+    }
+    return times;
 }
 
 COLORREF InvertColor(COLORREF c)

@@ -1,6 +1,7 @@
 // The play rules without a window: tray layout, colours, stroke lists, the user order, the
 // order check, hints and the demonstration's steps.
 #include "PlayRules.h"
+#include "SeededRandom.h"
 
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void trayLayout();
     void colorsDependOnSecondAndIndex();
     void invertColor();
+    void frameTimes_data();
+    void frameTimes();
     void boardPlace();
     void entries_data();
     void entries();
@@ -112,20 +115,56 @@ void TestPlayRules::trayLayout()
 void TestPlayRules::colorsDependOnSecondAndIndex()
 {
     const std::time_t second = 1700000000;
-    std::vector<COLORREF> first, again, later;
-    for (uint32_t i = 0; i < 8; ++i)
-        first.push_back(Play::PieceColor(second, i));
-    for (uint32_t i = 0; i < 8; ++i)
-        again.push_back(Play::PieceColor(second, i));
-    for (uint32_t i = 0; i < 8; ++i)
-        later.push_back(Play::PieceColor(second + 1, i));
-    QCOMPARE(again, first);
-    QVERIFY(later != first);
-    // Piece i is seeded with second + 100 i + 100, so piece 1 of a load has the colour of
-    // piece 0 of a load 100 seconds later; nothing drawn elsewhere changes a colour.
-    QCOMPARE(Play::PieceColor(second + 100, 0), first[1]);
+    const std::vector<COLORREF> first = Play::PieceColors(second, 8);
+    QCOMPARE(first.size(), size_t(8));
+    QCOMPARE(Play::PieceColors(second, 8), first);
+    QVERIFY(Play::PieceColors(second + 1, 8) != first);
+    // One generator seeded with the second: each piece takes the next red, green and blue.
+    SeededRandom random{static_cast<uint32_t>(second)};
+    for (uint32_t i = 0; i < 8; ++i) {
+        const unsigned r = random.NextByte(), g = random.NextByte(), b = random.NextByte();
+        QCOMPARE(first[i], RGB(r, g, b));
+    }
+    // A load of fewer pieces has the same first ones; nothing drawn elsewhere changes them.
     std::srand(1);
-    QCOMPARE(Play::PieceColor(second, 3), first[3]);
+    const std::vector<COLORREF> three = Play::PieceColors(second, 3);
+    QCOMPARE(three, std::vector<COLORREF>(first.begin(), first.begin() + 3));
+    QVERIFY(Play::PieceColors(second, 0).empty());
+}
+
+void TestPlayRules::frameTimes_data()
+{
+    QTest::addColumn<double>("hertz");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("shortest");
+    QTest::addColumn<int>("longest");
+    QTest::newRow("50 Hz") << 50.0 << 25 << 20 << 20;
+    QTest::newRow("60 Hz") << 60.0 << 30 << 16 << 17;
+    QTest::newRow("59.94 Hz") << 59.94 << 30 << 16 << 17;
+    QTest::newRow("75 Hz") << 75.0 << 38 << 13 << 14;
+    QTest::newRow("144 Hz") << 144.0 << 72 << 6 << 7;
+}
+
+void TestPlayRules::frameTimes()
+{
+    QFETCH(double, hertz);
+    QFETCH(int, frames);
+    QFETCH(int, shortest);
+    QFETCH(int, longest);
+    const std::vector<int> t = Play::FrameTimes(1000.0 / hertz, 500);
+    QCOMPARE(int(t.size()), frames);
+    QCOMPARE(t.front(), 0);
+    QVERIFY(t.back() < 500);
+    // The steps keep to the refresh without drifting: whole milliseconds around its period.
+    int least = 1000, most = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+        least = std::min(least, t[i] - t[i - 1]);
+        most = std::max(most, t[i] - t[i - 1]);
+    }
+    QCOMPARE(least, shortest);
+    QCOMPARE(most, longest);
+    QVERIFY(500 - t.back() <= longest);
+    QVERIFY(Play::FrameTimes(0, 500).empty());
 }
 
 void TestPlayRules::invertColor()
