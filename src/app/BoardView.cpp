@@ -142,12 +142,11 @@ void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
     m_homes = Play::LayOutTray(m_tray, m_trayBounds, kPieceGap, kRowGap);
     m_created = QRegion();
     m_pieces.reserve(n);
-    const std::vector<COLORREF> colours = Play::PieceColors(now, n);
     for (uint32_t i = 0; i < n; ++i) {
         auto p = std::make_unique<StrokePiece>();
         p->m_nNumber = static_cast<int32_t>(i + 1);
         p->m_pContour = ContourAt(m_smallOutline, i + 1);
-        p->m_crColor = m_colours[i] = colours[i];
+        p->m_crColor = m_colours[i] = Play::PieceColor(now, i);
         p->m_rcBounds = m_trayBounds[i];
         p->m_rcHome = m_homes[i];
         p->m_hCursor = m_pieceCursor;

@@ -31,13 +31,10 @@ std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
     return homes;
 }
 
-std::vector<COLORREF> PieceColors(std::time_t now, uint32_t count)
+COLORREF PieceColor(std::time_t now, uint32_t index)
 {
-    SeededRandom random(static_cast<uint32_t>(now));
-    std::vector<COLORREF> colours(count);
-    for (COLORREF& c : colours)
-        c = random.NextColour();
-    return colours;
+    SeededRandom random(static_cast<uint32_t>(now + 100 * static_cast<std::time_t>(index) + 100));
+    return random.NextColour();
 }
 
 std::vector<int> FrameTimes(double frameMs, int durationMs)

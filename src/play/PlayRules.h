@@ -29,10 +29,9 @@ constexpr int32_t kFirstPieceId = 2001;
 std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
                              int32_t pieceGap, int32_t rowGap);
 
-// The colours of the count pieces of a load at the given second: one generator seeded with
-// the second gives red, green and blue of each piece in turn, so two loads in the same
-// second give the same colours, and a load with more pieces begins with the same ones.
-std::vector<COLORREF> PieceColors(std::time_t now, uint32_t count);
+// The colour of piece index i (0-based) for a load at the given second: two loads in the
+// same second give the same colours.
+COLORREF PieceColor(std::time_t now, uint32_t index);
 // Each of red, green and blue replaced by 255 minus its value.
 COLORREF InvertColor(COLORREF c);
 

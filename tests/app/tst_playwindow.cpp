@@ -245,7 +245,6 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
         bounds.push_back(GetContourBounds(ContourAt(m_dlg->board().trayOutline(), i)));
     const std::vector<RECT> homes = Play::LayOutTray(m_dlg->board().trayArea(), bounds, 10, 10);
     QCOMPARE(m_dlg->findChildren<StrokePiece*>().size(), static_cast<int>(n));
-    const std::vector<COLORREF> colours = Play::PieceColors(m_fs->clock.now, n);
     for (uint32_t i = 1; i <= n; ++i) {
         const StrokePiece* p = m_dlg->board().piece(i);
         QVERIFY(p);
@@ -254,7 +253,7 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
         QCOMPARE(p->geometry(), QRect(homes[i - 1].left, homes[i - 1].top, homes[i - 1].right - homes[i - 1].left,
                                       homes[i - 1].bottom - homes[i - 1].top));
         QVERIFY(AtHome(*m_dlg, i));
-        QCOMPARE(p->m_crColor, colours[i - 1]);
+        QCOMPARE(p->m_crColor, Play::PieceColor(m_fs->clock.now, i - 1));
         QVERIFY(!p->mask().isEmpty());
     }
     QCOMPARE(m_dlg->board().piece(1)->y(), m_dlg->board().trayArea().top + 20);

@@ -1,7 +1,6 @@
 // The play rules without a window: tray layout, colours, stroke lists, the user order, the
 // order check, hints and the demonstration's steps.
 #include "PlayRules.h"
-#include "SeededRandom.h"
 
 #include <QtTest>
 
@@ -115,21 +114,20 @@ void TestPlayRules::trayLayout()
 void TestPlayRules::colorsDependOnSecondAndIndex()
 {
     const std::time_t second = 1700000000;
-    const std::vector<COLORREF> first = Play::PieceColors(second, 8);
-    QCOMPARE(first.size(), size_t(8));
-    QCOMPARE(Play::PieceColors(second, 8), first);
-    QVERIFY(Play::PieceColors(second + 1, 8) != first);
-    // One generator seeded with the second: each piece takes the next red, green and blue.
-    SeededRandom random{static_cast<uint32_t>(second)};
-    for (uint32_t i = 0; i < 8; ++i) {
-        const unsigned r = random.NextByte(), g = random.NextByte(), b = random.NextByte();
-        QCOMPARE(first[i], RGB(r, g, b));
-    }
-    // A load of fewer pieces has the same first ones; nothing drawn elsewhere changes them.
+    std::vector<COLORREF> first, again, later;
+    for (uint32_t i = 0; i < 8; ++i)
+        first.push_back(Play::PieceColor(second, i));
+    for (uint32_t i = 0; i < 8; ++i)
+        again.push_back(Play::PieceColor(second, i));
+    for (uint32_t i = 0; i < 8; ++i)
+        later.push_back(Play::PieceColor(second + 1, i));
+    QCOMPARE(again, first);
+    QVERIFY(later != first);
+    // Piece i is seeded with second + 100 i + 100, so piece 1 of a load has the colour of
+    // piece 0 of a load 100 seconds later; nothing drawn elsewhere changes a colour.
+    QCOMPARE(Play::PieceColor(second + 100, 0), first[1]);
     std::srand(1);
-    const std::vector<COLORREF> three = Play::PieceColors(second, 3);
-    QCOMPARE(three, std::vector<COLORREF>(first.begin(), first.begin() + 3));
-    QVERIFY(Play::PieceColors(second, 0).empty());
+    QCOMPARE(Play::PieceColor(second, 3), first[3]);
 }
 
 void TestPlayRules::frameTimes_data()
