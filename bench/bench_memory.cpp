@@ -9,6 +9,8 @@
 //   all: the changes go through every GB2312 hanzi in turn (so caches of what each character
 //   needs fill up over the first 6,763), lesson: through the five characters of one lesson.
 #include "WebPanel.h"
+#include "ProcStats.h"
+#include "BenchWindow.h"
 #include "MainWindow.h"
 #include "Gbk.h"
 #include "TestSupport.h"
@@ -16,117 +18,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
+
+using namespace ProcStats;
 
 namespace {
 
 // The least time from one change to the next.
 constexpr int kPaceMs = 50;
-
-// Answers every request with a small page.
-class PageServer : public QObject {
-public:
-    PageServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [s] {
-                    if (!s->readAll().contains("\r\n\r\n"))
-                        return;
-                    const QByteArray body = "<html><body>page</body></html>";
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
-};
-
-// A field of /proc/PID/status in MB ("VmRSS", "RssAnon", "RssFile"...).
-double StatusMb(pid_t pid, const std::string& field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::string key = field + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-double ResidentMb(pid_t pid)
-{
-    return StatusMb(pid, "VmRSS");
-}
-
-// CPU seconds of a process (user and system).
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-std::vector<pid_t> Descendants(pid_t pid)
-{
-    std::vector<pid_t> out;
-    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    pid_t child;
-    while (children >> child) {
-        out.push_back(child);
-        for (pid_t c : Descendants(child))
-            out.push_back(c);
-    }
-    return out;
-}
-
-double WebEngineCpuSeconds()
-{
-    double total = 0;
-    for (pid_t p : Descendants(getpid()))
-        total += CpuSeconds(p);
-    return total;
-}
-
-double WebEngineResidentMb()
-{
-    double total = 0;
-    for (pid_t p : Descendants(getpid()))
-        total += ResidentMb(p);
-    return total;
-}
 
 } // namespace
 
@@ -139,28 +42,15 @@ int main(int argc, char** argv)
     const bool useHost = argc > 2 && QByteArray(argv[2]) == "host";
     const bool lesson = argc > 3 && QByteArray(argv[3]) == "lesson";
 
-    std::unique_ptr<PageServer> server;
-    FakeServices fs;
-    ProgramDir dir;
-    InstallConfig config = InstallConfig::Load(QStringLiteral("mirelo.conf"));
-    config.displaySwitch = false;
-    if (useHost) {
-        server = std::make_unique<PageServer>();
-        config.webHost = server->host();
-    }
-    MainWindow dlg(fs.services(), config);
-    dlg.show();
-    (void)QTest::qWaitForWindowExposed(&dlg);
-    dlg.media().releaseVoice();
-    if (dlg.Engine().IsOn(Play::Switch::DemoFirst))
-        dlg.OnDemoFirstToggle();
-    WebPanel* view = dlg.web().panel();
-    if (!view || dlg.HasExited()) {
-        std::fprintf(stderr, "the window did not start\n");
+    BenchWindow window(useHost);
+    if (!window.Started())
         return 1;
-    }
+    MainWindow& dlg = *window.dlg;
+    WebPanel* view = dlg.web().panel();
+    // Pages shown: loaded, or changed in place.
     int loads = 0;
     QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool) { ++loads; });
+    QObject::connect(view, &WebPanel::shownInPlace, view, [&](bool) { ++loads; });
     QTest::qWait(2000); // the start page
 
     std::printf("%d character changes through %s, web panel on %s\n", changes,
@@ -170,7 +60,7 @@ int main(int argc, char** argv)
         ? QList<QByteArray>{Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下"),
                             Gbk::FromUtf8("大"), Gbk::FromUtf8("小")}
         : Gb2312Hanzi();
-    double cpu0 = CpuSeconds(getpid()), web0 = WebEngineCpuSeconds();
+    double cpu0 = CpuSeconds(getpid()), web0 = ChildrenCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     int timeouts = 0;
@@ -187,6 +77,8 @@ int main(int argc, char** argv)
         };
         const QMetaObject::Connection c =
             QObject::connect(view, &QWebEngineView::loadFinished, &loop, quitWhenDone, Qt::QueuedConnection);
+        const QMetaObject::Connection d =
+            QObject::connect(view, &WebPanel::shownInPlace, &loop, quitWhenDone, Qt::QueuedConnection);
         QTimer::singleShot(kPaceMs, &loop, [&] {
             paced = true;
             quitWhenDone();
@@ -194,11 +86,12 @@ int main(int argc, char** argv)
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(c);
+        QObject::disconnect(d);
         if (loads == before)
             ++timeouts;
         if (i == 100 || i % 1000 == 0) {
             QCoreApplication::processEvents();
-            const double cpu = CpuSeconds(getpid()), web = WebEngineCpuSeconds();
+            const double cpu = CpuSeconds(getpid()), web = ChildrenCpuSeconds();
             const int n = i == 100 ? 100 : 1000;
             const double rss = ResidentMb(getpid());
             const double anon = StatusMb(getpid(), "RssAnon");
@@ -212,7 +105,7 @@ int main(int argc, char** argv)
                         "engine RSS %6.1f MB; last %d: %.1f ms CPU per change here, %.1f ms in the "
                         "web engine, %.1f ms wall\n",
                         i, rss, anon, StatusMb(getpid(), "RssFile"),
-                        WebEngineResidentMb(), n, 1000 * (cpu - cpu0) / n, 1000 * (web - web0) / n,
+                        ChildrenResidentMb(), n, 1000 * (cpu - cpu0) / n, 1000 * (web - web0) / n,
                         double(wall.restart()) / n);
             std::fflush(stdout);
             cpu0 = cpu;

@@ -5,6 +5,7 @@
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default build, 60)
 # Runs its own X server (when DISPLAY is not set) and its own sound server with a null sink.
 # strace, if present, counts the system calls over the first 10 s of a second window.
+# Wakeups: the context switches of the program's threads (each sleep that ends is one).
 # Prints figures only; it never fails on a slow machine.
 set -u
 build=${1:-build}
@@ -18,6 +19,10 @@ bench_start_pulse
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 children() { cat /proc/"$1"/task/*/children 2>/dev/null; }
+# Context switches of every thread of a process.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
 tree_ticks() {
     local total=0 pid
     for pid in $(children "$1"); do
@@ -63,13 +68,16 @@ measure() {
         return
     fi
     local t0 c0 w0 t1 c1 w1
-    t0=$(date +%s%N); c0=$(cpu_ticks "$pid"); w0=$(tree_ticks "$pid")
+    local s0 s1
+    t0=$(date +%s%N); c0=$(cpu_ticks "$pid"); w0=$(tree_ticks "$pid"); s0=$(switches "$pid")
     sleep "$seconds"
-    t1=$(date +%s%N); c1=$(cpu_ticks "$pid"); w1=$(tree_ticks "$pid")
+    t1=$(date +%s%N); c1=$(cpu_ticks "$pid"); w1=$(tree_ticks "$pid"); s1=$(switches "$pid")
     local wall main web
     wall=$(echo "($t1 - $t0) / 1000000000" | bc -l)
     main=$(echo "100 * ($c1 - $c0) / $ticks / $wall" | bc -l)
     web=$(echo "100 * ($w1 - $w0) / $ticks / $wall" | bc -l)
+    local wakeups
+    wakeups=$(echo "($s1 - $s0) / $wall" | bc -l)
     local calls="-"
     if command -v strace >/dev/null 2>&1; then
         local args=() tid
@@ -80,11 +88,11 @@ measure() {
         calls=$(echo "$calls / 10" | bc)
     fi
     stop_program
-    printf '%-22s program %5.2f %% of a core, web engine processes %5.2f %%, %s system calls/s\n' \
-        "$label:" "$main" "$web" "$calls"
+    printf '%-22s program %5.2f %% of a core, web engine processes %5.2f %%, %.0f wakeups/s, %s system calls/s\n' \
+        "$label:" "$main" "$web" "$wakeups" "$calls"
 }
 
-echo "idle at the main screen, ${seconds} s each (goals: music on + hint on <= 1 %, music off + hint off <= 0.2 %)"
+echo "idle at the main screen, ${seconds} s each (goals: music on + hint on <= 0.3 % and <= 20 wakeups/s, music off + hint off <= 0.2 %)"
 measure "music on, hint on" 1 1
 measure "music on, hint off" 1 0
 measure "music off, hint off" 0 0

@@ -314,7 +314,7 @@ void BoardView::paintUnderlay(QPainter& dc) const
         if (faint)
             ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
         else
-            ContourPainter::PaintOutline(dc, contour, Qt::DotLine, m_design.length(1), kUnderlayOutline);
+            m_outlines.Paint(dc, contour, Qt::DotLine, m_design.length(1), kUnderlayOutline);
         ResetContourOffset(contour);
     });
     dc.restore();
@@ -364,8 +364,7 @@ void BoardView::paintHint(QPainter& dc) const
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
-    ContourPainter::PaintOutline(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
-                                 m_hintColour);
+    m_outlines.Paint(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(), m_hintColour);
     ResetContourOffset(contour);
 }
 

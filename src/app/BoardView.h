@@ -10,6 +10,7 @@
 #include "DesignSpace.h"
 #include "Engine.h"
 #include "Frontend.h"
+#include "OutlineCache.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
@@ -191,6 +192,8 @@ private:
     uint32_t m_strokeCount = 0;
     std::vector<std::unique_ptr<StrokePiece>> m_pieces;
     std::vector<COLORREF> m_colours;
+    // The hint's and the underlay's outlines, stroked once each (a paint keeps them).
+    mutable OutlineCache m_outlines;
     std::vector<RECT> m_trayBounds;
     std::vector<RECT> m_boardBounds;
     std::vector<RECT> m_homes;

@@ -198,6 +198,9 @@ bool MainWindow::Start()
     // small, so the geometry is set explicitly.
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    // The demonstration draws a frame per refresh of the screen.
+    if (screen && screen->refreshRate() > 0)
+        m_engine.SetFrameInterval(1000.0 / screen->refreshRate());
     if (m_bDisplaySwitched)
         geo.setSize(QSize(1024, 768)); // the window system reports the new size only later
     const int W = geo.width();
@@ -254,6 +257,7 @@ bool MainWindow::Start()
 
     // Start help, once the window is up.
     QMetaObject::invokeMethod(this, &MainWindow::ShowStartHelpAfterPanel, Qt::QueuedConnection);
+    CheckRecordLater();
 
     // Hints.
     if (m_engine.IsOn(Play::Switch::Hint))

@@ -331,6 +331,10 @@ private:
     // ---- Review book (MainWindowLessons.cpp) ----------------------------------------------
     // The clock's day, for the review book and the report.
     QDate Today() const;
+    // The record's file checked on a worker thread a while after start-up; a damaged one is
+    // set aside for a fresh one.
+    void CheckRecordLater();
+    static constexpr int kRecordCheckDelayMs = 30000;
     // Rewrites the review book from the record, unless it is shownBook (lessons on the
     // buttons stay as they are); returns its path and title for the chooser.
     TextbookChooser::ListedBook UpdateReviewBook(const QByteArray& shownBook);

@@ -6,6 +6,7 @@
 #include "ScaledWidgets.h"
 #include "StartHelp.h"
 #include "Gbk.h"
+#include "LearningRecord.h"
 #include "LessonText.h"
 #include "ReviewBook.h"
 #include "ReviewSchedule.h"
@@ -13,7 +14,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +97,24 @@ void MainWindow::OnChooseBook()
 
 // ---- Review book -----------------------------------------------------------------------
 
+void MainWindow::CheckRecordLater()
+{
+    // On a thread of its own, a while after start-up: the check reads the whole file.
+    QTimer::singleShot(kRecordCheckDelayMs, this, [this] {
+        const QString path = LocalFile(m_settings.stateFolder()) + QLatin1Char('/') + QString::fromLatin1(LearningRecord::kFileName);
+        if (!QFileInfo::exists(path))
+            return;
+        auto* watcher = new QFutureWatcher<QString>(this);
+        connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+            const QString problem = watcher->result();
+            watcher->deleteLater();
+            if (!problem.isEmpty() && problem != QLatin1String("ok"))
+                m_settings.learningRecord().StartFreshAfter(problem);
+        });
+        watcher->setFuture(QtConcurrent::run(&LearningRecord::QuickCheck, path));
+    });
+}
+
 QDate MainWindow::Today() const
 {
     return QDateTime::fromSecsSinceEpoch(m_services.clock->Now()).date();
@@ -104,7 +126,7 @@ TextbookChooser::ListedBook MainWindow::UpdateReviewBook(const QByteArray& shown
     ReviewBook::Book book = ReviewBook::Current(folder);
     if (book.path != shownBook) {
         QList<QByteArray> due;
-        for (const ReviewSchedule::DueCharacter& c : ReviewSchedule::DueOn(m_settings.learningRecord().Attempts(), Today()))
+        for (const ReviewSchedule::DueCharacter& c : m_settings.learningRecord().Due(Today()))
             due.append(c.hanzi);
         FileError error;
         book = ReviewBook::Refresh(folder, due, m_settings.stateFile("xxjd.cfg"), &error);

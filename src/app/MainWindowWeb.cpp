@@ -4,6 +4,7 @@
 #include "WebPanel.h"
 #include "ExampleWords.h"
 #include "Gbk.h"
+#include "LearningRecord.h"
 #include "StrokeOrderDb.h"
 
 #include <QDir>
@@ -54,10 +55,13 @@ void MainWindow::CreateWebPanel()
             return f;
         };
         data.helpFile = HelpPageFile();
-        data.learningRecord = [this] { return m_settings.learningRecord().Attempts(); };
+        // These two run on a worker thread: copies, and the record through its own connection.
+        data.learningRecord = [folder = QString::fromUtf8(Gbk::ToLocalPath(m_settings.stateFolder()))] {
+            return LearningRecord::ReadAttempts(folder);
+        };
         data.today = [this] { return Today(); };
-        data.strokeOrder = [this](const QByteArray& hanzi) {
-            return StrokeOrderDb::Read(m_settings.programDir() + "/hz.mdb", m_config.dbPassword, hanzi).order;
+        data.strokeOrder = [db = m_settings.programDir() + "/hz.mdb", password = m_config.dbPassword](const QByteArray& hanzi) {
+            return StrokeOrderDb::Read(db, password, hanzi).order;
         };
     }
     WebPanelController::CharacterSource source;

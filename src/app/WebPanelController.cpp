@@ -45,7 +45,8 @@ void WebPanelController::create(const QRect& rect, BuiltInSite::Data data, Chara
     m_panel = new WebPanel();
     if (usesBuiltInSite()) {
         data.record = [this]() -> const RunRecord& { return m_record; };
-        m_panel->InstallSchemeHandler(BuiltInSite::kScheme, new BuiltInSite(std::move(data)));
+        m_site = new BuiltInSite(std::move(data));
+        m_panel->InstallSchemeHandler(BuiltInSite::kScheme, m_site);
     }
     m_panel->Create("ZODADODO", rect, &m_host, kWebPanelId);
     m_panelRect = rect;
@@ -61,6 +62,7 @@ void WebPanelController::destroy()
     // The view first: the built-in site reads the run's record while it lives.
     delete m_panel;
     m_panel = nullptr;
+    m_site = nullptr;
     delete m_back;
     m_back = nullptr;
     m_recordShown = false;
@@ -84,7 +86,16 @@ void WebPanelController::showCharacterPageNow()
     closeRecord();
     const QByteArray hanzi = m_source.character ? m_source.character() : QByteArray();
     const bool hasOrder = m_source.hasStrokeOrder && m_source.hasStrokeOrder();
-    m_panel->navigate(WebAddress::ToUrl(WebAddress::CharacterPage(webHost(), hanzi, hasOrder, childCode())));
+    const QUrl url = WebAddress::ToUrl(WebAddress::CharacterPage(webHost(), hanzi, hasOrder, childCode()));
+    // The built-in site's page changes in place: a load costs the engine many times more.
+    // Not over the learning record, whose address the page could not take with it.
+    const bool overRecord = m_panel->url().path() == QLatin1String(SitePages::kRecordPath);
+    if (m_site && !overRecord
+        && m_panel->ShowInPlace(url, m_site->Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()))) {
+        m_beforeRecord = url; // where 返回 comes back to, whether or not the address followed
+        return;
+    }
+    m_panel->navigate(url);
 }
 
 void WebPanelController::reportResult(const QByteArray& hanzi, const QByteArray& result,

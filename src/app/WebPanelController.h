@@ -76,6 +76,7 @@ private:
     QString m_configuredHost;
     QString m_configuredChildCode;
     WebPanel* m_panel = nullptr;
+    BuiltInSite* m_site = nullptr; // the panel's profile owns it; null with a web host
     CharacterSource m_source;
     RunRecord m_record;
     bool m_characterPagePending = false;

@@ -1,6 +1,8 @@
 #include "LearningRecord.h"
 
 #include "Gbk.h"
+#include "LocalDays.h"
+#include "ReviewSchedule.h"
 
 #include <sqlite3.h>
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDate>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +41,16 @@ constexpr const char* kMigrations[] = {
     " stroke_by_stroke INTEGER NOT NULL,"
     " refused_picks INTEGER NOT NULL,"
     " seconds REAL NOT NULL);",
+    // 1 -> 2: each character in the review, with its box, the first day it is due (a Julian
+    // day number) and the row whose wrong result put it in (what orders characters due
+    // alike); filled from the rows already there (FillReview). The index on time lets the
+    // newest row's day be found without reading every row.
+    "CREATE TABLE IF NOT EXISTS review("
+    " hanzi TEXT PRIMARY KEY,"
+    " box INTEGER NOT NULL,"
+    " due INTEGER NOT NULL,"
+    " first_wrong INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS attempts_time ON attempts(time);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == LearningRecord::kVersion,
               "one step for each version");
@@ -108,6 +121,10 @@ struct LearningRecord::Impl {
     Options options;
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* readReview = nullptr;
+    sqlite3_stmt* putReview = nullptr;
+    sqlite3_stmt* dropReview = nullptr;
+    LocalDays days;
     QString why; // the engine's text for the last failure
     int rc = SQLITE_OK; // the code of the last failure
     bool busy = false;  // the record was held by another program at the last try
@@ -159,8 +176,10 @@ struct LearningRecord::Impl {
 
     void Close()
     {
-        sqlite3_finalize(insert);
-        insert = nullptr;
+        for (sqlite3_stmt** stmt : {&insert, &readReview, &putReview, &dropReview}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
         sqlite3_close(db);
         db = nullptr;
     }
@@ -239,15 +258,23 @@ struct LearningRecord::Impl {
                 if (!columns.contains(key))
                     return Opened::Foreign;
         // A file without the table (a new one) takes every step.
-        const int from = columns.isEmpty() ? 0 : version;
+        int from = columns.isEmpty() ? 0 : version;
+        // A review's table dropped by hand is made again from the rows.
+        QByteArray review;
+        if (from >= 2 && FirstText("SELECT name FROM sqlite_master WHERE type='table' AND name='review';", &review)
+            && review.isEmpty())
+            from = 1;
         if (from >= kVersion && !MissesColumns(columns) && !BlocksRows(columns))
             return Opened::Yes;
 
         if (!Exec("BEGIN IMMEDIATE;"))
             return Classify();
         bool ok = true;
-        for (int v = from; ok && v < kVersion; ++v)
+        for (int v = from; ok && v < kVersion; ++v) {
             ok = Exec(kMigrations[v]);
+            if (ok && v == 1)
+                ok = FillReview();
+        }
         ok = ok && TableColumns(&columns);
         for (const Column& c : kWritten) {
             if (ok && !columns.contains(c.name) && c.added)
@@ -326,8 +353,8 @@ struct LearningRecord::Impl {
                                                     "wrong,demonstrated,hints,stroke_by_stroke,refused_picks,seconds)"
                                                     " VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12);",
                                                     -1, &insert, nullptr);
-            if (prepared != SQLITE_OK) {
-                Failed(prepared);
+            if (prepared != SQLITE_OK || !PrepareReview()) {
+                Failed(prepared != SQLITE_OK ? prepared : sqlite3_errcode(db));
                 opened = Classify();
             }
         }
@@ -393,7 +420,7 @@ struct LearningRecord::Impl {
         }
         Exec("BEGIN;");
         for (const Attempt& a : saved)
-            Insert(a);
+            InsertRow(a);
         Exec("COMMIT;");
         return true;
     }
@@ -441,7 +468,8 @@ struct LearningRecord::Impl {
         return false;
     }
 
-    int Insert(const Attempt& a)
+    // The row and its change of the review, inside the caller's transaction.
+    int InsertRow(const Attempt& a)
     {
         const QByteArray textbook = Utf8(a.textbook);
         const QByteArray hanzi = Utf8(a.hanzi);
@@ -458,12 +486,121 @@ struct LearningRecord::Impl {
         sqlite3_bind_int(insert, 10, a.strokeByStroke ? 1 : 0);
         sqlite3_bind_int(insert, 11, a.refusedPicks);
         sqlite3_bind_double(insert, 12, a.seconds);
-        const int code = sqlite3_step(insert);
-        if (code != SQLITE_DONE)
-            Failed(code);
+        int code = sqlite3_step(insert);
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
+        if (code == SQLITE_DONE)
+            code = UpdateReview(hanzi, a.ok, days.DayOf(a.time), sqlite3_last_insert_rowid(db));
+        if (code != SQLITE_DONE)
+            Failed(code);
         return code;
+    }
+
+    // The row and the review's change as one transaction.
+    int Insert(const Attempt& a)
+    {
+        int code = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK)
+            return Failed(code), code;
+        code = InsertRow(a);
+        if (code == SQLITE_DONE) {
+            code = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+            code = code == SQLITE_OK ? SQLITE_DONE : (Failed(code), code);
+        }
+        if (code != SQLITE_DONE && !sqlite3_get_autocommit(db)) {
+            const int failure = rc;
+            const QString text = why;
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            rc = failure;
+            why = text;
+        }
+        return code;
+    }
+
+    // ---- The review's table ----
+
+    // The review's statements not yet prepared.
+    bool PrepareReview()
+    {
+        auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+            return *stmt || sqlite3_prepare_v2(db, sql, -1, stmt, nullptr) == SQLITE_OK;
+        };
+        return prepare("SELECT box,due,first_wrong FROM review WHERE hanzi=?1;", &readReview)
+            && prepare("INSERT OR REPLACE INTO review(hanzi,box,due,first_wrong) VALUES(?1,?2,?3,?4);", &putReview)
+            && prepare("DELETE FROM review WHERE hanzi=?1;", &dropReview);
+    }
+
+    // Stores a standing: a character out of the review has no row.
+    int PutStanding(const QByteArray& hanzi, const ReviewSchedule::Standing& s)
+    {
+        sqlite3_stmt* stmt = s.state.box == 0 ? dropReview : putReview;
+        sqlite3_bind_text(stmt, 1, hanzi.constData(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
+        if (stmt == putReview) {
+            sqlite3_bind_int(stmt, 2, s.state.box);
+            sqlite3_bind_int64(stmt, 3, s.state.due.toJulianDay());
+            sqlite3_bind_int64(stmt, 4, s.firstWrong);
+        }
+        const int code = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return code;
+    }
+
+    // The review after one more row (hanzi in UTF-8).
+    int UpdateReview(const QByteArray& hanzi, bool right, const QDate& day, int64_t id)
+    {
+        ReviewSchedule::Standing standing;
+        sqlite3_bind_text(readReview, 1, hanzi.constData(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
+        const int code = sqlite3_step(readReview);
+        if (code == SQLITE_ROW) {
+            standing.state = {sqlite3_column_int(readReview, 0), QDate::fromJulianDay(sqlite3_column_int64(readReview, 1))};
+            standing.firstWrong = sqlite3_column_int64(readReview, 2);
+        }
+        sqlite3_reset(readReview);
+        sqlite3_clear_bindings(readReview);
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+            return code;
+        const ReviewSchedule::Standing next = ReviewSchedule::Advance(standing, right, day, id);
+        if (next.state == standing.state && next.firstWrong == standing.firstWrong)
+            return SQLITE_DONE;
+        return PutStanding(hanzi, next);
+    }
+
+    // The review made afresh from the rows (inside the migration's transaction).
+    bool FillReview()
+    {
+        if (!Exec("DELETE FROM review;") || !PrepareReview())
+            return PrepareFailed();
+        sqlite3_stmt* rows = nullptr;
+        int code = sqlite3_prepare_v2(db, "SELECT id,time,hanzi,result FROM attempts ORDER BY id;", -1, &rows, nullptr);
+        QHash<QByteArray, ReviewSchedule::Standing> standings;
+        while (code == SQLITE_OK && (code = sqlite3_step(rows)) == SQLITE_ROW) {
+            code = SQLITE_OK;
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+            const QByteArray hanzi(t ? t : "", sqlite3_column_bytes(rows, 2));
+            const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+            const bool right = result && qstrcmp(result, "ok") == 0;
+            auto it = standings.find(hanzi);
+            if (it == standings.end() && right)
+                continue;
+            if (it == standings.end())
+                it = standings.insert(hanzi, {});
+            *it = ReviewSchedule::Advance(*it, right, days.DayOf(sqlite3_column_int64(rows, 1)), sqlite3_column_int64(rows, 0));
+        }
+        sqlite3_finalize(rows);
+        if (code != SQLITE_DONE && code != SQLITE_OK)
+            return Failed(code);
+        for (auto it = standings.cbegin(); it != standings.cend(); ++it)
+            if (it->state.box != 0 && (code = PutStanding(it.key(), *it)) != SQLITE_DONE)
+                return Failed(code);
+        return true;
+    }
+
+    bool PrepareFailed()
+    {
+        if (rc == SQLITE_OK)
+            Failed(sqlite3_errcode(db));
+        return false;
     }
 
     // Writes the rows waiting in memory, oldest first, up to the first that cannot be.
@@ -757,4 +894,76 @@ QList<LearningRecord::Attempt> LearningRecord::Attempts() const
     sqlite3_finalize(stmt);
     rows += d->waiting;
     return rows;
+}
+
+QList<LearningRecord::Attempt> LearningRecord::ReadAttempts(const QString& directory, const Messages& messages)
+{
+    Options options;
+    options.readOnly = true;
+    return LearningRecord(directory, messages, options).Attempts();
+}
+
+QList<ReviewSchedule::DueCharacter> LearningRecord::Due(const QDate& today) const
+{
+    d->Ensure(); // a record that was busy may be free now
+    // Rows waiting in memory are not in the review's table yet, and a row stamped after
+    // today (a clock that was fast) counts as today's: both are worked out from the rows.
+    bool fromRows = !d->waiting.isEmpty() || !d->db;
+    if (!fromRows) {
+        QByteArray newest;
+        fromRows = !d->FirstText("SELECT max(time) FROM attempts;", &newest)
+            || (!newest.isEmpty() && d->days.DayOf(newest.toLongLong()) > today);
+    }
+    if (fromRows)
+        return ReviewSchedule::DueOn(Attempts(), today);
+
+    QList<ReviewSchedule::DueCharacter> due;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(d->db, "SELECT hanzi,due,box FROM review WHERE due<=?1 ORDER BY due,box,first_wrong;", -1,
+                           &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return ReviewSchedule::DueOn(Attempts(), today);
+    }
+    sqlite3_bind_int64(stmt, 1, today.toJulianDay());
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        due.append({Gbk::FromUnicode(QString::fromUtf8(t ? t : "", sqlite3_column_bytes(stmt, 0))),
+                    QDate::fromJulianDay(sqlite3_column_int64(stmt, 1)), sqlite3_column_int(stmt, 2)});
+    }
+    sqlite3_finalize(stmt);
+    return due;
+}
+
+QString LearningRecord::QuickCheck(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString result;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Options{}.busyTimeoutMs);
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            result = QString::fromUtf8(t ? t : "");
+        } else if (IsDamage(rc)) {
+            result = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+bool LearningRecord::StartFreshAfter(const QString& problem)
+{
+    if (d->options.readOnly)
+        return false;
+    // Opened (or tried) first: the rows that can still be read go into the fresh file.
+    d->Ensure();
+    if (!d->db)
+        return false;
+    return d->StartAfresh(problem);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The learning record "record.db": one row per completed assembly, kept for the report and
-// the review book. An SQLite file (through the SQLCipher library the program links, without
-// a key) in WAL mode, each row its own transaction flushed to the disk (a row is a child's
-// work), so a forced quit or a power cut loses at most the row being written.
+// the review book, with each character's place in the review kept up to date as each row is
+// written (so that what is due is read without reading the rows). An SQLite file (through
+// the SQLCipher library the program links, without a key) in WAL mode, each row and its
+// change of the review one transaction flushed to the disk (a row is a child's work), so a
+// forced quit or a power cut loses at most the row being written.
 //
 // The record stays the child's: a record that another program holds is waited for a moment
 // and, still busy, the row waits in memory until it can be written; a file is set aside
@@ -12,11 +14,16 @@
 // later take a default, so older rows keep reading. Nothing here throws, and a record that
 // cannot be written never stops play.
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+
+namespace ReviewSchedule {
+struct DueCharacter;
+}
 
 class LearningRecord {
 public:
@@ -70,6 +77,22 @@ public:
     // Every row, oldest first, those waiting in memory last. A damaged row is passed
     // over: the rows after it are read all the same.
     QList<Attempt> Attempts() const;
+    // Every row of the record in directory, oldest first, through a connection of its own
+    // (read only): for a thread other than the one that writes.
+    static QList<Attempt> ReadAttempts(const QString& directory, const Messages& messages = {});
+
+    // The characters due for review on today, in ReviewSchedule::DueOn's order, from the
+    // review's table (each row's day is its local day when it was written).
+    QList<ReviewSchedule::DueCharacter> Due(const QDate& today) const;
+
+    // SQLite's quick check of the file at path through a connection of its own, for any
+    // thread: "ok", the first problem found, or empty when it could not be checked (no file,
+    // busy). Opening the record does not check it: at a million rows the check takes longer
+    // than the rest of opening many times over.
+    static QString QuickCheck(const QString& path);
+    // After a QuickCheck that found a problem: the file is set aside and a fresh one started,
+    // as for a file that cannot be opened. False when no fresh file could be started.
+    bool StartFreshAfter(const QString& problem);
 
     // The textbook of the newest row whose textbook is neither `excluded` nor empty (GBK);
     // empty when there is none. Reads from the newest row back, not the whole record.
@@ -81,7 +104,7 @@ public:
     int Waiting() const;
 
     // The version of the record's layout this program writes (PRAGMA user_version).
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     QString FilePath() const;
 
 private:

@@ -25,13 +25,20 @@ State Next(const State& state, bool right, const QDate& day)
     return {state.box + 1, day.addDays(DaysAfterRight(state.box))};
 }
 
+Standing Advance(const Standing& standing, bool right, const QDate& day, int64_t order)
+{
+    const bool wasIn = standing.state.box != 0;
+    if (!wasIn && right)
+        return standing; // right from the start, or learnt: nothing to review
+    Standing next{Next(standing.state, right, day), standing.firstWrong};
+    if (!wasIn && next.state.box != 0)
+        next.firstWrong = order;
+    return next;
+}
+
 QList<DueCharacter> DueOn(const QList<LearningRecord::Attempt>& attempts, const QDate& today)
 {
-    struct Entry {
-        State state;
-        qsizetype firstWrong = -1; // row of the wrong result that put it in the review
-    };
-    QHash<QByteArray, Entry> entries;
+    QHash<QByteArray, Standing> entries;
     LocalDays days;
     for (qsizetype i = 0; i < attempts.size(); ++i) {
         const LearningRecord::Attempt& a = attempts[i];
@@ -41,12 +48,9 @@ QList<DueCharacter> DueOn(const QList<LearningRecord::Attempt>& attempts, const 
                 continue; // right from the start: nothing to review
             it = entries.insert(a.hanzi, {});
         }
-        const bool wasIn = it->state.box != 0;
         // A row stamped after today (a clock that was fast) counts as today's: stamped in
         // the future it would never fall due, and every right result would come too early.
-        it->state = Next(it->state, a.ok, std::min(days.DayOf(a.time), today));
-        if (!wasIn && it->state.box != 0)
-            it->firstWrong = i;
+        *it = Advance(*it, a.ok, std::min(days.DayOf(a.time), today), i);
     }
 
     struct Sortable {

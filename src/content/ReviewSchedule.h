@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QList>
 
+#include <cstdint>
+
 namespace ReviewSchedule {
 
 constexpr int kBoxes = 5;
@@ -26,6 +28,16 @@ int DaysAfterRight(int box);
 
 // The state after one result on day.
 State Next(const State& state, bool right, const QDate& day);
+
+// A character's place in the review with the result that put it there.
+struct Standing {
+    State state;
+    int64_t firstWrong = -1; // order of the wrong result that put it in the review
+};
+
+// The standing after one more result on day, the order-th in time (a character never seen
+// has the default standing). A right result outside the review changes nothing.
+Standing Advance(const Standing& standing, bool right, const QDate& day, int64_t order);
 
 struct DueCharacter {
     QByteArray hanzi; // GBK

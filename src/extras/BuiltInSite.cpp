@@ -5,8 +5,23 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+void Reply(QWebEngineUrlRequestJob* job, const QByteArray& html)
+{
+    if (html.isEmpty()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(html);
+    job->reply("text/html", buffer);
+}
+} // namespace
 
 BuiltInSite::BuiltInSite(Data data, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), m_data(std::move(data))
@@ -40,12 +55,16 @@ void BuiltInSite::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QByteArray html = Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1());
-    if (html.isEmpty()) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    if (url.path() == QLatin1String(SitePages::kRecordPath)) {
+        // The report reads every row of the record: the window goes on meanwhile. A job
+        // the engine drops takes the watcher with it, and nothing answers it.
+        const QDate today = m_data.today ? m_data.today() : QDate::currentDate();
+        auto* watcher = new QFutureWatcher<QByteArray>(job);
+        connect(watcher, &QFutureWatcher<QByteArray>::finished, job, [job, watcher] { Reply(job, watcher->result()); });
+        watcher->setFuture(QtConcurrent::run([rows = m_data.learningRecord, today, order = m_data.strokeOrder] {
+            return RecordReport::Page(rows ? rows() : QList<LearningRecord::Attempt>{}, today, order);
+        }));
         return;
     }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(html);
-    job->reply("text/html", buffer);
+    Reply(job, Page(url.path(), url.query(QUrl::FullyEncoded).toLatin1()));
 }

@@ -28,7 +28,9 @@ public:
         // The help page's file (the program directory's own help page).
         QString helpFile;
         // The learning record's rows, the day the report is for, and the stroke orders of
-        // the characters it shows (the learning report page).
+        // the characters it shows (the learning report page). A request for the report
+        // reads the rows and the stroke orders on a worker thread: they must not use what
+        // the user-interface thread uses.
         std::function<QList<LearningRecord::Attempt>()> learningRecord;
         std::function<QDate()> today;
         RecordReport::StrokeOrderLookup strokeOrder;
@@ -37,7 +39,7 @@ public:
     explicit BuiltInSite(Data data, QObject* parent = nullptr);
 
     // The page for a path and its percent-encoded query: UTF-8 HTML, or empty for an
-    // unknown path.
+    // unknown path. Built on the calling thread, the report included.
     QByteArray Page(const QString& path, const QByteArray& encodedQuery) const;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;

@@ -4,9 +4,12 @@
 #include "WebSetup.h"
 
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -28,6 +31,10 @@ WebPanel::WebPanel(QWidget* parent) : QWebEngineView(parent)
     m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        m_bLoading = true;
+        m_lastLoad = m_page->requestedUrl();
+    });
     connect(this, &QWebEngineView::loadFinished, this, &WebPanel::OnLoadFinished);
     if (qEnvironmentVariableIsSet("MIRELO_STARTUP_PROBE")) {
         // The start-up benchmark waits for this line.
@@ -59,12 +66,51 @@ bool WebPanel::Create(const char* windowName, const QRect& rect, QWidget* parent
     return true;
 }
 
-void WebPanel::navigate(const QUrl& url)
+void WebPanel::Remember(const QUrl& url)
 {
     if (m_navigations.size() >= kKeptNavigations)
         m_navigations.remove(0, m_navigations.size() - kKeptNavigations + 1);
     m_navigations.append(url);
+}
+
+void WebPanel::navigate(const QUrl& url)
+{
+    Remember(url);
+    // Marked at once: the engine tells of the load's start only from the event loop, and an
+    // earlier load may still tell of its end.
+    m_bLoading = true;
+    m_lastLoad = url;
     m_page->load(url);
+}
+
+bool WebPanel::ShowInPlace(const QUrl& url, const QByteArray& html)
+{
+    const QUrl shown = m_page->url();
+    if (m_bLoading || !m_bPageOk || html.isEmpty() || shown.scheme() != url.scheme()
+        || shown.host() != url.host() || shown.port() != url.port())
+        return false;
+    Remember(url);
+    // The page is parsed as a load would parse it and its parts moved into the document
+    // shown. The document's address follows where the engine lets a page change it (the
+    // query of the same path); Navigations() holds the page's own address either way.
+    const QByteArray args = QJsonDocument(QJsonArray{QString::fromUtf8(html), url.toString(QUrl::FullyEncoded)})
+                                .toJson(QJsonDocument::Compact);
+    const QString script = QStringLiteral(
+        "(function(a){"
+        "var d=new DOMParser().parseFromString(a[0],'text/html');"
+        "if(d.head.innerHTML!==document.head.innerHTML)document.head.replaceWith(document.adoptNode(d.head));"
+        "else document.title=d.title;"
+        "document.body.replaceWith(document.adoptNode(d.body));"
+        "try{history.replaceState(null,'',a[1]);}catch(e){}"
+        "window.scrollTo(0,0);"
+        "return true;})(%1)").arg(QString::fromUtf8(args));
+    // The page's own scripts (it has none) could not reach what this one does.
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
+        const bool ok = result.toBool();
+        AfterPageShown(false);
+        emit shownInPlace(ok);
+    });
+    return true;
 }
 
 void WebPanel::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler)
@@ -73,10 +119,12 @@ void WebPanel::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchem
     m_profile->installUrlSchemeHandler(scheme, handler);
 }
 
-void WebPanel::OnLoadFinished(bool ok)
+void WebPanel::AfterPageShown(bool loaded)
 {
-    // Nothing goes back to an earlier page: the history keeps only the page shown.
-    history()->clear();
+    // Nothing goes back to an earlier page: the history keeps only the page shown (a page
+    // changed in place replaced its entry).
+    if (loaded)
+        history()->clear();
     // Nothing on the pages marks a visited link; the engine would keep every address ever
     // shown in a table that grows and is rebuilt as it fills.
     m_profile->clearAllVisitedLinks();
@@ -85,6 +133,16 @@ void WebPanel::OnLoadFinished(bool ok)
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);
     }
+}
+
+void WebPanel::OnLoadFinished(bool ok)
+{
+    // Only the end of the latest load lets a page change in place: the end of one it
+    // replaced would let a change in place be overwritten by the later load.
+    if (m_page->requestedUrl() == m_lastLoad || m_page->url() == m_lastLoad)
+        m_bLoading = false;
+    m_bPageOk = ok;
+    AfterPageShown(true);
     if (!ok) {
         if (!FirstPageSettled()) {
             m_bFirstLoadFailed = true;

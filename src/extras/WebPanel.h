@@ -18,6 +18,12 @@ public:
     bool Create(const char* windowName, const QRect& rect, QWidget* parent, int id);
     // A plain GET of the address; the result is not examined.
     void navigate(const QUrl& url);
+    // Shows html (a whole page) as the page of url without loading it: the shown page's
+    // head and body are replaced by a script. Only when the page shown is a finished page
+    // of url's own site and no load is under way; false (nothing done) otherwise, and the
+    // caller navigates. The engine lets a page change its own address only within the same
+    // path: url() follows then, and Navigations().last() always.
+    bool ShowInPlace(const QUrl& url, const QByteArray& html);
     // Serves scheme from handler (the view takes ownership).
     void InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler);
     int ControlId() const { return m_nId; }
@@ -25,7 +31,8 @@ public:
     // kKeptNavigations of them, so that a long run keeps the list small.
     static constexpr int kKeptNavigations = 32;
     const QList<QUrl>& Navigations() const { return m_navigations; }
-    // Every kLoadsPerCleanup finished loads the panel lets go of what loading leaves behind.
+    // Every kLoadsPerCleanup pages shown (loaded or in place) the panel lets go of what
+    // showing them leaves behind.
     static constexpr int kLoadsPerCleanup = 100;
     // The first page is up: painted after its load, or its load failed.
     bool FirstPageSettled() const { return m_bFramePainted || m_bFirstLoadFailed; }
@@ -35,12 +42,16 @@ signals:
     void firstFramePainted();
     // Once, when FirstPageSettled becomes true.
     void firstPageSettled();
+    // A page given to ShowInPlace is in place (ok false: the script did not run).
+    void shownInPlace(bool ok);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnLoadFinished(bool ok);
+    void Remember(const QUrl& url);
+    void AfterPageShown(bool loaded);
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
@@ -49,5 +60,8 @@ private:
     bool m_bWaitingForFrame = false;
     bool m_bFramePainted = false;
     bool m_bFirstLoadFailed = false;
+    bool m_bLoading = false; // the latest load asked for has not finished
+    bool m_bPageOk = false;  // the last load finished and succeeded
+    QUrl m_lastLoad;         // the address of the latest load asked for
     QList<QUrl> m_navigations;
 };

@@ -244,6 +244,9 @@ uint32_t OutlineSource::Outline(uint16_t gbkCode, int cellHeight, std::vector<ui
         return 0;
     }
     const FT_Outline& ol = d->face->glyph->outline;
+    // Room for the most the records can take (each point at most three record points and a
+    // curve header, each contour its header and start), so that the buffer is allocated once.
+    buffer.reserve(static_cast<size_t>(ol.n_points) * (3 * 8 + 4) + static_cast<size_t>(ol.n_contours) * (16 + 8));
     int first = 0;
     for (int c = 0; c < ol.n_contours; ++c) {
         const int last = ol.contours[c];

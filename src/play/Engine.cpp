@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Play {
@@ -429,6 +430,11 @@ void Engine::ToggleMusic()
     }
     m_frontend.SwitchChanged(Switch::CheckEachStroke, false);
     m_frontend.StopFeedback();
+}
+
+void Engine::SetFrameInterval(double ms)
+{
+    m_frameMs = ms > 0 ? std::clamp(ms, 4.0, 50.0) : kDefaultFrameMs;
 }
 
 void Engine::Abort()

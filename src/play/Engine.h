@@ -106,6 +106,9 @@ public:
     void Set(Switch which, bool on);
     // The program is closing: a running sequence and a carry end at once.
     void Abort();
+    // The display's time from one refresh to the next: the demonstration's frames follow it
+    // (kept between 4 and 50 ms).
+    void SetFrameInterval(double ms);
 
     // ---- Writing -------------------------------------------------------------------------
     // The pointer went down on the board: true when a stroke may be drawn now (writing mode,
@@ -176,6 +179,7 @@ private:
     Clock& m_clock;
     Timeline m_timeline;
     SeededRandom m_hintColours;
+    double m_frameMs = kDefaultFrameMs;
 
     Areas m_areas;
     std::vector<Piece> m_pieces;

@@ -174,10 +174,11 @@ void Engine::RunWritingDemonstration(std::function<void()> done)
         const uint32_t k = m_writing.contours[i];
         const QPolygonF median = m_pieces[k - 1].geometry.median;
         m_timeline.Wait(StrokeAnimation::kPauseMs);
-        for (int t = 0; t < StrokeAnimation::kStrokeMs; t += kDemoFrameMs) {
-            const QPolygonF part = StrokeAnimation::DrawnPart(median, t);
+        const std::vector<int> frames = FrameTimes(m_frameMs, StrokeAnimation::kStrokeMs);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const QPolygonF part = StrokeAnimation::DrawnPart(median, frames[f]);
             m_timeline.Then([this, part] { m_frontend.ShowDemoInk(part); });
-            m_timeline.Wait(kDemoFrameMs);
+            m_timeline.Wait((f + 1 < frames.size() ? frames[f + 1] : StrokeAnimation::kStrokeMs) - frames[f]);
         }
         // The stroke drawn, its piece takes its place as a written one does.
         m_timeline.Then([this, k] {

@@ -3,6 +3,7 @@
 #include "SeededRandom.h"
 
 #include <climits>
+#include <cmath>
 
 namespace Play {
 
@@ -34,6 +35,21 @@ COLORREF PieceColor(std::time_t now, uint32_t index)
 {
     SeededRandom random(static_cast<uint32_t>(now + 100 * static_cast<std::time_t>(index) + 100));
     return random.NextColour();
+}
+
+std::vector<int> FrameTimes(double frameMs, int durationMs)
+{
+    std::vector<int> times;
+    if (!(frameMs > 0))
+        return times;
+    for (int k = 0;; ++k) {
+        const int t = static_cast<int>(std::lround(k * frameMs));
+        if (t >= durationMs)
+            break;
+        if (times.empty() || t > times.back())
+            times.push_back(t);
+    }
+    return times;
 }
 
 COLORREF InvertColor(COLORREF c)

@@ -94,9 +94,13 @@ std::vector<DemoStep> PlanDemonstration(DemoKind kind, const QByteArray& strokeO
 // A refused stroke's ink fades out over kInkFadeMs, one frame every kInkFrameMs.
 constexpr int kInkFadeMs = 400;
 constexpr int kInkFrameMs = 20;
-// The demonstration's pen moves one frame every kDemoFrameMs; the written character stays
-// kDemoHoldMs before the board is emptied for the child.
-constexpr int kDemoFrameMs = 20;
+// The demonstration's pen moves one frame per refresh of the display (kDefaultFrameMs until
+// the window tells the engine its screen's); the written character stays kDemoHoldMs before
+// the board is emptied for the child.
+constexpr double kDefaultFrameMs = 1000.0 / 60;
+// The times (from the stroke's start, ms) of the frames of a stroke of durationMs at one
+// frame every frameMs, rounded to whole milliseconds: the first at 0, none at durationMs.
+std::vector<int> FrameTimes(double frameMs, int durationMs);
 constexpr int kDemoHoldMs = 1000;
 // After this many refusals of the same stroke the hint shows where it goes, in this colour.
 constexpr int kHintAfterRefusals = 3;

@@ -136,6 +136,39 @@ struct ClassroomServer {
     }
 };
 
+// The panel's text, as the engine gives it.
+QString PlainText(WebPanel* view)
+{
+    QString text;
+    bool done = false;
+    view->page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return text;
+}
+
+// Counts the pages the panel showed: loaded, or changed in place.
+struct PagesShown {
+    explicit PagesShown(WebPanel* view)
+        : loaded(view, &QWebEngineView::loadFinished), inPlace(view, &WebPanel::shownInPlace)
+    {
+    }
+    int count() const { return int(loaded.size() + inPlace.size()); }
+    void clear()
+    {
+        loaded.clear();
+        inPlace.clear();
+    }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return count() > 0; }, 10000);
+    }
+    QSignalSpy loaded;
+    QSignalSpy inPlace;
+};
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -341,15 +374,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
         QVERIFY2(text.contains(QStringLiteral("你好")), qPrintable(text));
 
-        // A character change shows the character's own page, offline.
+        // A character change shows the character's own page, offline, without a load.
         const QByteArray hanzi = Gbk::FromUtf8("上");
+        loaded.clear();
+        QSignalSpy inPlace(view, &WebPanel::shownInPlace);
         w.dlg->OnGoToCharacter(hanzi.constData());
         QVERIFY(w.fs.scheduler.RunAll()); // the demonstration before the character
-        QVERIFY(loaded.wait(10000));
-        QCOMPARE(view->url().path(), QStringLiteral("/hanzi.asp"));
-        text.clear();
-        view->page()->toPlainText([&](const QString& t) { text = t; });
-        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
+        QVERIFY(inPlace.wait(10000));
+        QCOMPARE(inPlace.first().first().toBool(), true);
+        QVERIFY(loaded.isEmpty());
+        QCOMPARE(view->Navigations().last().path(), QStringLiteral("/hanzi.asp"));
+        text = PlainText(view);
         QVERIFY2(text.contains(QStringLiteral("上")), qPrintable(text));
 
         // The help is the program directory's own page, in the system browser.
@@ -406,6 +441,78 @@ private slots:
         QVERIFY(!back->isVisible());
         QCOMPARE(view->geometry(), panel);
         QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QStringLiteral("/soft.asp"), 10000);
+    }
+
+    // A character page changed in place reads as the same page loaded afresh, whatever page
+    // it replaced: the start page, another character's, a result report. Over the learning
+    // record (shown large, at its own address) the character page is loaded.
+    void pageInPlaceReadsAsItsLoad_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("inPlaceExpected");
+        QTest::newRow("start page") << QString() << true;
+        QTest::newRow("another character") << QStringLiteral("mirelo://site/hanzi.asp?z=%D6%D0&f=true&m=") << true;
+        QTest::newRow("result report")
+            << QStringLiteral("mirelo://site/vorla.asp?z=%D6%D0&f=no&b=2,&c=4&s=%C9%CF,%D6%D0,") << true;
+        QTest::newRow("learning record") << QStringLiteral("mirelo://site/record.html") << false;
+    }
+    void pageInPlaceReadsAsItsLoad()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, inPlaceExpected);
+        Window w{QString()};
+        WebPanel* view = w.view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000));
+        if (!before.isEmpty()) {
+            loaded.clear();
+            view->navigate(QUrl(before));
+            QVERIFY(loaded.wait(10000));
+        }
+        const QString beforeText = PlainText(view);
+        QSignalSpy inPlace(view, &WebPanel::shownInPlace);
+        loaded.clear();
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        if (!inPlaceExpected) {
+            QVERIFY(loaded.wait(10000));
+            QVERIFY(inPlace.isEmpty());
+            QCOMPARE(view->url().path(), QStringLiteral("/hanzi.asp"));
+            QVERIFY(!w.dlg->web().isRecordShown());
+            return;
+        }
+        QVERIFY(inPlace.wait(10000));
+        QVERIFY(inPlace.first().first().toBool());
+        const QString inPlaceText = PlainText(view);
+        QString inPlaceTitle;
+        view->page()->runJavaScript(QStringLiteral("document.title"), [&](const QVariant& v) { inPlaceTitle = v.toString(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!inPlaceTitle.isEmpty(), 10000);
+        QVERIFY(inPlaceText != beforeText);
+
+        loaded.clear();
+        view->navigate(view->Navigations().last());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.first().first().toBool());
+        const QString loadedText = PlainText(view);
+        QVERIFY2(loadedText.contains(QStringLiteral("上")), qPrintable(loadedText));
+        QCOMPARE(inPlaceText, loadedText);
+        QCOMPARE(inPlaceTitle, view->title());
+    }
+
+    // With a web host every character change is a load of the host's address.
+    void webHostPagesAreLoaded()
+    {
+        RecordingServer server;
+        Window w(server.host());
+        QSignalSpy loaded(w.view(), &QWebEngineView::loadFinished);
+        QSignalSpy inPlace(w.view(), &WebPanel::shownInPlace);
+        QVERIFY(loaded.wait(10000));
+        loaded.clear();
+        w.dlg->OnGoToCharacter(Gbk::FromUtf8("上").constData());
+        QVERIFY(w.fs.scheduler.RunAll());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        QVERIFY(inPlace.isEmpty());
     }
 
     // A page's alert, confirm and prompt open nothing: each is logged and answered as
@@ -482,17 +589,20 @@ private slots:
     {
         Window w{QString()};
         WebPanel* view = w.view();
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(10000));
+        PagesShown shown(view);
+        QVERIFY(shown.wait());
         const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
         const int changes = WebPanel::kKeptNavigations + 8;
         for (int i = 0; i < changes; ++i) {
-            loaded.clear();
+            shown.clear();
             w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
-            QVERIFY(loaded.wait(10000));
+            QVERIFY(shown.wait());
+            // Each page after the start page's load changes in place.
+            QCOMPARE(shown.inPlace.size(), 1);
+            QVERIFY(shown.loaded.isEmpty());
         }
         QCOMPARE(view->Navigations().size(), WebPanel::kKeptNavigations);
-        QCOMPARE(view->Navigations().last(), view->url());
+        QCOMPARE(view->Navigations().last().path(), QStringLiteral("/hanzi.asp"));
         QVERIFY(view->Navigations().first() != view->Navigations().last());
         QCOMPARE(view->history()->count(), 1);
         QVERIFY(!view->history()->canGoBack());

@@ -2,9 +2,11 @@
 // that an unusable file is set aside for a fresh one without stopping anything.
 #include "Gbk.h"
 #include "LearningRecord.h"
+#include "ReviewSchedule.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +143,36 @@ void Write(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A day's noon, local time, in seconds since 1970.
+int64_t Noon(const QDate& day)
+{
+    return QDateTime(day, QTime(12, 0)).toSecsSinceEpoch();
+}
+
+// The due list as text: "上 box 1 due 2024-03-01; ...".
+QString Text(const QList<ReviewSchedule::DueCharacter>& due)
+{
+    QStringList out;
+    for (const ReviewSchedule::DueCharacter& c : due)
+        out << QStringLiteral("%1 box %2 due %3").arg(Gbk::ToUnicode(c.hanzi)).arg(c.box).arg(c.due.toString(Qt::ISODate));
+    return out.join(QStringLiteral("; "));
+}
+
+// Rows "上-" (wrong) and "上+" (right) on the days given after a first day, e.g. "上- 0".
+QList<Attempt> Rows(const QString& script, const QDate& first)
+{
+    QList<Attempt> rows;
+    for (const QString& step : script.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = step.trimmed().split(QLatin1Char(' '));
+        Attempt a = Row("", parts[0].endsWith(QLatin1Char('+')));
+        a.hanzi = Gbk::FromUnicode(parts[0].chopped(1));
+        a.ok = parts[0].endsWith(QLatin1Char('+'));
+        a.time = Noon(first.addDays(parts.value(1).toInt()));
+        rows.append(a);
+    }
+    return rows;
 }
 
 } // namespace
@@ -558,6 +590,106 @@ private slots:
         QVERIFY(record.Attempts().isEmpty());
         QCOMPARE(m.said.size(), 1);
         QVERIFY2(m.said[0].contains(QStringLiteral("not recorded")), qPrintable(m.said[0]));
+    }
+
+    // What is due is kept as each row is written: the record lists the same characters as
+    // the schedule counts from every row, in its order, on each of the following days.
+    void dueIsKeptWithEachRow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("dueOnDay3");
+        QTest::newRow("never wrong") << QStringLiteral("上+ 0, 中+ 1") << QString();
+        QTest::newRow("wrong once, due at once") << QStringLiteral("上- 0") << QStringLiteral("上 box 1 due 2024-03-01");
+        QTest::newRow("right the next day moves it up")
+            << QStringLiteral("上- 0, 上+ 1") << QStringLiteral("上 box 2 due 2024-03-03");
+        QTest::newRow("right too early changes nothing")
+            << QStringLiteral("上- 0, 上+ 1, 上+ 1") << QStringLiteral("上 box 2 due 2024-03-03");
+        // Asked on day 3, the rows stamped later (as by a clock that was fast) count as day 3's.
+        QTest::newRow("learnt, then wrong again")
+            << QStringLiteral("上- 0, 上+ 0, 上+ 1, 上+ 4, 上+ 11, 上+ 32, 上- 33, 中- 33")
+            << QStringLiteral("上 box 1 due 2024-03-04; 中 box 1 due 2024-03-04");
+        QTest::newRow("most overdue first, then lower box, then first wrong")
+            << QStringLiteral("大- 0, 中- 0, 中+ 0, 小- 1, 上- 0") << QStringLiteral("大 box 1 due 2024-03-01; 上 box 1 due 2024-03-01; 小 box 1 due 2024-03-02; 中 box 2 due 2024-03-02");
+    }
+    void dueIsKeptWithEachRow()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, dueOnDay3);
+        const QDate first(2024, 3, 1);
+        QTemporaryDir dir;
+        LearningRecord record(dir.path());
+        for (const Attempt& a : Rows(script, first))
+            QVERIFY(record.Add(a));
+        const QList<Attempt> rows = record.Attempts();
+        for (int day = 0; day < 40; ++day)
+            QCOMPARE(Text(record.Due(first.addDays(day))), Text(ReviewSchedule::DueOn(rows, first.addDays(day))));
+        QCOMPARE(Text(record.Due(first.addDays(3))), dueOnDay3);
+        // And the same once the file is opened again.
+        LearningRecord again(dir.path());
+        QCOMPARE(Text(again.Due(first.addDays(3))), Text(record.Due(first.addDays(3))));
+    }
+
+    // A record written before the review had its table gets one made from its rows.
+    void olderRecordGetsItsReviewTable()
+    {
+        const QDate first(2024, 3, 1);
+        QTemporaryDir dir;
+        const QList<Attempt> rows = Rows(QStringLiteral("大- 0, 中- 0, 中+ 1, 小- 1, 大+ 2, 上- 2, 上+ 2"), first);
+        {
+            LearningRecord record(dir.path());
+            for (const Attempt& a : rows)
+                QVERIFY(record.Add(a));
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("record.db"))).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE review;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        LearningRecord record(dir.path());
+        QVERIFY(record.IsOpen());
+        QCOMPARE(record.Attempts().size(), rows.size());
+        for (int day = 0; day < 10; ++day) {
+            const QList<ReviewSchedule::DueCharacter> due = record.Due(first.addDays(day));
+            QCOMPARE(Text(due), Text(ReviewSchedule::DueOn(rows, first.addDays(day))));
+            if (day == 5)
+                QVERIFY(!due.isEmpty());
+        }
+    }
+
+    // The check runs apart from opening: a sound file passes it, a damaged one is found and
+    // set aside on request, and recording goes on in a fresh file.
+    void quickCheckApartFromOpening()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.db"));
+        {
+            LearningRecord full(dir.path());
+            for (int i = 0; i < 2000; ++i)
+                QVERIFY(full.Add(Row("童", false, "1,2,3,4,5,6,7,8,9,10,11,")));
+            QCOMPARE(LearningRecord::QuickCheck(full.FilePath()), QStringLiteral("ok"));
+            QCOMPARE(LearningRecord::ReadAttempts(dir.path()).size(), 2000);
+        }
+        // A page of rows in the middle overwritten: opening reads nothing of it.
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+            QCOMPARE(file.write(QByteArray(4096, '\xff')), 4096);
+        }
+        Messages m;
+        LearningRecord record(dir.path(), m.sink());
+        const QString problem = LearningRecord::QuickCheck(path);
+        QVERIFY(record.IsOpen());
+        QVERIFY(Aside(dir.path()).isEmpty());
+        QVERIFY2(problem != QLatin1String("ok"), qPrintable(problem));
+        QVERIFY(record.StartFreshAfter(problem));
+        QCOMPARE(Aside(dir.path()).size(), 1);
+        QVERIFY(m.said.last().contains(QStringLiteral("renamed to")));
+        QVERIFY(record.Add(Row("大", true)));
+        // The rows that could still be read went into the fresh file, the new one after them.
+        const QList<Attempt> rows = record.Attempts();
+        QVERIFY2(rows.size() > 1 && rows.size() < 2001, qPrintable(QString::number(rows.size())));
+        QVERIFY(Same(rows.last(), Row("大", true)));
+        QCOMPARE(LearningRecord::QuickCheck(path), QStringLiteral("ok"));
     }
 
     void secondProgramWritesBeside()

@@ -795,16 +795,21 @@ void TestEngine::drawnDemonstration()
         const QPolygonF& m = rig.Median(k);
         double lastLength = -1;
         int frames = 0;
+        long long lastTime = -1;
         for (const auto& [t, line] : rig.front.demoInk) {
             if (t < step * i + 100 || t >= step * (i + 1))
                 continue;
             ++frames;
+            // One frame a refresh of a 60 Hz display: 16 or 17 ms apart.
+            if (lastTime >= 0)
+                QVERIFY2(t - lastTime == 16 || t - lastTime == 17, qPrintable(QString::number(t - lastTime)));
+            lastTime = t;
             QCOMPARE(line.first(), m.first());
             const double length = Polyline::Length(line);
             QVERIFY(length > lastLength || (lastLength == 0 && length == 0));
             lastLength = length;
         }
-        QCOMPARE(frames, 500 / Play::kDemoFrameMs);
+        QCOMPARE(frames, 30);
         QVERIFY(lastLength > 0.9 * Polyline::Length(m));
     }
     QCOMPARE(rig.front.Timed(QStringLiteral("show")), shown);

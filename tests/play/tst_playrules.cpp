@@ -51,6 +51,8 @@ private slots:
     void trayLayout();
     void colorsDependOnSecondAndIndex();
     void invertColor();
+    void frameTimes_data();
+    void frameTimes();
     void boardPlace();
     void entries_data();
     void entries();
@@ -126,6 +128,41 @@ void TestPlayRules::colorsDependOnSecondAndIndex()
     QCOMPARE(Play::PieceColor(second + 100, 0), first[1]);
     std::srand(1);
     QCOMPARE(Play::PieceColor(second, 3), first[3]);
+}
+
+void TestPlayRules::frameTimes_data()
+{
+    QTest::addColumn<double>("hertz");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("shortest");
+    QTest::addColumn<int>("longest");
+    QTest::newRow("50 Hz") << 50.0 << 25 << 20 << 20;
+    QTest::newRow("60 Hz") << 60.0 << 30 << 16 << 17;
+    QTest::newRow("59.94 Hz") << 59.94 << 30 << 16 << 17;
+    QTest::newRow("75 Hz") << 75.0 << 38 << 13 << 14;
+    QTest::newRow("144 Hz") << 144.0 << 72 << 6 << 7;
+}
+
+void TestPlayRules::frameTimes()
+{
+    QFETCH(double, hertz);
+    QFETCH(int, frames);
+    QFETCH(int, shortest);
+    QFETCH(int, longest);
+    const std::vector<int> t = Play::FrameTimes(1000.0 / hertz, 500);
+    QCOMPARE(int(t.size()), frames);
+    QCOMPARE(t.front(), 0);
+    QVERIFY(t.back() < 500);
+    // The steps keep to the refresh without drifting: whole milliseconds around its period.
+    int least = 1000, most = 0;
+    for (size_t i = 1; i < t.size(); ++i) {
+        least = std::min(least, t[i] - t[i - 1]);
+        most = std::max(most, t[i] - t[i - 1]);
+    }
+    QCOMPARE(least, shortest);
+    QCOMPARE(most, longest);
+    QVERIFY(500 - t.back() <= longest);
+    QVERIFY(Play::FrameTimes(0, 500).empty());
 }
 
 void TestPlayRules::invertColor()

@@ -1,0 +1,124 @@
+// A child clicking through a lesson: the whole main window, its character buttons clicked
+// with the mouse at a steady pace (120 ms by default), the web panel on the built-in site or
+// on a web host on 127.0.0.1. Prints, after a warm-up of 100 changes, the growth of the
+// program's and of the web engine's resident size per 1,000 changes, and the CPU time per
+// change of this process and of the web engine's processes less what the same time costs
+// while idle. Needs an X server; the voice is left out.
+//   bench_clicks [CHANGES [builtin|host|none [PACE_MS]]]   (default 1100, builtin, 120)
+//   none: the same clicks with the web panel closed, the floor of a change's cost.
+#include "LessonButton.h"
+#include "WebPanel.h"
+#include "BenchWindow.h"
+#include "MainWindow.h"
+#include "ProcStats.h"
+#include "TestSupport.h"
+#include "WebSetup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace ProcStats;
+
+namespace {
+
+constexpr int kWarmUp = 100;
+
+struct Sample {
+    double program = 0;  // resident MB
+    double anonymous = 0;
+    double engine = 0;
+    double cpu = 0;      // seconds, this process
+    double engineCpu = 0;
+    qint64 wallMs = 0;
+};
+
+Sample Take(const QElapsedTimer& clock)
+{
+    return {ResidentMb(getpid()), StatusMb(getpid(), "RssAnon"), ChildrenResidentMb(),
+            CpuSeconds(getpid()), ChildrenCpuSeconds(), clock.elapsed()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RegisterTestFonts();
+    WebSetup::BeforeApplication();
+    QApplication app(argc, argv);
+    const int changes = argc > 1 ? std::max(kWarmUp + 100, std::atoi(argv[1])) : 1100;
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray("builtin");
+    const bool useHost = mode == "host";
+    const int paceMs = argc > 3 ? std::max(10, std::atoi(argv[3])) : 120;
+
+    BenchWindow window(useHost);
+    if (!window.Started())
+        return 1;
+    MainWindow& dlg = *window.dlg;
+    QTest::qWait(2000); // the start page
+    if (mode == "none") {
+        dlg.web().destroy();
+        QTest::qWait(2000); // the engine's processes end
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    // What the window costs while nobody clicks (the hint's blinking, the music's buffer).
+    const Sample idle0 = Take(clock);
+    QTest::qWait(3000);
+    const Sample idle1 = Take(clock);
+    const double idleCpuPerMs = (idle1.cpu - idle0.cpu) / double(idle1.wallMs - idle0.wallMs);
+    const double idleEngineCpuPerMs = (idle1.engineCpu - idle0.engineCpu) / double(idle1.wallMs - idle0.wallMs);
+
+    std::printf("bench_clicks: %d clicks on the character buttons %d ms apart, web panel on %s\n",
+                changes, paceMs,
+                useHost ? "a web host on 127.0.0.1" : mode == "none" ? "(none: closed)" : "the built-in site");
+    Sample warm;
+    Sample mark = Take(clock);
+    // The web engine's processes grow and shrink as their collector runs: the highest and
+    // lowest marks after the warm-up show whether they only swing or keep growing.
+    double engineHigh = 0, engineLow = 1e12;
+    for (int i = 1; i <= changes; ++i) {
+        LessonButton& button = dlg.lessons().button(i % dlg.lessons().buttonCount());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::qWait(paceMs);
+        if (i == kWarmUp || i % 250 == 0 || i == changes) {
+            const Sample s = Take(clock);
+            const int n = i == kWarmUp ? kWarmUp : i % 250 == 0 ? 250 : i % 250;
+            const double ms = double(s.wallMs - mark.wallMs);
+            std::printf("  after %5d: program %6.1f MB (anonymous %6.1f), web engine %6.1f MB; last %d: "
+                        "%.2f ms CPU per change here + %.2f ms in the web engine, beyond idle\n",
+                        i, s.program, s.anonymous, s.engine, n,
+                        1000 * (s.cpu - mark.cpu - idleCpuPerMs * ms) / n,
+                        1000 * (s.engineCpu - mark.engineCpu - idleEngineCpuPerMs * ms) / n);
+            std::fflush(stdout);
+            if (i == kWarmUp)
+                warm = s;
+            else {
+                engineHigh = std::max(engineHigh, s.engine);
+                engineLow = std::min(engineLow, s.engine);
+            }
+            mark = s;
+        }
+    }
+    const Sample end = Take(clock);
+    const double per1000 = 1000.0 / (changes - kWarmUp);
+    const double ms = double(end.wallMs - warm.wallMs);
+    std::printf("RESULT %s: growth per 1,000 changes after the warm-up: program %+.2f MB (anonymous "
+                "%+.2f), web engine %+.2f MB; CPU per change beyond idle: %.2f ms here + %.2f ms web "
+                "engine = %.2f ms (idle: %.2f%% + %.2f%% of a core); web engine after the warm-up "
+                "between %.1f and %.1f MB\n",
+                mode.constData(), (end.program - warm.program) * per1000,
+                (end.anonymous - warm.anonymous) * per1000, (end.engine - warm.engine) * per1000,
+                1000 * (end.cpu - warm.cpu - idleCpuPerMs * ms) / (changes - kWarmUp),
+                1000 * (end.engineCpu - warm.engineCpu - idleEngineCpuPerMs * ms) / (changes - kWarmUp),
+                1000 * (end.cpu - warm.cpu + end.engineCpu - warm.engineCpu - (idleCpuPerMs + idleEngineCpuPerMs) * ms)
+                    / (changes - kWarmUp),
+                100 * 1000 * idleCpuPerMs, 100 * 1000 * idleEngineCpuPerMs, engineLow, engineHigh);
+    dlg.OnExit();
+    return 0;
+}

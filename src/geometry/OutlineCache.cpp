@@ -1,0 +1,91 @@
+#include "OutlineCache.h"
+
+#include "ContourPainter.h"
+
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+size_t PathHash(const QPainterPath& path)
+{
+    size_t h = qHash(path.elementCount());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        h = qHashMulti(h, int(e.type), e.x, e.y);
+    }
+    return h;
+}
+
+// Only a whole-pixel shift maps the image's pixels onto the device's one to one.
+bool CopiesExactly(const QPainter& p)
+{
+    const QTransform t = p.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
+        && p.device() && p.device()->devicePixelRatioF() == 1.0;
+}
+
+} // namespace
+
+OutlineCache::Entry& OutlineCache::Find(const QPainterPath& path, Qt::PenStyle style, int width, bool antialiased)
+{
+    const size_t hash = PathHash(path);
+    ++m_uses;
+    for (Entry& e : m_entries)
+        if (e.hash == hash && e.style == style && e.width == width && e.antialiased == antialiased && e.path == path) {
+            e.lastUse = m_uses;
+            return e;
+        }
+    if (m_entries.size() >= kCapacity)
+        m_entries.erase(std::min_element(m_entries.begin(), m_entries.end(),
+                                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
+    Entry e;
+    e.path = path;
+    e.hash = hash;
+    e.style = style;
+    e.width = width;
+    e.antialiased = antialiased;
+    e.lastUse = m_uses;
+    // The pen reaches half its width beyond the path, and antialiasing a pixel more.
+    const int margin = width + 2;
+    const QRect area = path.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    e.origin = area.topLeft();
+    e.coverage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    e.coverage.fill(Qt::transparent);
+    {
+        QPainter q(&e.coverage);
+        q.setRenderHint(QPainter::Antialiasing, antialiased);
+        q.translate(-e.origin);
+        q.setPen(ContourPainter::OutlinePen(style, width, RGB(0, 0, 0)));
+        q.setBrush(Qt::NoBrush);
+        q.drawPath(path);
+    }
+    ++m_strokes;
+    m_entries.push_back(std::move(e));
+    return m_entries.back();
+}
+
+void OutlineCache::Paint(QPainter& p, const GlyphContour* contour, Qt::PenStyle style, int width, COLORREF color)
+{
+    if (!CopiesExactly(p)) {
+        ContourPainter::PaintOutline(p, contour, style, width, color);
+        return;
+    }
+    const QPainterPath path = ContourPainter::OutlinePath(contour);
+    if (path.isEmpty())
+        return;
+    Entry& e = Find(path, style, width, p.testRenderHint(QPainter::Antialiasing));
+    if (!e.hasTint || e.colour != color) {
+        e.tinted = e.coverage.copy();
+        QPainter q(&e.tinted);
+        q.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        q.fillRect(e.tinted.rect(), ContourPainter::ToQColor(color));
+        e.colour = color;
+        e.hasTint = true;
+    }
+    p.drawImage(e.origin, e.tinted);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Outlines stroked once and drawn again for the cost of a copy: each contour's outline (as
+// ContourPainter::PaintOutline strokes it) is rendered into a coverage image the first time
+// it is drawn with a pen, and later drawings in any colour tint and copy that image. A
+// blinking hint then costs a copy per tick instead of a dashed stroke of its whole path.
+#include "ContourList.h"
+#include "WinTypes.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <Qt>
+
+#include <cstddef>
+#include <vector>
+
+class QPainter;
+
+class OutlineCache {
+public:
+    // At most this many outlines are kept; the one drawn longest ago makes room.
+    static constexpr std::size_t kCapacity = 64;
+
+    // Draws the contour's outline (offsets applied) as ContourPainter::PaintOutline would.
+    // A painter that scales or rotates, or a device of another pixel ratio, is drawn on
+    // directly.
+    void Paint(QPainter& p, const GlyphContour* contour, Qt::PenStyle style, int width, COLORREF color);
+
+    // Outlines stroked so far (kept), and how many were stroked in all.
+    std::size_t Size() const { return m_entries.size(); }
+    int Strokes() const { return m_strokes; }
+
+private:
+    struct Entry {
+        QPainterPath path;
+        size_t hash = 0;
+        Qt::PenStyle style = Qt::SolidLine;
+        int width = 1;
+        bool antialiased = false;
+        QPoint origin;    // the image's place on the device
+        QImage coverage;  // the stroke in opaque black on transparent
+        QImage tinted;    // the stroke in colour
+        COLORREF colour = 0;
+        bool hasTint = false;
+        unsigned long lastUse = 0;
+    };
+    Entry& Find(const QPainterPath& path, Qt::PenStyle style, int width, bool antialiased);
+
+    std::vector<Entry> m_entries;
+    unsigned long m_uses = 0;
+    int m_strokes = 0;
+};

@@ -1,0 +1,181 @@
+// Outlines stroked once: a drawing from the cache shows what a direct stroke of the outline
+// shows, in any colour, and a contour that moved or changed is stroked anew.
+#include "ContourPainter.h"
+#include "OutlineCache.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+// One contour of two segments: a closed polyline and a cubic Bezier chain.
+struct Contour {
+    std::vector<POINT> lines{{20, 20}, {150, 30}, {160, 140}, {40, 150}, {20, 20}};
+    std::vector<POINT> curve{{40, 60}, {80, 10}, {120, 110}, {140, 60}, {150, 40}, {100, 20}, {60, 100}};
+    GlyphContour head;
+    GlyphContour tail;
+    Contour()
+    {
+        head.m_nType = 1;
+        head.m_nPoints = uint32_t(lines.size());
+        head.m_pPoints = lines.data();
+        head.m_pNext = &tail;
+        tail.m_nType = 2;
+        tail.m_nPoints = uint32_t(curve.size());
+        tail.m_pPoints = curve.data();
+    }
+    void Offset(int dx, int dy)
+    {
+        for (GlyphContour* s : {&head, &tail}) {
+            s->m_nOffsetX = dx;
+            s->m_nOffsetY = dy;
+        }
+    }
+};
+
+QImage Canvas()
+{
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(120, 200, 240));
+    return image;
+}
+
+// The largest difference of a colour channel between two images of one size.
+int Difference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+QImage Direct(const Contour& c, Qt::PenStyle style, int width, COLORREF colour, bool antialiased)
+{
+    QImage image = Canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    ContourPainter::PaintOutline(p, &c.head, style, width, colour);
+    return image;
+}
+
+QImage Cached(OutlineCache& cache, const Contour& c, Qt::PenStyle style, int width, COLORREF colour, bool antialiased,
+              const QRect& clip = QRect())
+{
+    QImage image = Canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    if (!clip.isNull())
+        p.setClipRect(clip);
+    cache.Paint(p, &c.head, style, width, colour);
+    return image;
+}
+
+} // namespace
+
+class TestOutlineCache : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsWhatAStrokeDraws_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("antialiased");
+        QTest::newRow("dash-dot hint") << int(Qt::DashDotLine) << 1 << false;
+        QTest::newRow("writing-mode hint") << int(Qt::SolidLine) << 3 << false;
+        QTest::newRow("dotted underlay") << int(Qt::DotLine) << 1 << false;
+        QTest::newRow("antialiased, wide") << int(Qt::DashLine) << 3 << true;
+    }
+    void drawsWhatAStrokeDraws()
+    {
+        QFETCH(int, style);
+        QFETCH(int, width);
+        QFETCH(bool, antialiased);
+        const auto pen = Qt::PenStyle(style);
+        Contour c;
+        c.Offset(5, 7);
+        OutlineCache cache;
+        // Blinking through colours: one stroke, every colour as drawn directly.
+        for (COLORREF colour : {RGB(255, 0, 0), RGB(10, 200, 30), RGB(255, 0, 0), RGB(250, 240, 5)}) {
+            const QImage direct = Direct(c, pen, width, colour, antialiased);
+            QVERIFY(direct != Canvas()); // the outline shows
+            QVERIFY2(Difference(direct, Cached(cache, c, pen, width, colour, antialiased)) <= 1,
+                     qPrintable(QStringLiteral("colour %1").arg(colour, 6, 16)));
+        }
+        QCOMPARE(cache.Strokes(), 1);
+        // A clip (the repainted part) cuts both alike.
+        const QRect clip(30, 30, 60, 50);
+        QImage direct = Canvas();
+        {
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+            p.setClipRect(clip);
+            ContourPainter::PaintOutline(p, &c.head, pen, width, RGB(0, 0, 255));
+        }
+        QVERIFY(Difference(direct, Cached(cache, c, pen, width, RGB(0, 0, 255), antialiased, clip)) <= 1);
+        QCOMPARE(cache.Strokes(), 1);
+    }
+
+    // A contour at another place, with another point or another pen is another outline.
+    void changedOutlineIsStrokedAnew()
+    {
+        Contour c;
+        OutlineCache cache;
+        (void)Cached(cache, c, Qt::DashDotLine, 1, RGB(255, 0, 0), false);
+        c.Offset(12, -4);
+        QCOMPARE(Difference(Direct(c, Qt::DashDotLine, 1, RGB(255, 0, 0), false),
+                            Cached(cache, c, Qt::DashDotLine, 1, RGB(255, 0, 0), false)), 0);
+        c.curve[2] = POINT{130, 150};
+        QCOMPARE(Difference(Direct(c, Qt::DashDotLine, 1, RGB(255, 0, 0), false),
+                            Cached(cache, c, Qt::DashDotLine, 1, RGB(255, 0, 0), false)), 0);
+        QCOMPARE(Difference(Direct(c, Qt::SolidLine, 3, RGB(255, 0, 0), false),
+                            Cached(cache, c, Qt::SolidLine, 3, RGB(255, 0, 0), false)), 0);
+        QCOMPARE(cache.Strokes(), 4);
+        QCOMPARE(cache.Size(), std::size_t(4));
+    }
+
+    // A long run of characters keeps the cache at its capacity.
+    void cacheStaysSmall()
+    {
+        Contour c;
+        OutlineCache cache;
+        for (int i = 0; i < int(OutlineCache::kCapacity) + 20; ++i) {
+            c.Offset(i, 0);
+            (void)Cached(cache, c, Qt::DotLine, 1, RGB(0, 0, 0), false);
+        }
+        QCOMPARE(cache.Size(), OutlineCache::kCapacity);
+        // The latest stays: drawn again, it is not stroked again.
+        const int strokes = cache.Strokes();
+        (void)Cached(cache, c, Qt::DotLine, 1, RGB(9, 9, 9), false);
+        QCOMPARE(cache.Strokes(), strokes);
+    }
+
+    // A painter that scales draws the stroke itself, as without the cache.
+    void scaledPainterStrokesDirectly()
+    {
+        Contour c;
+        OutlineCache cache;
+        QImage a = Canvas(), b = Canvas();
+        {
+            QPainter p(&a);
+            p.scale(0.5, 0.5);
+            ContourPainter::PaintOutline(p, &c.head, Qt::DotLine, 1, RGB(0, 0, 0));
+        }
+        {
+            QPainter p(&b);
+            p.scale(0.5, 0.5);
+            cache.Paint(p, &c.head, Qt::DotLine, 1, RGB(0, 0, 0));
+        }
+        QCOMPARE(Difference(a, b), 0);
+        QCOMPARE(cache.Strokes(), 0);
+    }
+};
+
+QTEST_MAIN(TestOutlineCache)
+#include "tst_outlinecache.moc"
