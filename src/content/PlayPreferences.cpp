@@ -8,15 +8,30 @@ namespace {
 
 const QString kWritingMode = QStringLiteral("play/writing_mode");
 
-} // namespace
-
-bool ReadWritingMode(const QString& iniFile)
+bool ReadFlag(const QString& iniFile, const QString& key)
 {
     const QSettings ini(iniFile, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return false;
     // Read as text: a QVariant takes any string but "false" and "0" for true.
-    return ini.value(kWritingMode).toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return ini.value(key).toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool ReadWritingMode(const QString& iniFile)
+{
+    return ReadFlag(iniFile, kWritingMode);
+}
+
+QString OptionKey(Option option)
+{
+    return option == Option::SlowDemonstration ? QStringLiteral("慢慢演示") : QStringLiteral("摆对位置");
+}
+
+bool ReadOption(const QString& iniFile, Option option)
+{
+    return ReadFlag(iniFile, QStringLiteral("play/") + OptionKey(option));
 }
 
 bool WriteWritingMode(const QString& iniFile, bool on)
