@@ -118,6 +118,8 @@ public:
     void SetMusicPlaying(bool playing) override { emit musicRequested(playing); }
     void StopFeedback() override { emit feedbackStopRequested(); }
     void CharacterReady() override { emit characterReady(); }
+    void DemonstrationShown(bool running) override { emit demonstrationShown(running); }
+    void PickRefused(uint32_t n) override { emit pickRefused(n); }
     void ClearInk() override;
     void FadeInk(int elapsedMs) override;
     void ShowDemoInk(const QPolygonF& line) override;
@@ -131,6 +133,8 @@ signals:
     void musicRequested(bool playing);
     void feedbackStopRequested();
     void characterReady();
+    void demonstrationShown(bool running);
+    void pickRefused(uint32_t n);
     // The font gave no outline for the character (the engine's error code).
     void outlineFailed(long error);
 
