@@ -21,7 +21,7 @@ std::vector<Star> StarsAt(const QRectF& area, int elapsedMs, int durationMs)
     // Each star starts up to 40 % of the time late and takes 60 % of it to rise.
     const double t = static_cast<double>(elapsedMs) / durationMs;
     for (int i = 0; i < kStars; ++i) {
-        const double delay = 0.4 * ((i * 7) % kStars) / kStars;
+        const double delay = 0.4 * ((i * 5) % kStars) / kStars;
         const double u = (t - delay) / 0.6;
         if (u < 0 || u > 1)
             continue;

@@ -2,6 +2,8 @@
 
 #include "Scheduler.h"
 
+#include <algorithm>
+
 int FeedbackEffects::Duration(Effect e)
 {
     switch (e) {
@@ -45,13 +47,20 @@ void FeedbackEffects::StopAll()
 
 void FeedbackEffects::Schedule()
 {
-    if (m_scheduled)
+    // The next tick, or sooner the end of an effect: each ends when its time is up.
+    int delay = kTickMs;
+    for (const State& s : m_state)
+        if (s.running)
+            delay = std::min(delay, Duration(static_cast<Effect>(&s - m_state)) - s.elapsed);
+    delay = std::max(delay, 1);
+    if (m_scheduled && delay >= m_delay)
         return;
     m_scheduled = true;
-    m_scheduler.Start(kTickMs, [this] { Tick(); });
+    m_delay = delay;
+    m_scheduler.Start(delay, [this, delay] { Tick(delay); });
 }
 
-void FeedbackEffects::Tick()
+void FeedbackEffects::Tick(int ms)
 {
     m_scheduled = false;
     bool any = false;
@@ -59,7 +68,7 @@ void FeedbackEffects::Tick()
         State& s = m_state[Index(e)];
         if (!s.running)
             continue;
-        s.elapsed += kTickMs;
+        s.elapsed += ms;
         if (s.elapsed >= Duration(e)) {
             s.running = false;
             Tell(e, false);

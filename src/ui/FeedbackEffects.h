@@ -43,11 +43,12 @@ private:
         int elapsed = 0;
     };
     static int Index(Effect e) { return static_cast<int>(e); }
-    void Tick();
+    void Tick(int ms);
     void Schedule();
     void Tell(Effect e, bool running);
 
     Scheduler& m_scheduler;
     State m_state[kEffects];
     bool m_scheduled = false;
+    int m_delay = 0; // of the tick scheduled
 };
