@@ -12,6 +12,7 @@
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,13 @@ public:
     Play::Areas playAreas() const;
 
     // ---- The character -----------------------------------------------------------------
+    // Clear colours (off unless set): the pieces' colours stand out against what
+    // `behind` says lies behind them and are kept apart; the hint is wider, in one steady
+    // colour, blinking.
+    void setClearColours(bool on, std::function<QList<QColor>()> behind);
+    bool clearColours() const { return m_clearColours; }
+    // The steady hint's colour with clear colours (chosen at each character's load).
+    QColor steadyHintColour() const { return m_steadyHint; }
     // The cursor the pieces show (null: the pointing hand).
     void setPieceCursor(AnimatedCursor* cursor) { m_pieceCursor = cursor; }
     // Cuts a GBK character into its pieces, coloured by the time `now`, and lays them out
@@ -175,6 +184,11 @@ private:
     // The hint: the board contour it outlines and its colour.
     uint32_t m_hintContour = 0;
     COLORREF m_hintColour = 0;
+
+    bool m_clearColours = false;
+    std::function<QList<QColor>()> m_behind;
+    QColor m_steadyHint;
+    int m_hintTicks = 0; // since the timer started: a steady hint shows for the first half of each second
 
     InkBoard* m_ink = nullptr;
     std::shared_ptr<const StrokeMedians> m_medians;

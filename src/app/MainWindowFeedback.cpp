@@ -36,6 +36,19 @@ void MainWindow::SetUpFeedback()
     const QString ini = m_settings.stateFile("mirelo.ini");
     m_engine.SetDemoTravel(PlayPreferences::ReadOption(ini, PlayPreferences::Option::SlowDemonstration) ? kGlideMs : 0);
     m_engine.SetPlacementCheck(PlayPreferences::ReadOption(ini, PlayPreferences::Option::PlacementCheck));
+    m_board.setClearColours(PlayPreferences::ReadOption(ini, PlayPreferences::Option::ClearColours), [this] {
+        // What the pieces lie on: the theme's average colour over the tray and over the board
+        // (a cloud here and there is not what a piece stands out against).
+        QList<QColor> behind;
+        for (const RECT* area : {&m_board.trayArea(), &m_board.boardArea()}) {
+            const QImage part = m_bmpBackground.copy(ToQRect(*area)).toImage();
+            if (part.isNull())
+                continue;
+            const QColor mean = part.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+            behind << mean;
+        }
+        return behind;
+    });
     m_feedback.layOut(ToQRect(m_board.boardArea()), ToQRect(m_rcPinyin), Control(IDC_NEXT));
 }
 

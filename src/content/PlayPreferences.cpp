@@ -26,7 +26,15 @@ bool ReadWritingMode(const QString& iniFile)
 
 QString OptionKey(Option option)
 {
-    return option == Option::SlowDemonstration ? QStringLiteral("慢慢演示") : QStringLiteral("摆对位置");
+    switch (option) {
+    case Option::SlowDemonstration:
+        return QStringLiteral("慢慢演示");
+    case Option::PlacementCheck:
+        return QStringLiteral("摆对位置");
+    case Option::ClearColours:
+        break;
+    }
+    return QStringLiteral("清楚颜色");
 }
 
 bool ReadOption(const QString& iniFile, Option option)

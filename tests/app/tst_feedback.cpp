@@ -76,6 +76,7 @@ private slots:
     void speakerSaysItAgain();
     void adultsOptionsFromTheIni_data();
     void adultsOptionsFromTheIni();
+    void clearColours();
 
 private:
     void Click(QWidget* control);
@@ -421,6 +422,7 @@ void TestFeedback::adultsOptionsFromTheIni()
     Start();
     QCOMPARE(m_dlg->Engine().DemoTravel(), travel);
     QCOMPARE(m_dlg->Engine().PlacementCheck(), placement);
+    QVERIFY(!m_dlg->board().clearColours());
     if (!placement)
         return;
     // On the board far from its place, a piece goes home and does not count.
@@ -436,6 +438,52 @@ void TestFeedback::adultsOptionsFromTheIni()
     QTest::mouseClick(win, Qt::LeftButton, {}, far);
     QCOMPARE(m_dlg->Engine().PlacedCount(), 0u);
     QCOMPARE(p->pos(), QPoint(p->m_rcHome.left, p->m_rcHome.top));
+}
+
+void TestFeedback::clearColours()
+{
+    QVERIFY(WriteWholeFile(m_dir->file(QStringLiteral("mirelo.ini")), QByteArray("[play]\n清楚颜色=true\n")));
+    Start();
+    QVERIFY(m_dlg->board().clearColours());
+    // Several seconds, several characters: the pieces always apart and standing out against
+    // the tray they lie in.
+    const RECT& tray = m_dlg->board().trayArea();
+    const QColor trayMean = m_dlg->ThemeBitmap()
+                                .copy(QRect(tray.left, tray.top, tray.right - tray.left, tray.bottom - tray.top))
+                                .toImage()
+                                .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .pixelColor(0, 0);
+    for (int second = 0; second < 4; ++second) {
+        m_fs->clock.now += 1;
+        for (int b = 0; b < m_dlg->lessons().filledButtons(); ++b) {
+            QVERIFY(Choose(b));
+            const uint32_t n = m_dlg->board().strokeCount();
+            for (uint32_t i = 1; i <= n; ++i) {
+                const QColor ci = Colour(m_dlg->board().pieceColour(i));
+                QVERIFY2(ContrastRules::ContrastRatio(ci, trayMean) >= 3.0, qPrintable(ci.name()));
+                for (uint32_t j = 1; j < i; ++j)
+                    QVERIFY(ContrastRules::DeltaE76(ci, Colour(m_dlg->board().pieceColour(j))) >= 25);
+            }
+        }
+    }
+    // The hint: 3 pixels wide in its steady colour, on for half a second, off for the next.
+    QVERIFY(Choose(2));
+    Click(m_dlg->CheckBox(IDC_HINT));
+    const QColor steady = m_dlg->board().steadyHintColour();
+    const RECT& b = m_dlg->board().boardArea();
+    const QRect board(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    QList<int> seen;
+    for (int tick = 0; tick < 10; ++tick) {
+        m_dlg->OnHintTimer();
+        seen << Count(Screen(), board, steady);
+    }
+    const QList<int> on = seen.mid(0, 5), off = seen.mid(5);
+    QVERIFY(seen[0] > 300);
+    QVERIFY(std::all_of(on.begin(), on.end(), [&](int c) { return c == seen[0]; }));
+    QVERIFY(std::all_of(off.begin(), off.end(), [](int c) { return c == 0; }));
+    QVERIFY(ContrastRules::DeltaE76(steady, QColor(255, 0, 255)) >= 25);
+    m_dlg->OnHintTimer(); // the second second's bright half
+    Shot("screenshot-clear-colours.png");
 }
 
 MIRELO_TEST_MAIN(TestFeedback)

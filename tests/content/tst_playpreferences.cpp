@@ -73,6 +73,7 @@ private slots:
         QTest::newRow("both, one in capitals") << QByteArray("[play]\n慢慢演示=TRUE\n摆对位置=true\n") << true << true;
         QTest::newRow("said false") << QByteArray("[play]\n慢慢演示=false\n摆对位置=0\n") << false << false;
         QTest::newRow("outside [play]") << QByteArray("慢慢演示=true\n[x]\n摆对位置=true\n") << false << false;
+        QTest::newRow("another option alone") << QByteArray("[play]\n清楚颜色=true\n") << false << false;
     }
     void adultsOptions()
     {
@@ -88,6 +89,7 @@ private slots:
         }
         QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::SlowDemonstration), slow);
         QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::PlacementCheck), placement);
+        QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::ClearColours), content.contains("清楚颜色=true"));
         // The program's own write keeps them.
         QVERIFY(PlayPreferences::WriteWritingMode(ini, true));
         QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::SlowDemonstration), slow);
