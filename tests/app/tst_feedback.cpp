@@ -61,6 +61,12 @@ double TextContrast(const QImage& image, const QRect& area, const QColor& ink)
     return ContrastRules::ContrastRatio(ink, QColor(int(r / n), int(g / n), int(b / n)));
 }
 
+// The average colour of `area` in a screenshot.
+QColor Mean(const QImage& image, const QRect& area)
+{
+    return image.copy(area).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+}
+
 } // namespace
 
 class TestFeedback : public QObject {
@@ -237,6 +243,10 @@ void TestFeedback::rightCharacterCelebratesAndPulsesTheNext()
     QVERIFY(!overlay->stars().empty());
     const QImage screen = Screen();
     QVERIFY(Count(screen, overlay->geometry(), Celebration::StarFill()) > 200);
+    const QColor board = Mean(screen, overlay->geometry());
+    qInfo("stars: fill on the board %.2f, edge on the board %.2f, fill on its edge %.2f",
+          ContrastRules::ContrastRatio(Celebration::StarFill(), board), ContrastRules::ContrastRatio(Celebration::StarEdge(), board),
+          ContrastRules::ContrastRatio(Celebration::StarFill(), Celebration::StarEdge()));
     Shot("screenshot-right.png");
     // The next character's button pulses: a ring that grows and shrinks around it.
     const ButtonRing* pulse = m_dlg->feedback().pulse();
@@ -287,6 +297,11 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     QVERIFY(!m_dlg->feedback().effects().Running(FeedbackEffects::Effect::Celebration));
     const QImage screen = Screen();
     QVERIFY(Count(screen, retry->geometry(), RetryButton::Plate()) > 5000);
+    const QRect above(retry->x(), retry->y() - 12, retry->width(), 8);
+    qInfo("retry: words on its plate %.2f, plate on the board %.2f",
+          TextContrast(screen, retry->geometry().adjusted(90, 20, -20, -20), RetryButton::Ink()),
+          ContrastRules::ContrastRatio(RetryButton::Plate(), Mean(screen, above)));
+    QVERIFY(ContrastRules::ContrastRatio(RetryButton::Plate(), Mean(screen, above)) >= 3.0);
     Shot("screenshot-wrong.png");
 
     // One piece already taken up again and put down on the board, then the click.
@@ -363,6 +378,10 @@ void TestFeedback::demonstrationSaysWatch()
     const QImage screen = Screen();
     QVERIFY(Count(screen, cue, BoardOverlay::CuePlate()) > 3000);
     QVERIFY(Count(screen, cue, BoardOverlay::CueText()) > 100);
+    const QColor around = Mean(screen, QRect(cue.left(), cue.top() - 12, cue.width(), 8));
+    qInfo("cue: text on its plate %.2f, plate on the board %.2f", TextContrast(screen, cue.adjusted(8, 8, -8, -8), BoardOverlay::CueText()),
+          ContrastRules::ContrastRatio(BoardOverlay::CuePlate(), around));
+    QVERIFY(ContrastRules::ContrastRatio(BoardOverlay::CuePlate(), around) >= 3.0);
     Shot("screenshot-watch.png");
     QVERIFY(m_fs->scheduler.RunAll());
     QVERIFY(!overlay->watchCue());
@@ -384,6 +403,13 @@ void TestFeedback::speakerSaysItAgain()
     QVERIFY(speaker->isVisible());
     const RECT& pinyin = m_dlg->PinyinArea();
     QVERIFY(QRect(pinyin.left, pinyin.top, pinyin.right - pinyin.left, pinyin.bottom - pinyin.top).contains(speaker->geometry()));
+    const QImage screen = Screen();
+    // Its round edge, in its ink, is what parts it from the column.
+    const QColor column = Mean(screen, QRect(speaker->x() - 10, speaker->y(), 6, speaker->height()));
+    qInfo("speaker: its ink on its plate %.2f, its edge on the column %.2f",
+          ContrastRules::ContrastRatio(SpeakerButton::Ink(), SpeakerButton::Plate()),
+          ContrastRules::ContrastRatio(SpeakerButton::Ink(), column));
+    QVERIFY(ContrastRules::ContrastRatio(SpeakerButton::Ink(), column) >= 3.0);
     const RECT& sample = m_dlg->board().sampleArea();
     const QPoint places[] = {speaker->geometry().center(), QPoint((pinyin.left + pinyin.right) / 2, pinyin.top + 55),
                              QPoint((sample.left + sample.right) / 2, (sample.top + sample.bottom) / 2)};
