@@ -1,6 +1,7 @@
 #include "BoardView.h"
 
 #include "AnimatedCursor.h"
+#include "ClearColours.h"
 #include "ContourPainter.h"
 #include "InkBoard.h"
 #include "MedianTransform.h"
@@ -182,12 +183,19 @@ void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
     const uint32_t n = m_strokeCount;
     m_colours.assign(n, 0);
     m_created = QRegion();
+    if (m_clearColours) {
+        const QList<QColor> behind = m_behind ? m_behind() : QList<QColor>{};
+        const std::vector<QColor> clear = ClearColours::PieceColours(now, n, behind);
+        for (uint32_t i = 0; i < n; ++i)
+            m_colours[i] = RGB(clear[i].red(), clear[i].green(), clear[i].blue());
+        m_steadyHint = ClearColours::HintColour(behind, {QColor(255, 0, 255)});
+    }
     m_pieces.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         auto p = std::make_unique<StrokePiece>();
         p->m_nNumber = static_cast<int32_t>(i + 1);
         p->m_pContour = ContourAt(m_smallOutline, i + 1);
-        p->m_crColor = m_colours[i] = Play::PieceColor(now, i);
+        p->m_crColor = m_colours[i] = m_clearColours ? m_colours[i] : Play::PieceColor(now, i);
         p->m_rcBounds = m_trayBounds[i];
         p->m_rcHome = m_homes[i];
         p->m_hCursor = m_pieceCursor;
@@ -342,7 +350,13 @@ bool BoardView::writing() const
 
 int BoardView::hintPenWidth() const
 {
-    return m_design.length(writing() ? 3 : 1);
+    return m_design.length(writing() ? 3 : m_clearColours ? ClearColours::kHintWidth : 1);
+}
+
+void BoardView::setClearColours(bool on, std::function<QList<QColor>()> behind)
+{
+    m_clearColours = on;
+    m_behind = std::move(behind);
 }
 
 QRect BoardView::hintBounds() const
@@ -364,13 +378,18 @@ void BoardView::paintHint(QPainter& dc) const
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
-    m_outlines.Paint(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(), m_hintColour);
+    const bool steady = m_clearColours && !writing();
+    if (steady && ((m_hintTicks - 1) / 5) % 2 == 1)
+        return; // the dark half of its blink
+    const COLORREF colour = steady ? RGB(m_steadyHint.red(), m_steadyHint.green(), m_steadyHint.blue()) : m_hintColour;
+    m_outlines.Paint(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(), colour);
     ResetContourOffset(contour);
 }
 
 void BoardView::SetHintTimer(bool running)
 {
     emit hintTimerRequested(running);
+    m_hintTicks = 0;
     // The last outline stays on the screen until that part is painted again.
     if (!running)
         m_hintContour = 0;
@@ -383,6 +402,7 @@ void BoardView::ShowHint(uint32_t contour, COLORREF colour)
     const QRect before = hintBounds();
     m_hintContour = contour;
     m_hintColour = colour;
+    ++m_hintTicks;
     const QRect after = hintBounds();
     if (!before.isEmpty() || !after.isEmpty())
         m_host.update(QRegion(before) | QRegion(after));

@@ -14,6 +14,7 @@
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QEvent>
 #include <QList>
 #include <QObject>
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,13 @@ public:
     Play::Areas playAreas() const;
 
     // ---- The character -----------------------------------------------------------------
+    // Clear colours (off unless set): the pieces' colours stand out against what
+    // `behind` says lies behind them and are kept apart; the hint is wider, in one steady
+    // colour, blinking.
+    void setClearColours(bool on, std::function<QList<QColor>()> behind);
+    bool clearColours() const { return m_clearColours; }
+    // The steady hint's colour with clear colours (chosen at each character's load).
+    QColor steadyHintColour() const { return m_steadyHint; }
     // The cursor the pieces show (null: the pointing hand).
     void setPieceCursor(AnimatedCursor* cursor) { m_pieceCursor = cursor; }
     // Cuts a GBK character into its pieces, coloured by the time `now`, and lays them out
@@ -144,6 +153,8 @@ public:
     void SetMusicPlaying(bool playing) override { emit musicRequested(playing); }
     void StopFeedback() override { emit feedbackStopRequested(); }
     void CharacterReady() override { emit characterReady(); }
+    void DemonstrationShown(bool running) override { emit demonstrationShown(running); }
+    void PickRefused(uint32_t n) override { emit pickRefused(n); }
     void ClearInk() override;
     void FadeInk(int elapsedMs) override;
     void MarkRefusal(Play::Refusal why) override;
@@ -158,6 +169,8 @@ signals:
     void musicRequested(bool playing);
     void feedbackStopRequested();
     void characterReady();
+    void demonstrationShown(bool running);
+    void pickRefused(uint32_t n);
     // The font gave no outline for the character (the engine's error code).
     void outlineFailed(long error);
 
@@ -210,6 +223,10 @@ private:
     // A press near a piece that has not yet become a pick.
     uint32_t m_pressPiece = 0;
     QPoint m_pressAt;
+    bool m_clearColours = false;
+    std::function<QList<QColor>()> m_behind;
+    QColor m_steadyHint;
+    int m_hintTicks = 0; // since the timer started: a steady hint shows for the first half of each second
 
     InkBoard* m_ink = nullptr;
     std::shared_ptr<const StrokeMedians> m_medians;

@@ -92,6 +92,7 @@ int LessonStrip::loadLesson(int32_t n)
         btn.setToolTip(QString());
         std::memset(btn.m_szHanzi, 0, sizeof btn.m_szHanzi);
     }
+    emit lessonShown();
     return 1;
 }
 

@@ -76,6 +76,8 @@ public:
 signals:
     // text: the button's GBK character, valid while the button lives.
     void characterChosen(const char* text);
+    // The buttons show another lesson.
+    void lessonShown();
 
 private:
     QWidget& m_host;

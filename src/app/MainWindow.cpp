@@ -42,9 +42,11 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
       m_ownBrowser(services.browser ? nullptr : new DesktopUrlOpener),
       m_ownScheduler(services.scheduler ? nullptr : new QtScheduler),
+      m_ownEffects(services.effects ? nullptr : new QtScheduler),
       m_board(*this), m_lessons(*this), m_web(*this, config.webHost, config.childCode),
       m_engine(m_board, services.scheduler ? *services.scheduler : *m_ownScheduler,
-               services.clock ? *services.clock : *m_ownClock)
+               services.clock ? *services.clock : *m_ownClock),
+      m_feedback(*this, m_board, m_lessons, services.effects ? *services.effects : *m_ownEffects)
 {
     // From here on every service but the display is there.
     if (m_ownClock)
@@ -57,8 +59,11 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
         m_services.browser = m_ownBrowser.get();
     if (m_ownScheduler)
         m_services.scheduler = m_ownScheduler.get();
+    if (m_ownEffects)
+        m_services.effects = m_ownEffects.get();
     WireBoard();
     m_settings.setTeller([this](const QString& text) { TellState(text); });
+    WireFeedback();
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
@@ -227,6 +232,7 @@ bool MainWindow::Start()
     SetUpWriting();
     SetSwitchesLocked(m_settings.switchesLocked());
     PlaceChildControls();
+    SetUpFeedback();
 
     // Web panel on its start page.
     CreateWebPanel();
@@ -456,12 +462,15 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
+        const bool hearIt = !m_engine.Carrying() && AsksToHearIt(p);
         m_board.pointerReleased(QPoint(static_cast<int16_t>(p.x()), static_cast<int16_t>(p.y())));
         const qint64 pressedAt = m_nTitlePressAt;
         m_nTitlePressAt = -1;
         if (pressedAt >= 0 && TitleArea().contains(p)
             && static_cast<qint64>(event->timestamp()) - pressedAt >= kAdultPressMs)
             OpenAdultMenu(event->globalPosition().toPoint());
+        if (hearIt)
+            SpeakAgain();
     }
     QDialog::mouseReleaseEvent(event);
 }
@@ -530,6 +539,7 @@ void MainWindow::OnExit()
     m_bExited = true;
     // A running demonstration or flash ends here; the play is over.
     m_engine.Abort();
+    m_feedback.stop();
     // The switches and the progress are saved first (not when start-up ended before it
     // had read them).
     m_bReady = 0;

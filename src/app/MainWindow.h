@@ -24,6 +24,7 @@
 #include "DesignSpace.h"
 #include "DisplayModes.h"
 #include "Engine.h"
+#include "FeedbackLayer.h"
 #include "Frontend.h"
 #include "InstallConfig.h"
 #include "QtScheduler.h"
@@ -107,6 +108,8 @@ public:
     // The settings, progress and preferences files, and where they lie.
     SettingsStore& settings() { return m_settings; }
     const SettingsStore& settings() const { return m_settings; }
+    // The frame, stars, pulse, retry button, cue and speaker over the play.
+    const FeedbackLayer& feedback() const { return m_feedback; }
 
     // The hint timer's id and period.
     static constexpr int kHintTimerId = 1;
@@ -377,6 +380,16 @@ private:
     // Tells a state file's problem, when there is one to tell.
     void TellState(const QString& text);
 
+    // ---- What the child is shown beyond the play (MainWindowFeedback.cpp) -----------------
+    void WireFeedback();
+    // Start-up: the adult's play options of mirelo.ini, the layer over the play in place.
+    void SetUpFeedback();
+    // Says the character in play again.
+    void SpeakAgain();
+    // Whether a click at p (no piece carried) asks for the character to be said again: on
+    // the pinyin block or the sample.
+    bool AsksToHearIt(const QPoint& p) const;
+
     // ---- Writing mode (MainWindowWriting.cpp) ---------------------------------------------
     // Start-up: the ink board over the board, the centre lines, the mode as last left.
     void SetUpWriting();
@@ -408,6 +421,7 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<UrlOpener> m_ownBrowser;
     std::unique_ptr<Scheduler> m_ownScheduler;
+    std::unique_ptr<Scheduler> m_ownEffects;
 
     // The check boxes and push buttons of the dialog template, by id, with their sizes in
     // the design and the check boxes' font there.
@@ -421,6 +435,7 @@ private:
     LessonStrip m_lessons;
     WebPanelController m_web;
     Play::Engine m_engine;
+    FeedbackLayer m_feedback;
     bool m_bExited = false;
     bool m_bInitialised = false;
     bool m_bStarting = false;        // inside the start-up

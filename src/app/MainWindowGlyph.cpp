@@ -38,6 +38,7 @@ int MainWindow::LoadCharacter(const char* text)
         return 0; // the database could not be opened: the program is ending
     m_engine.Load(m_board.playAreas(), m_strStrokeOrder,
                   m_board.pieceGeometry(m_board.characterMedians(Hanzi(m_szHanzi))));
+    m_feedback.characterShown(Character());
     // Every new piece is on the screen before the load returns.
     m_board.showLoadedPieces();
     std::memset(m_szPinyin, 0, sizeof m_szPinyin);

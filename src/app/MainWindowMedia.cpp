@@ -155,6 +155,7 @@ void MainWindow::ApplyTheme()
     for (const RECT* rc : std::initializer_list<const RECT*>{&m_board.trayArea(), &m_board.sampleArea(), &m_board.boardArea(), &m_rcLabel, &m_rcPanel, &m_rcPinyin})
         update(ToQRect(*rc));
     RefreshButtonBackgrounds();
+    m_feedback.stripChanged(); // the frame's colour follows the new theme
 }
 
 void MainWindow::OnMusicItem(int commandId)

@@ -12,6 +12,9 @@
 struct Services {
     DisplayModes* display = nullptr; // null: the display mode is never switched
     Scheduler* scheduler = nullptr;
+    // The scheduler of the short visible answers to the play (stars, pulses, flashes of a
+    // refused piece), apart from the play's own so that neither replaces the other's call.
+    Scheduler* effects = nullptr;
     Clock* clock = nullptr;
     MessageBoxes* messages = nullptr;
     Dialogs* dialogs = nullptr;

@@ -167,4 +167,23 @@ bool WriteSwitchLock(const QString& iniFile, bool on, FileError* error)
     return WriteFlag(iniFile, kSwitchLock, on, error);
 }
 
+QString OptionKey(Option option)
+{
+    switch (option) {
+    case Option::SlowDemonstration:
+        return QStringLiteral("慢慢演示");
+    case Option::PlacementCheck:
+        return QStringLiteral("摆对位置");
+    case Option::ClearColours:
+        break;
+    }
+    return QStringLiteral("清楚颜色");
+}
+
+bool ReadOption(const QString& iniFile, Option option, FileError* error)
+{
+    // The key as the adult types it, in UTF-8.
+    return ReadFlag(iniFile, OptionKey(option).toUtf8(), error);
+}
+
 } // namespace PlayPreferences

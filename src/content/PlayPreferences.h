@@ -2,7 +2,10 @@
 // The play's own preferences, kept apart from the fixed-size settings record in an INI file
 // (the format Qt's QSettings writes), each "true" or "false" under a key of group
 // "[play]": the writing mode ("writing_mode") and the adults' lock on the teaching
-// switches ("lock_switches"). The file is read and replaced here rather than through
+// switches ("lock_switches"), and three options an adult sets by hand, off unless the file
+// says "true": "慢慢演示" (the demonstration's pieces glide to their places), "摆对位置" (a
+// piece dropped near its place lies there, one dropped far goes home) and "清楚颜色" (piece
+// colours kept apart and standing out, a steady, wider hint). The file is read and replaced here rather than through
 // QSettings, which would follow a symbolic link, wait on a FIFO and write in place: it is
 // a state file like the others (RegularFile::ReadState, AtomicFile).
 #include "FileError.h"
@@ -33,5 +36,10 @@ bool FlagIn(const QByteArray& ini, const QByteArray& key);
 QByteArray WithFlag(const QByteArray& ini, const QByteArray& key, bool on);
 bool WritingModeIn(const QByteArray& ini);
 QByteArray WithWritingMode(const QByteArray& ini, bool on);
+
+enum class Option { SlowDemonstration, PlacementCheck, ClearColours };
+// The key of an option in group "[play]".
+QString OptionKey(Option option);
+bool ReadOption(const QString& iniFile, Option option, FileError* error = nullptr);
 
 } // namespace PlayPreferences

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "Clock.h"
+#include "PieceTravel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +115,7 @@ int Engine::Pick(uint32_t n, POINT at)
         if (StrokeAt(m_nPlacedCount + 1) != static_cast<int>(n)) {
             ++m_nRefusedPicks;
             m_frontend.PlaySound(Sound::Error);
+            m_frontend.PickRefused(n);
             return 0;
         }
         m_frontend.PlaySound(Sound::Right);
@@ -185,8 +187,17 @@ void Engine::Drop(POINT at)
         return;
     m_bDragging = false;
     m_frontend.SetCarrying(false);
+    bool onBoard = PtInRect(m_areas.board, at);
+    if (onBoard && m_bPlacementCheck) {
+        // Near its place the piece lies there exactly; far from it, it is not placed at all.
+        Piece* piece = PieceAt(m_nDragPiece);
+        const bool near = piece && piece->boardShape
+            && JudgePlacement(piece->window, BoardWindow(*piece), kPlacementTolerance) == Placement::AtPlace;
+        MovePiece(m_nDragPiece, near);
+        onBoard = near;
+    }
     if (m_nPlacedCount < m_nStrokeCount)
-        ApplyDrop(m_strUserOrder, m_nPlacedCount, m_nDragPiece, PtInRect(m_areas.board, at));
+        ApplyDrop(m_strUserOrder, m_nPlacedCount, m_nDragPiece, onBoard);
     if (m_nPlacedCount >= m_nStrokeCount) {
         m_frontend.SetHintTimer(false);
         Check();
@@ -292,6 +303,7 @@ void Engine::RunDemonstration(DemoKind kind, std::function<void()> done)
     if (steps.empty())
         return;
     m_bDemonstrated = true;
+    ShowDemonstration(true);
     for (const DemoStep& step : steps) {
         switch (step.kind) {
         case DemoStep::Wait:
@@ -301,12 +313,52 @@ void Engine::RunDemonstration(DemoKind kind, std::function<void()> done)
         case DemoStep::Home: {
             const uint32_t n = static_cast<uint32_t>(step.value);
             const bool toBoard = step.kind == DemoStep::ToBoard;
+            if (toBoard)
+                PlanTravel(n);
             m_timeline.Then([this, n, toBoard] { MovePiece(n, toBoard); });
             break;
         }
         }
     }
-    m_timeline.Run(std::move(done));
+    m_timeline.Run([this, done = std::move(done)] {
+        ShowDemonstration(false);
+        if (done)
+            done();
+    });
+}
+
+void Engine::PlanTravel(uint32_t n)
+{
+    const Piece* piece = PieceAt(n);
+    if (!piece || m_nDemoTravelMs == 0)
+        return;
+    // It leaves where it lies when the jump would have come, wears its board shape on the
+    // way and lands m_nDemoTravelMs later.
+    for (const RECT& r : TravelPath(piece->window, BoardWindow(*piece), m_nDemoTravelMs, kTravelStepMs)) {
+        m_timeline.Wait(kTravelStepMs);
+        m_timeline.Then([this, n, r] {
+            if (Piece* p = PieceAt(n)) {
+                p->window = r;
+                p->boardShape = true;
+                m_frontend.ShowPiece(n, r, true);
+            }
+        });
+    }
+    m_timeline.Wait(kTravelStepMs);
+}
+
+void Engine::ShowDemonstration(bool running)
+{
+    if (m_bDemoShowing == running)
+        return;
+    m_bDemoShowing = running;
+    m_frontend.DemonstrationShown(running);
+}
+
+RECT Engine::BoardWindow(const Piece& piece) const
+{
+    const RECT t = BoardPlace(m_areas.board, piece.geometry.boardBounds, m_areas.boardOffset);
+    return RECT{t.left, t.top, t.right + kPieceMargin, t.bottom + kPieceMargin};
 }
 
 void Engine::MovePiece(uint32_t n, bool toBoard)
@@ -314,8 +366,8 @@ void Engine::MovePiece(uint32_t n, bool toBoard)
     Piece* piece = PieceAt(n);
     if (!piece)
         return; // a stroke number the font has no contour for moves nothing
-    const RECT t = toBoard ? BoardPlace(m_areas.board, piece->geometry.boardBounds, m_areas.boardOffset) : piece->geometry.home;
-    piece->window = RECT{t.left, t.top, t.right + kPieceMargin, t.bottom + kPieceMargin};
+    const RECT& h = piece->geometry.home;
+    piece->window = toBoard ? BoardWindow(*piece) : RECT{h.left, h.top, h.right + kPieceMargin, h.bottom + kPieceMargin};
     piece->boardShape = toBoard;
     m_frontend.ShowPiece(n, piece->window, toBoard);
 }
@@ -443,11 +495,23 @@ void Engine::Abort()
     const bool inked = m_bWriting && m_timeline.Running();
     m_timeline.Cancel();
     m_bFading = false;
+    ShowDemonstration(false);
     EndCarry();
     if (inked) {
         m_frontend.ClearInk();
         m_frontend.ShowDemoInk(QPolygonF());
     }
+}
+
+void Engine::SendPiecesHome()
+{
+    if (Busy() || m_bWriting)
+        return;
+    EndCarry();
+    m_strUserOrder.clear();
+    m_nPlacedCount = 0;
+    for (uint32_t n = 1; n <= m_nStrokeCount; ++n)
+        MovePiece(n, false);
 }
 
 // ---- Pieces ----------------------------------------------------------------------------

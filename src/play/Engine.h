@@ -109,6 +109,17 @@ public:
     // The display's time from one refresh to the next: the demonstration's frames follow it
     // (kept between 4 and 50 ms).
     void SetFrameInterval(double ms);
+    // Every piece goes home in its tray shape and nothing counts as placed: the child
+    // starts the assembly again (nothing happens while busy or in writing mode).
+    void SendPiecesHome();
+    // Options of the adult's preferences, off unless set. Gliding: the demonstration's
+    // pieces travel to their board places in `ms` instead of jumping (0: they jump).
+    void SetDemoTravel(int ms) { m_nDemoTravelMs = ms > 0 ? ms : 0; }
+    int DemoTravel() const { return m_nDemoTravelMs; }
+    // Placement check: a piece dropped on the board near its own place is put there
+    // exactly, one dropped far from it goes home and does not count.
+    void SetPlacementCheck(bool on) { m_bPlacementCheck = on; }
+    bool PlacementCheck() const { return m_bPlacementCheck; }
 
     // ---- Writing -------------------------------------------------------------------------
     // The pointer went down on the board: true when a stroke may be drawn now (writing mode,
@@ -124,6 +135,8 @@ public:
 
     // ---- State ---------------------------------------------------------------------------
     bool Busy() const { return m_timeline.Running() && !m_bFading; }
+    // A demonstration is being shown.
+    bool Demonstrating() const { return m_bDemoShowing; }
     bool IsOn(Switch which) const;
     const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
     const QByteArray& UserOrder() const { return m_strUserOrder; }
@@ -153,6 +166,12 @@ private:
     void Reshape(RECT& r, const RECT& from, const RECT& to, double ratio) const;
     // Piece n jumps to its board place or home, taking the matching shape.
     void MovePiece(uint32_t n, bool toBoard);
+    // Piece n's window at its board place.
+    RECT BoardWindow(const Piece& piece) const;
+    // The demonstration's start and end as the screen is told them.
+    void ShowDemonstration(bool running);
+    // The steps that glide piece n to its board place when gliding is on.
+    void PlanTravel(uint32_t n);
     void Reshape(Piece& piece, bool boardShape);
     void Check();
     void FinishCheck(const std::vector<WrongPosition>& wrong);
@@ -207,6 +226,10 @@ private:
     int m_nRefusals = 0;            // of the stroke being written
     std::vector<int> m_hintedPositions; // strokes whose refusals brought the hint
     bool m_bFading = false;         // the timeline runs a refused stroke's fade
+    bool m_bDemoShowing = false;    // the timeline runs a demonstration
+
+    int m_nDemoTravelMs = 0;
+    bool m_bPlacementCheck = false;
 
     // For the record of a check.
     bool m_bDemonstrated = false;

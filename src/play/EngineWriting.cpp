@@ -169,6 +169,7 @@ void Engine::RunWritingDemonstration(std::function<void()> done)
         return;
     }
     m_bDemonstrated = true;
+    ShowDemonstration(true);
     m_timeline.Then([this] { RestartWriting(); });
     for (size_t i = 0; i < count; ++i) {
         const uint32_t k = m_writing.contours[i];
@@ -188,7 +189,11 @@ void Engine::RunWritingDemonstration(std::function<void()> done)
     }
     m_timeline.Wait(kDemoHoldMs);
     m_timeline.Then([this] { RestartWriting(); });
-    m_timeline.Run(std::move(done));
+    m_timeline.Run([this, done = std::move(done)] {
+        ShowDemonstration(false);
+        if (done)
+            done();
+    });
 }
 
 } // namespace Play

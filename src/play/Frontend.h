@@ -71,6 +71,11 @@ public:
     virtual void StopFeedback() = 0;
     // A new character is ready for play: its demonstration, if any, is over.
     virtual void CharacterReady() = 0;
+    // A demonstration begins (true) or has ended or been cut short (false): the screen may
+    // tell the child to watch meanwhile.
+    virtual void DemonstrationShown(bool /*running*/) {}
+    // Stroke-by-stroke mode refused piece n: the screen may show it besides the sound.
+    virtual void PickRefused(uint32_t /*n*/) {}
 
     // ---- Writing mode: the screen draws the child's ink itself, from pointer to release ----
     // The ink of the stroke just written goes at once: its piece took its place, or its fade

@@ -139,7 +139,8 @@ class TestAnyScreen : public QObject {
     Q_OBJECT
 private slots:
     // The first screen at 1024 x 768, pixel for pixel as it was before the window learnt to
-    // scale (the web panel left out).
+    // scale, with the speaker button beside the pinyin that came after (the web panel left
+    // out).
     void unchangedAt1024x768()
     {
         if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768) || qApp->devicePixelRatio() != 1.0)

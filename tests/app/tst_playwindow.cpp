@@ -10,6 +10,7 @@
 #include "LessonButton.h"
 #include "Gbk.h"
 #include "LearningRecord.h"
+#include "PieceDriving.h"
 #include "PieceHit.h"
 #include "PlayRules.h"
 #include "ScreenLayout.h"
@@ -26,26 +27,6 @@
 #include <memory>
 
 namespace {
-
-// A point well inside the piece's shape, in main-window pixels: the middle of a mask strip
-// whose neighbourhood lies inside the shape too.
-QPoint Inside(const StrokePiece& piece)
-{
-    const QRegion mask = piece.mask();
-    QPoint best;
-    int bestArea = -1;
-    for (const QRect& r : mask) {
-        const QPoint c = r.center();
-        const bool deep = mask.contains(c + QPoint(3, 0)) && mask.contains(c - QPoint(3, 0))
-            && mask.contains(c + QPoint(0, 3)) && mask.contains(c - QPoint(0, 3));
-        const int area = (deep ? 1 << 20 : 0) + r.width() * r.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = c;
-        }
-    }
-    return piece.pos() + best;
-}
 
 QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -209,11 +190,7 @@ bool TestPlayWindow::LoadWithPieces(uint32_t pieces, bool atLeast)
 
 QList<uint32_t> TestPlayWindow::StrokeOrder() const
 {
-    QList<uint32_t> order;
-    for (const QByteArray& e : m_dlg->StrokeOrder().split(','))
-        if (!e.isEmpty())
-            order << e.toUInt();
-    return order;
+    return StrokeNumbers(m_dlg->StrokeOrder());
 }
 
 void TestPlayWindow::Click(QWidget* control)

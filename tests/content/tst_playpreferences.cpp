@@ -61,6 +61,41 @@ private slots:
         QVERIFY2(text.contains("[other]") && text.contains("key=kept"), text.constData());
     }
 
+    void adultsOptions_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // UTF-8, as an adult's editor saves it
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<bool>("placement");
+        QTest::newRow("no file: both off") << QByteArray() << false << false;
+        QTest::newRow("not named: both off") << QByteArray("[play]\nwriting_mode=true\n") << false << false;
+        QTest::newRow("gliding on") << QByteArray("[play]\n慢慢演示=true\n") << true << false;
+        QTest::newRow("placement check on") << QByteArray("[play]\n摆对位置=true\n") << false << true;
+        QTest::newRow("both, one in capitals") << QByteArray("[play]\n慢慢演示=TRUE\n摆对位置=true\n") << true << true;
+        QTest::newRow("said false") << QByteArray("[play]\n慢慢演示=false\n摆对位置=0\n") << false << false;
+        QTest::newRow("outside [play]") << QByteArray("慢慢演示=true\n[x]\n摆对位置=true\n") << false << false;
+        QTest::newRow("another option alone") << QByteArray("[play]\n清楚颜色=true\n") << false << false;
+    }
+    void adultsOptions()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, slow);
+        QFETCH(bool, placement);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("mirelo.ini"));
+        if (!content.isNull()) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::SlowDemonstration), slow);
+        QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::PlacementCheck), placement);
+        QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::ClearColours), content.contains("清楚颜色=true"));
+        // The program's own write keeps them.
+        QVERIFY(PlayPreferences::WriteWritingMode(ini, true));
+        QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::SlowDemonstration), slow);
+        QCOMPARE(PlayPreferences::ReadOption(ini, PlayPreferences::Option::PlacementCheck), placement);
+    }
+
     void unwritablePlaceIsReported()
     {
         QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // assemblies, written characters, checks, hints, demonstrations and the switches.
 #include "Engine.h"
 #include "Gbk.h"
+#include "PieceTravel.h"
 #include "Polyline.h"
 #include "StrokePaths.h"
 #include "TestSupport.h"
@@ -88,6 +89,8 @@ public:
         Log(QStringLiteral("mark %1").arg(QLatin1String(names[static_cast<int>(why)])));
     }
     void ShowDemoInk(const QPolygonF& line) override { demoInk.append({m_time.now, line}); }
+    void DemonstrationShown(bool on) override { Log(on ? QStringLiteral("watch") : QStringLiteral("watched")); }
+    void PickRefused(uint32_t n) override { Log(QStringLiteral("refused %1").arg(n)); }
 
     // The log lines that start with `prefix`, each as "time:line".
     QStringList Timed(const QString& prefix) const
@@ -224,6 +227,12 @@ private slots:
     void hintsFollowPlacements();
     void carryChangesShapeAndStopsAtTheRightColumn();
     void pickedPieceKeepsItsOwnShapeUntilItCrossesAnArea();
+    void theDemonstrationIsAnnounced_data();
+    void theDemonstrationIsAnnounced();
+    void glidingDemonstration();
+    void placementCheck_data();
+    void placementCheck();
+    void sendingThePiecesHome();
 
     void writtenStrokes_data();
     void writtenStrokes();
@@ -385,6 +394,171 @@ void TestEngine::demonstrationTimes()
     }
 }
 
+void TestEngine::theDemonstrationIsAnnounced_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("before the character") << "first";
+    QTest::newRow("cut short") << "abort";
+    QTest::newRow("drawn in writing mode") << "writing";
+}
+
+void TestEngine::theDemonstrationIsAnnounced()
+{
+    // The screen hears when a show begins, before its first move, and when it has ended
+    // (its last move done) or was cut short.
+    QFETCH(QString, how);
+    WritingRig rig;
+    if (how == "writing") {
+        if (!rig.LoadCharacter("十"))
+            QSKIP("the program data lacks 十");
+    } else {
+        rig.Load(3, "3,1,2");
+    }
+    rig.engine.Set(Switch::DemoFirst, true);
+    if (how == "first")
+        rig.engine.Begin();
+    else
+        rig.engine.Demonstrate();
+    QCOMPARE(rig.front.Lines().value(0), QStringLiteral("watch"));
+    QVERIFY(rig.engine.Demonstrating());
+    if (how == "abort") {
+        rig.time.Advance(700);
+        rig.engine.Abort();
+    } else {
+        QVERIFY(rig.time.RunAll());
+    }
+    QVERIFY(!rig.engine.Demonstrating());
+    const QStringList lines = rig.front.Lines();
+    QCOMPARE(lines.filter(QRegularExpression("^watch")), (QStringList{"watch", "watched"}));
+    if (how != "abort" && how != "writing") {
+        const qsizetype end = lines.indexOf("watched");
+        QVERIFY(lines.lastIndexOf(QRegularExpression("^show")) < end);
+    }
+    // No show, no announcement.
+    rig.front.log.clear();
+    rig.Load(3, QByteArray());
+    rig.engine.Demonstrate();
+    QVERIFY(rig.front.Lines().filter("watch").isEmpty());
+}
+
+void TestEngine::glidingDemonstration()
+{
+    // Gliding on: a piece leaves home when the jump would have come and lands 250 ms later,
+    // through evenly spaced windows of its board shape; the return home stays one jump.
+    Rig rig;
+    rig.Load(2, "2,1");
+    rig.engine.SetDemoTravel(250);
+    rig.engine.Demonstrate();
+    QVERIFY(rig.time.RunAll());
+    const RECT from = rig.geometry[1].home;
+    const RECT place = Play::BoardPlace(TestAreas().board, rig.geometry[1].boardBounds);
+    QStringList piece2;
+    for (const QString& s : rig.front.Timed(QStringLiteral("show 2")))
+        piece2 << s;
+    // It leaves at 500 ms, nine steps 25 ms apart, lands at 750; home after the second piece
+    // (1000 + 250) and the pause.
+    QCOMPARE(piece2.size(), 11);
+    QCOMPARE(piece2.first(), QStringLiteral("525:show 2 board %1,%2").arg(from.left + (place.left - from.left) / 10)
+                                 .arg(from.top + (place.top - from.top) / 10));
+    QCOMPARE(piece2[8], QStringLiteral("725:show 2 board %1,%2").arg(from.left + (place.left - from.left) * 9 / 10)
+                            .arg(from.top + (place.top - from.top) * 9 / 10));
+    QCOMPARE(piece2[9], QStringLiteral("750:show 2 board %1,%2").arg(place.left).arg(place.top));
+    QCOMPARE(piece2[10], QStringLiteral("2500:show 2 tray %1,%2").arg(from.left).arg(from.top));
+    QVERIFY(rig.front.Timed(QStringLiteral("show 1 board")).last().startsWith(QStringLiteral("1500:")));
+    // Off again: the jumps of the plain show.
+    rig.Load(2, "2,1");
+    rig.engine.SetDemoTravel(0);
+    rig.engine.Demonstrate();
+    QVERIFY(rig.time.RunAll());
+    QCOMPARE(rig.front.Timed(QStringLiteral("show 2")).size(), 2);
+}
+
+void TestEngine::placementCheck_data()
+{
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<int>("dx"); // the drop's offset from the piece's board place
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<bool>("atPlace");
+    QTest::newRow("off: a far drop counts where it lies") << false << 120 << true << false;
+    QTest::newRow("on: exactly at the place") << true << 0 << true << true;
+    QTest::newRow("on: near, it snaps") << true << Play::kPlacementTolerance << true << true;
+    QTest::newRow("on: near on the other side") << true << -Play::kPlacementTolerance << true << true;
+    QTest::newRow("on: just too far, home") << true << Play::kPlacementTolerance + 1 << false << false;
+    QTest::newRow("on: far, home") << true << 120 << false << false;
+}
+
+void TestEngine::placementCheck()
+{
+    QFETCH(bool, check);
+    QFETCH(int, dx);
+    QFETCH(bool, placed);
+    QFETCH(bool, atPlace);
+    Rig rig;
+    rig.Load(2, "1,2");
+    rig.engine.SetPlacementCheck(check);
+    const RECT place = Play::BoardPlace(TestAreas().board, rig.geometry[0].boardBounds);
+    // Carried over the board so that its window ends dx right of its place.
+    const RECT w = rig.engine.PieceWindow(1);
+    const POINT grab{w.left + 3, w.top + 3};
+    QCOMPARE(rig.engine.Pick(1, grab), 1);
+    rig.engine.Move(kOnBoard);
+    const RECT carried = rig.engine.PieceWindow(1);
+    const POINT drop{kOnBoard.x + place.left + dx - carried.left, kOnBoard.y + place.top - carried.top};
+    rig.engine.Move(drop);
+    QCOMPARE(rig.engine.PieceWindow(1).left, place.left + dx);
+    rig.engine.Drop(drop);
+    QCOMPARE(rig.engine.PlacedCount(), placed ? 1u : 0u);
+    QCOMPARE(rig.engine.UserOrder(), placed ? QByteArray("1,") : QByteArray());
+    const RECT now = rig.engine.PieceWindow(1);
+    if (atPlace)
+        QCOMPARE(QPoint(now.left, now.top), QPoint(place.left, place.top));
+    else if (!placed)
+        QCOMPARE(QPoint(now.left, now.top), QPoint(rig.geometry[0].home.left, rig.geometry[0].home.top));
+    QCOMPARE(rig.engine.PieceInBoardShape(1), placed);
+    // A piece already placed and then dropped far goes home and leaves the order.
+    if (check && placed) {
+        QCOMPARE(rig.engine.Pick(1, {now.left + 3, now.top + 3}), 1);
+        rig.engine.Move({kOnBoard.x + 150, kOnBoard.y});
+        rig.engine.Drop({kOnBoard.x + 150, kOnBoard.y});
+        QCOMPARE(rig.engine.UserOrder(), QByteArray());
+        QVERIFY(!rig.engine.PieceInBoardShape(1));
+    }
+}
+
+void TestEngine::sendingThePiecesHome()
+{
+    // After a wrong result: every piece home in its tray shape, nothing placed; the next
+    // assembly is checked afresh.
+    Rig rig;
+    rig.Load(3, "1,2,3");
+    rig.Place(3, true);
+    rig.Place(2, true);
+    rig.Place(1, true);
+    QVERIFY(rig.time.RunAll());
+    QCOMPARE(rig.front.results.last().result, QByteArray("no"));
+    rig.Place(2, true); // one piece already carried on again
+    QCOMPARE(rig.engine.UserOrder(), QByteArray("2,"));
+    rig.engine.SendPiecesHome();
+    QCOMPARE(rig.engine.UserOrder(), QByteArray());
+    QCOMPARE(rig.engine.PlacedCount(), 0u);
+    for (uint32_t n = 1; n <= 3; ++n) {
+        QVERIFY(!rig.engine.PieceInBoardShape(n));
+        QCOMPARE(rig.engine.PieceWindow(n).left, rig.geometry[n - 1].home.left);
+        QCOMPARE(rig.engine.PieceWindow(n).top, rig.geometry[n - 1].home.top);
+    }
+    for (uint32_t n = 1; n <= 3; ++n)
+        rig.Place(n, true);
+    QVERIFY(rig.time.RunAll());
+    QCOMPARE(rig.front.results.last().result, QByteArray("ok"));
+    // While a show runs nothing moves.
+    rig.engine.Demonstrate();
+    rig.time.Advance(600);
+    const RECT during = rig.engine.PieceWindow(1);
+    rig.engine.SendPiecesHome();
+    QCOMPARE(rig.engine.PieceWindow(1).left, during.left);
+}
+
 void TestEngine::inputIsIgnoredWhileBusy()
 {
     Rig rig;
@@ -443,6 +617,8 @@ void TestEngine::strokeByStrokePicks()
     rig.engine.Drop(kOnBoard);
     QCOMPARE(rig.front.Lines().filter(QRegularExpression(QStringLiteral("^(right|error)$"))),
              (QStringList{"error", "right"}));
+    // The refusal is shown as well as heard, for the piece refused and for it alone.
+    QCOMPARE(rig.front.Lines().filter(QStringLiteral("refused")), QStringList{"refused 1"});
     rig.Place(1, true);
     rig.Place(3, true);
     QCOMPARE(rig.front.results.size(), 1);

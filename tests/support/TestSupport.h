@@ -116,6 +116,7 @@ public:
 // All fakes together, handed to the main window as its services.
 struct FakeServices {
     FakeScheduler scheduler;
+    FakeScheduler effects;
     FakeClock clock;
     FakeMessageBoxes messages;
     FakeDialogs dialogs;
@@ -125,6 +126,7 @@ struct FakeServices {
     {
         Services s;
         s.scheduler = &scheduler;
+        s.effects = &effects;
         s.clock = &clock;
         s.messages = &messages;
         s.dialogs = &dialogs;

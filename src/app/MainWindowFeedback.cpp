@@ -1,0 +1,66 @@
+// What the child is shown beyond the play itself: the layer over the board and the strip,
+// the adult's play options, the character said again on demand.
+#include "MainWindow.h"
+
+#include "PlayPreferences.h"
+
+#include <cstring>
+
+namespace {
+
+// A gliding piece's way from the tray to its board place.
+constexpr int kGlideMs = 250;
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+void MainWindow::WireFeedback()
+{
+    connect(&m_board, &BoardView::checked, &m_feedback, &FeedbackLayer::checked);
+    connect(&m_board, &BoardView::demonstrationShown, &m_feedback, &FeedbackLayer::demonstrationShown);
+    connect(&m_board, &BoardView::pickRefused, &m_feedback, &FeedbackLayer::pickRefused);
+    connect(&m_board, &BoardView::carryingChanged, &m_feedback, &FeedbackLayer::carrying);
+    connect(&m_lessons, &LessonStrip::characterChosen, &m_feedback, &FeedbackLayer::buttonChosen);
+    connect(&m_lessons, &LessonStrip::lessonShown, &m_feedback, &FeedbackLayer::stripChanged);
+    connect(&m_feedback, &FeedbackLayer::speakRequested, this, &MainWindow::SpeakAgain);
+    connect(&m_feedback, &FeedbackLayer::retryRequested, this, [this] { m_engine.SendPiecesHome(); });
+    m_feedback.setBackground([this]() -> const QPixmap& { return m_bmpBackground; });
+}
+
+void MainWindow::SetUpFeedback()
+{
+    const QString ini = m_settings.stateFile("mirelo.ini");
+    m_engine.SetDemoTravel(PlayPreferences::ReadOption(ini, PlayPreferences::Option::SlowDemonstration) ? kGlideMs : 0);
+    m_engine.SetPlacementCheck(PlayPreferences::ReadOption(ini, PlayPreferences::Option::PlacementCheck));
+    m_board.setClearColours(PlayPreferences::ReadOption(ini, PlayPreferences::Option::ClearColours), [this] {
+        // What the pieces lie on: the theme's average colour over the tray and over the board
+        // (a cloud here and there is not what a piece stands out against).
+        QList<QColor> behind;
+        for (const RECT* area : {&m_board.trayArea(), &m_board.boardArea()}) {
+            const QImage part = m_bmpBackground.copy(ToQRect(*area)).toImage();
+            if (part.isNull())
+                continue;
+            const QColor mean = part.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+            behind << mean;
+        }
+        return behind;
+    });
+    m_feedback.layOut(ToQRect(m_board.boardArea()), ToQRect(m_rcPinyin), Control(IDC_NEXT));
+}
+
+void MainWindow::SpeakAgain()
+{
+    if (m_szHanzi[0])
+        m_media.speak(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))));
+}
+
+bool MainWindow::AsksToHearIt(const QPoint& p) const
+{
+    // The pinyin's three lines, and the sample glyph's area.
+    const QRect pinyin(m_rcPinyin.left, m_rcPinyin.top + 40, m_rcPinyin.right - m_rcPinyin.left, 120);
+    return pinyin.contains(p) || ToQRect(m_board.sampleArea()).contains(p);
+}
