@@ -55,17 +55,18 @@ FeedbackLayer::~FeedbackLayer()
     m_effects.StopAll();
 }
 
-void FeedbackLayer::layOut(const QRect& board, const QRect& pinyin, QWidget* nextLesson)
+void FeedbackLayer::layOut(const QRect& board, const QRect& pinyin, QWidget* nextLesson, double scale)
 {
+    m_scale = scale > 0 ? scale : 1.0;
     m_boardArea = board;
     m_nextLesson = nextLesson;
     m_overlay->setGeometry(board);
-    const QSize r = m_retry->sizeHint();
-    m_retry->setGeometry(board.left() + (board.width() - r.width()) / 2, board.bottom() - r.height() - 8, r.width(),
-                         r.height());
+    const QSize r = m_retry->sizeHint() * m_scale;
+    m_retry->setGeometry(board.left() + (board.width() - r.width()) / 2, board.bottom() - r.height() - scaled(8),
+                         r.width(), r.height());
     // Right of the pinyin's first line.
-    const QSize s = m_speaker->sizeHint();
-    m_speaker->setGeometry(pinyin.right() - s.width() - 6, pinyin.top() + 36, s.width(), s.height());
+    const QSize s = m_speaker->sizeHint() * m_scale;
+    m_speaker->setGeometry(pinyin.right() - s.width() - scaled(6), pinyin.top() + scaled(36), s.width(), s.height());
     m_speaker->show();
     m_speaker->raise();
     placeFrame();
@@ -110,7 +111,7 @@ void FeedbackLayer::placeFrame()
         m_frame->hide();
         return;
     }
-    m_frame->surround(m_lessons.button(m_current).geometry(), kRingGap, kRingWidth);
+    m_frame->surround(m_lessons.button(m_current).geometry(), scaled(kRingGap), scaled(kRingWidth));
     m_frame->setColour(frameColour(m_frame->geometry()));
     m_frame->show();
     m_frame->raise();
@@ -195,7 +196,7 @@ void FeedbackLayer::effectChanged(FeedbackEffects::Effect e, int subject, bool r
         break;
     case FeedbackEffects::Effect::Pulse:
         if (running && m_pulseTarget) {
-            m_pulse->surround(m_pulseTarget->geometry(), kRingGap, PulseWidth(m_effects.Elapsed(e)));
+            m_pulse->surround(m_pulseTarget->geometry(), scaled(kRingGap), scaled(PulseWidth(m_effects.Elapsed(e))));
             m_pulse->setColour(frameColour(m_pulse->geometry()));
             if (!m_pulse->isVisible()) {
                 m_pulse->show();

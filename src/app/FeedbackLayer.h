@@ -34,7 +34,8 @@ public:
 
     // The board area, the pinyin area and the button that steps to the next lesson (the
     // pulse goes there after the strip's last character), in the window's pixels.
-    void layOut(const QRect& board, const QRect& pinyin, QWidget* nextLesson);
+    // `scale`: the window's design scale, which sizes the buttons, gaps and rings.
+    void layOut(const QRect& board, const QRect& pinyin, QWidget* nextLesson, double scale = 1.0);
     // What lies behind the strip (the theme), for the frame's colour.
     void setBackground(std::function<const QPixmap&()> theme) { m_theme = std::move(theme); }
 
@@ -66,6 +67,8 @@ public:
     // against the strip behind it where any of its colours can.
     static constexpr int kRingGap = 1;
     static constexpr int kRingWidth = 4;
+    int scaled(int designPixels) const { return qMax(1, qRound(designPixels * m_scale)); }
+    double m_scale = 1.0;
     static constexpr double kFrameContrast = 3.0;
 
 signals:

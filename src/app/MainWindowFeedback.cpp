@@ -49,7 +49,7 @@ void MainWindow::SetUpFeedback()
         }
         return behind;
     });
-    m_feedback.layOut(ToQRect(m_board.boardArea()), ToQRect(m_rcPinyin), Control(IDC_NEXT));
+    m_feedback.layOut(ToQRect(m_board.boardArea()), ToQRect(m_rcPinyin), Control(IDC_NEXT), m_design.scale());
 }
 
 void MainWindow::SpeakAgain()

@@ -26,7 +26,10 @@ void RetryButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    // Drawn at its own size, and made larger with the window's scale.
+    const QSizeF own = sizeHint();
+    p.scale(width() / own.width(), height() / own.height());
+    const QRectF r = QRectF(QPointF(0, 0), own).adjusted(2, 2, -2, -2);
     const int sink = isDown() ? 2 : 0;
     p.setPen(QPen(Ink(), 3));
     p.setBrush(isDown() ? Plate().darker(120) : Plate());

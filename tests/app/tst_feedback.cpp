@@ -293,7 +293,10 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     QVERIFY(m_dlg->web().panel()->Navigations().last().toString().contains(QStringLiteral("f=no")));
     QVERIFY(retry->isVisible());
     QCOMPARE(m_dlg->childAt(retry->geometry().center()), retry);
-    QVERIFY(QRect(m_dlg->board().boardArea().left, m_dlg->board().boardArea().top, 544, 576).contains(retry->geometry()));
+    const RECT& board = m_dlg->board().boardArea();
+    QVERIFY(QRect(QPoint(board.left, board.top), QPoint(board.right - 1, board.bottom - 1)).contains(retry->geometry()));
+    // At the window's scale: a larger screen shows a larger button.
+    QCOMPARE(retry->width(), qRound(retry->sizeHint().width() * m_dlg->Design().scale()));
     QVERIFY(!m_dlg->feedback().effects().Running(FeedbackEffects::Effect::Celebration));
     const QImage screen = Screen();
     QVERIFY(Count(screen, retry->geometry(), RetryButton::Plate()) > 5000);
