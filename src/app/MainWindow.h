@@ -66,6 +66,9 @@ public:
                       const InstallConfig& config = InstallConfig::FromCurrentDirectory(),
                       QWidget* parent = nullptr);
     ~MainWindow() override;
+    // Says the character in play again, in its lesson's reading (the speaker button, a click
+    // on the pinyin or the sample).
+    void SpeakAgain();
 
     // ---- Start-up, message filter, timers, exit (MainWindow.cpp) -------------------------
     void createControls();
@@ -384,8 +387,6 @@ private:
     void WireFeedback();
     // Start-up: the adult's play options of mirelo.ini, the layer over the play in place.
     void SetUpFeedback();
-    // Says the character in play again.
-    void SpeakAgain();
     // Whether a click at p (no piece carried) asks for the character to be said again: on
     // the pinyin block or the sample.
     bool AsksToHearIt(const QPoint& p) const;

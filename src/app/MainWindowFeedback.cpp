@@ -54,13 +54,15 @@ void MainWindow::SetUpFeedback()
 
 void MainWindow::SpeakAgain()
 {
+    // As the character was said when it came: in its lesson's reading.
     if (m_szHanzi[0])
-        m_media.speak(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))));
+        CharacterReady();
 }
 
 bool MainWindow::AsksToHearIt(const QPoint& p) const
 {
     // The pinyin's three lines, and the sample glyph's area.
-    const QRect pinyin(m_rcPinyin.left, m_rcPinyin.top + 40, m_rcPinyin.right - m_rcPinyin.left, 120);
+    const QRect pinyin(m_rcPinyin.left, m_rcPinyin.top + m_design.length(40), m_rcPinyin.right - m_rcPinyin.left,
+                       m_design.length(120));
     return pinyin.contains(p) || ToQRect(m_board.sampleArea()).contains(p);
 }

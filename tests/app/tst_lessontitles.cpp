@@ -166,6 +166,10 @@ private slots:
         QCOMPARE(Gbk::ToUnicode(run.dlg->Pinyin()), QStringLiteral("fà"));
         QCOMPARE(run.dlg->Tone(), QByteArray("4"));
         QCOMPARE(run.dlg->media().spokenText(), QStringLiteral("fà"));
+        // Asked again (the speaker button), it is said the same way.
+        run.dlg->media().forgetSpokenText();
+        run.dlg->SpeakAgain();
+        QCOMPARE(run.dlg->media().spokenText(), QStringLiteral("fà"));
         // The same character outside its lesson has the main reading, and the voice is
         // given the character.
         run.choose("基础篇", "");
