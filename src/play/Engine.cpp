@@ -3,7 +3,6 @@
 #include "Clock.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace Play {
 

@@ -32,6 +32,9 @@
 #include "SeededRandom.h"
 #include "WritingMode.h"
 
+#include <QByteArray>
+#include <QPolygonF>
+
 #include <cstdint>
 #include <vector>
 
