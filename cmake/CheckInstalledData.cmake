@@ -11,8 +11,9 @@ file(GLOB_RECURSE data RELATIVE ${PROGRAM_DIR} ${PROGRAM_DIR}/*)
 set(missing "")
 foreach(f ${data})
   # The program and what a run from the build writes for its user (settings, progress,
-  # preferences, the learning record and its review book).
-  if(f MATCHES "^(mirelo|mirelo\\.conf|tamocf\\.cfg|xxjd\\.cfg|mirelo\\.ini|record\\.db.*|复习\\.txt)$")
+  # preferences, the learning record and its review book, the children's profiles; the same
+  # list as IsRunState of the tests' support).
+  if(f MATCHES "^(mirelo|mirelo\\.conf|tamocf\\.cfg|xxjd\\.cfg|mirelo\\.ini|record\\.db.*|复习\\.txt|profiles\\.ini|profiles/.*)$")
     continue()
   endif()
   if(NOT EXISTS "${SCRATCH}/usr/share/mirelo/${f}")

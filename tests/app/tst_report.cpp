@@ -103,7 +103,7 @@ QString Unpack(const QString& root)
         const QString to = rel == QLatin1String("mirelo") ? bin + QStringLiteral("/mirelo")
             : rel == QLatin1String("mirelo.conf")           ? conf
                                                              : data + QLatin1Char('/') + rel;
-        if (rel == QLatin1String("tamocf.cfg") || rel == QLatin1String("xxjd.cfg"))
+        if (IsRunState(rel))
             continue;
         QDir().mkpath(QFileInfo(to).path());
         if (!QFile::copy(from, to))

@@ -6,8 +6,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
+
+bool IsRunState(const QString& relative)
+{
+    static const QRegularExpression state(QStringLiteral(
+        "^(tamocf\\.cfg|xxjd\\.cfg|mirelo\\.ini|record\\.db.*|复习\\.txt|profiles\\.ini|profiles/.*)$"));
+    return state.match(relative).hasMatch();
+}
 
 ProgramDir::ProgramDir() : m_previous(QDir::currentPath())
 {
@@ -16,8 +24,7 @@ ProgramDir::ProgramDir() : m_previous(QDir::currentPath())
     while (it.hasNext()) {
         const QString from = it.next();
         const QString rel = src.relativeFilePath(from);
-        if (rel == QLatin1String("mirelo") || rel == QLatin1String("tamocf.cfg")
-            || rel == QLatin1String("xxjd.cfg"))
+        if (rel == QLatin1String("mirelo") || IsRunState(rel))
             continue;
         const QString to = m_dir.filePath(rel);
         QDir().mkpath(QFileInfo(to).path());

@@ -137,8 +137,15 @@ struct FakeServices {
     }
 };
 
-// A fresh copy of the assembled program directory (without the executable) in a temporary
-// folder; the current directory is changed to it for the object's life.
+// Whether a file of the assembled program directory (a path relative to it) is one a run
+// of the program from the build writes for its user: settings, progress, preferences, the
+// learning record, the review book and the children's profiles. Copies of the directory
+// leave them out, so a child who played with ./run.sh does not change what tests see.
+bool IsRunState(const QString& relative);
+
+// A fresh copy of the assembled program directory (without the executable and without
+// what a run left in it) in a temporary folder; the current directory is changed to it for
+// the object's life.
 class ProgramDir {
 public:
     ProgramDir();
