@@ -47,11 +47,13 @@ void MainWindow::CreateWebPanel()
                 f.pinyin = QByteArray(pinyin, static_cast<int>(strnlen(pinyin, sizeof pinyin)));
                 f.tone = QByteArray(tone, static_cast<int>(strnlen(tone, sizeof tone)));
             }
-            // Words of characters the child has met in the textbook come first.
+            // Words that say the character as the page does, those of characters the child has
+            // met in the textbook first.
             f.words = ExampleWords::Shared(ProgramDir().absoluteFilePath(QStringLiteral("words.txt")))
                           .For(Gbk::ToUnicode(hanzi),
                                ExampleWords::MetInBook(QString::fromUtf8(Gbk::ToLocalPath(m_lessons.bookPath())),
-                                                       m_lessons.shownLesson()));
+                                                       m_lessons.shownLesson()),
+                               ExampleWords::kShown, Gbk::ToUnicode(f.pinyin));
             return f;
         };
         data.helpFile = HelpPageFile();

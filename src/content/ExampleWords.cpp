@@ -39,11 +39,48 @@ const ExampleWords& ExampleWords::Shared(const QString& localPath)
     return it->second;
 }
 
-QList<ExampleWords::Word> ExampleWords::For(const QString& hanzi, const QSet<QChar>& met, int count) const
+namespace {
+
+// A syllable without its tone mark (ü keeps its dots), in lower case.
+QString Toneless(const QString& syllable)
+{
+    QString out;
+    for (QChar c : syllable.normalized(QString::NormalizationForm_D)) {
+        const char16_t u = c.unicode();
+        if (u != 0x0300 && u != 0x0301 && u != 0x0304 && u != 0x030C)
+            out.append(c);
+    }
+    return out.normalized(QString::NormalizationForm_C).toLower();
+}
+
+// Whether word says its character at (its only place in the word) as reading.
+bool SaysAs(const ExampleWords::Word& word, QChar hanzi, const QString& reading)
+{
+    const qsizetype at = word.text.indexOf(hanzi);
+    const QStringList syllables = word.pinyin.split(u' ', Qt::SkipEmptyParts);
+    if (at < 0 || syllables.size() != word.text.size())
+        return false;
+    const QString said = syllables[at].toLower();
+    const QString toneless = Toneless(said);
+    return said == reading.toLower() || (toneless == said && toneless == Toneless(reading));
+}
+
+} // namespace
+
+QList<ExampleWords::Word> ExampleWords::For(const QString& hanzi, const QSet<QChar>& met, int count,
+                                            const QString& reading) const
 {
     if (hanzi.size() != 1)
         return {};
-    const QList<Word> all = m_words.value(hanzi[0]);
+    QList<Word> all = m_words.value(hanzi[0]);
+    if (!reading.isEmpty()) {
+        QList<Word> said;
+        for (const Word& w : all)
+            if (SaysAs(w, hanzi[0], reading))
+                said.append(w);
+        if (!said.isEmpty())
+            all = said;
+    }
     auto known = [&](const Word& w) {
         for (QChar c : w.text)
             if (c != hanzi[0] && !met.contains(c))

@@ -25,8 +25,11 @@ public:
     static const ExampleWords& Shared(const QString& localPath);
 
     // Up to count words of hanzi (one character): the words whose other character is in met
-    // first, then the others, each group in the table's order.
-    QList<Word> For(const QString& hanzi, const QSet<QChar>& met, int count = kShown) const;
+    // first, then the others, each group in the table's order. With a reading ("huá"), only the
+    // words that say the character so are chosen when there is any, so that a page showing huá
+    // does not teach 计划 huà; a word's toneless syllable ("头发 tóu fa") goes with any tone.
+    QList<Word> For(const QString& hanzi, const QSet<QChar>& met, int count = kShown,
+                    const QString& reading = {}) const;
 
     // The characters of lessons 0 to lesson of a textbook (its GBK file): what the child has met
     // there by that lesson.

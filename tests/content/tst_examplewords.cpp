@@ -11,7 +11,9 @@ namespace {
 
 const char* const kTable =
     "发\t发展 fā zhǎn\t发现 fā xiàn\t头发 tóu fa\t出发 chū fā\n"
-    "头\t点头 diǎn tóu\n";
+    "头\t点头 diǎn tóu\n"
+    "划\t计划 jì huà\t规划 guī huà\t划船 huá chuán\t比划 bǐ hua\n"
+    "绿\t绿色 lǜ sè\t嫩绿 nèn lü\n";
 
 QSet<QChar> Chars(const QString& s) { return QSet<QChar>(s.begin(), s.end()); }
 
@@ -51,6 +53,35 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, words);
         QCOMPARE(Texts(ExampleWords::Parse(kTable).For(hanzi, Chars(met), count)), words);
+    }
+
+    // With the page's reading: only the words that say the character so, when there are any.
+    void reading_data()
+    {
+        QTest::addColumn<QString>("hanzi");
+        QTest::addColumn<QString>("met");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("lesson reading huá") << QStringLiteral("划") << QString() << QStringLiteral("huá")
+                                            << QStringLiteral("划船|比划");
+        QTest::newRow("main reading huà, met first") << QStringLiteral("划") << QStringLiteral("规") << QStringLiteral("huà")
+                                                     << QStringLiteral("规划|计划|比划");
+        QTest::newRow("toneless syllable goes with fà") << QStringLiteral("发") << QString() << QStringLiteral("fà")
+                                                        << QStringLiteral("头发");
+        QTest::newRow("none such: the others") << QStringLiteral("划") << QString() << QStringLiteral("hú")
+                                               << QStringLiteral("计划|规划|划船");
+        QTest::newRow("ü and its tone") << QStringLiteral("绿") << QString() << QStringLiteral("lǜ")
+                                       << QStringLiteral("绿色|嫩绿");
+        QTest::newRow("ü is not u") << QStringLiteral("绿") << QString() << QStringLiteral("lù")
+                                    << QStringLiteral("绿色|嫩绿");
+    }
+    void reading()
+    {
+        QFETCH(QString, hanzi);
+        QFETCH(QString, met);
+        QFETCH(QString, reading);
+        QFETCH(QString, words);
+        QCOMPARE(Texts(ExampleWords::Parse(kTable).For(hanzi, Chars(met), ExampleWords::kShown, reading)), words);
     }
 
     void pinyinComesWithItsWord()
