@@ -5,10 +5,10 @@
 #include "ContourPainter.h"
 #include "InkBoard.h"
 #include "MedianTransform.h"
-#include "NativeOutline.h"
 #include "OutlineSource.h"
 #include "PieceHit.h"
 #include "PlayRules.h"
+#include "RectEdges.h"
 #include "ScreenLayout.h"
 #include "StrokeMedians.h"
 #include "StrokePiece.h"
@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr COLORREF kSampleOutline = RGB(255, 0, 255);
-constexpr COLORREF kGridSquare = RGB(100, 100, 100);
-constexpr COLORREF kGridLines = RGB(0, 0, 0);
-constexpr COLORREF kUnderlayOutline = RGB(255, 0, 255);
-constexpr COLORREF kFaintUnderlay = RGB(40, 40, 60);
+constexpr QColor kSampleOutline(255, 0, 255);
+constexpr QColor kGridSquare(100, 100, 100);
+constexpr QColor kGridLines(0, 0, 0);
+constexpr QColor kUnderlayOutline(255, 0, 255);
+constexpr QColor kFaintUnderlay(40, 40, 60);
 constexpr double kFaintUnderlayOpacity = 0.16;
 // The outlines' sizes in pixels, and the gaps between the pieces in the tray.
 constexpr int32_t kTraySize = 180;
@@ -43,6 +43,16 @@ QRect ToQRect(const RECT& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+RECT FromQRect(const QRect& r)
+{
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QColor FromColorRef(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 POINT ToPoint(const QPoint& p)
 {
     return POINT{p.x(), p.y()};
@@ -53,16 +63,6 @@ POINT ToPoint(const QPoint& p)
 QRect DrawnBounds(const QRect& bounds, int dx, int dy, int pen)
 {
     return bounds.translated(dx, dy).adjusted(-pen, -pen, pen, pen);
-}
-
-// Walks the contours of a list in order: fn(i, first segment of contour i).
-template <typename Fn>
-void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
-{
-    GlyphContour* head = list.m_pHead;
-    for (uint32_t i = 0; i < count && head; ++i, head = head->m_pNextContour)
-        if (head->m_pNext)
-            fn(i, head->m_pNext);
 }
 
 } // namespace
@@ -76,7 +76,7 @@ BoardView::~BoardView()
 
 // ---- Layout --------------------------------------------------------------------------------
 
-void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft,
+void BoardView::setAreas(const QRect& sample, const QRect& tray, const QRect& board, int32_t webLeft,
                          const DesignSpace& design)
 {
     m_design = design;
@@ -85,15 +85,15 @@ void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board
     m_board = board;
     m_webLeft = webLeft;
     if (m_ink)
-        m_ink->setGeometry(ToQRect(m_board));
+        m_ink->setGeometry(m_board);
 }
 
 Play::Areas BoardView::playAreas() const
 {
     Play::Areas a;
-    a.board = m_board;
-    a.tray = m_tray;
-    a.sample = m_sample;
+    a.board = FromQRect(m_board);
+    a.tray = FromQRect(m_tray);
+    a.sample = FromQRect(m_sample);
     a.webLeft = m_webLeft;
     a.boardOffset = m_design.length(Play::kBoardOffset);
     if (m_traySize > 0)
@@ -103,33 +103,35 @@ Play::Areas BoardView::playAreas() const
 
 // ---- The character -------------------------------------------------------------------------
 
-void BoardView::extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list)
+GlyphOutline BoardView::extractOutline(const QByteArray& hanzi, int32_t size, int which)
 {
     OutlineSource& source = OutlineSource::Shared();
-    TEXTMETRIC tm;
-    if (!source.Metrics(size, tm))
-        tm = TEXTMETRIC{};
-    m_metrics[which] = tm;
+    GlyphMetrics metrics;
+    if (!source.Metrics(size, metrics))
+        metrics = GlyphMetrics{};
+    m_metrics[which] = metrics;
     // No character (a lesson without one, an unusable textbook): nothing to ask for.
     if (hanzi.isEmpty() || !hanzi[0])
-        return;
+        return {};
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(hanzi.constData());
     const uint16_t code = static_cast<uint16_t>(bytes[0] << 8 | (hanzi.size() > 1 ? bytes[1] : 0));
-    std::vector<uint8_t> buffer;
     long error = 0;
-    const uint32_t got = source.Outline(code, size, buffer, error);
-    if (got == 0) {
+    GlyphOutline outline = source.Outline(code, size, error);
+    if (outline.empty())
         emit outlineFailed(error);
-        return;
-    }
-    m_strokeCount = NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
+    return outline;
+}
+
+const Contour* BoardView::contourAt(const GlyphOutline& outline, uint32_t n)
+{
+    return n >= 1 && n <= outline.size() ? &outline[n - 1] : nullptr;
 }
 
 bool BoardView::trayHolds(const std::vector<RECT>& homes) const
 {
     for (const RECT& h : homes)
-        if (h.right > m_tray.right || h.bottom > m_tray.bottom)
+        if (h.right > RightEdge(m_tray) || h.bottom > BottomEdge(m_tray))
             return false;
     return true;
 }
@@ -141,63 +143,57 @@ void BoardView::measureOutlines()
     m_boardBounds.assign(n, RECT{});
     m_smallBounds = m_largeBounds = QRect();
     for (uint32_t i = 0; i < n; ++i) {
-        const GlyphContour* small = ContourAt(m_smallOutline, i + 1);
-        const GlyphContour* large = ContourAt(m_largeOutline, i + 1);
-        const RECT& b = m_trayBounds[i] = GetContourBounds(small);
-        const RECT& l = m_boardBounds[i] = GetContourBounds(large);
-        if (small)
-            m_smallBounds |= QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
-        if (large)
-            m_largeBounds |= QRect(QPoint(l.left, l.top), QPoint(l.right, l.bottom));
+        const QRect b = m_smallOutline[i].bounds();
+        const QRect l = m_largeOutline[i].bounds();
+        m_trayBounds[i] = FromQRect(b);
+        m_boardBounds[i] = FromQRect(l);
+        // Every point, the largest ones included.
+        m_smallBounds |= b.adjusted(0, 0, 1, 1);
+        m_largeBounds |= l.adjusted(0, 0, 1, 1);
     }
-    m_homes = Play::LayOutTray(m_tray, m_trayBounds, m_design.length(kPieceGap), m_design.length(kRowGap),
+    m_homes = Play::LayOutTray(FromQRect(m_tray), m_trayBounds, m_design.length(kPieceGap), m_design.length(kRowGap),
                                m_design.length(Play::kTrayTopMargin));
 }
 
 void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
 {
     freeCharacter();
-    MakeFreshContourList(m_smallOutline);
-    MakeFreshContourList(m_largeOutline);
     // The outlines at the design's sizes on this window, each hinted for its own size.
     m_traySize = m_design.length(kTraySize);
     m_boardSize = m_design.length(kBoardSize);
-    extractOutline(hanzi, m_traySize, 0, m_smallOutline);
-    extractOutline(hanzi, m_boardSize, 1, m_largeOutline);
-    // A piece needs its contour in both lists: never more pieces than either list holds.
-    m_strokeCount = std::min({m_strokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+    m_smallOutline = extractOutline(hanzi, m_traySize, 0);
+    m_largeOutline = extractOutline(hanzi, m_boardSize, 1);
+    // A piece needs its contour in both outlines: never more pieces than either holds.
+    m_strokeCount = static_cast<uint32_t>(std::min(m_smallOutline.size(), m_largeOutline.size()));
     measureOutlines();
     // Pieces that do not all fit in the tray at their size are cut smaller until they do:
     // no piece lies outside the tray or off the screen.
     const uint32_t count = m_strokeCount;
     while (count > 0 && !trayHolds(m_homes) && m_traySize > kSmallestTraySize) {
         m_traySize = std::max(kSmallestTraySize, m_traySize * 9 / 10);
-        FreeContourList(m_smallOutline.m_pHead);
-        m_smallOutline = {};
-        MakeFreshContourList(m_smallOutline);
-        extractOutline(hanzi, m_traySize, 0, m_smallOutline);
-        m_strokeCount = std::min({count, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+        m_smallOutline = extractOutline(hanzi, m_traySize, 0);
+        m_strokeCount = static_cast<uint32_t>(std::min({size_t(count), m_smallOutline.size(), m_largeOutline.size()}));
         measureOutlines();
     }
 
     const uint32_t n = m_strokeCount;
-    m_colours.assign(n, 0);
+    m_colours.assign(n, QColor());
     m_created = QRegion();
     if (m_clearColours) {
         const QList<QColor> behind = m_behind ? m_behind() : QList<QColor>{};
         const std::vector<QColor> clear = ClearColours::PieceColours(now, n, behind);
         for (uint32_t i = 0; i < n; ++i)
-            m_colours[i] = RGB(clear[i].red(), clear[i].green(), clear[i].blue());
+            m_colours[i] = QColor(clear[i].red(), clear[i].green(), clear[i].blue());
         m_steadyHint = ClearColours::HintColour(behind, {QColor(255, 0, 255)});
     }
     m_pieces.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         auto p = std::make_unique<StrokePiece>();
         p->m_nNumber = static_cast<int32_t>(i + 1);
-        p->m_pContour = ContourAt(m_smallOutline, i + 1);
-        p->m_crColor = m_colours[i] = m_clearColours ? m_colours[i] : Play::PieceColor(now, i);
-        p->m_rcBounds = m_trayBounds[i];
-        p->m_rcHome = m_homes[i];
+        p->m_pContour = &m_smallOutline[i];
+        p->m_crColor = m_colours[i] = m_clearColours ? m_colours[i] : FromColorRef(Play::PieceColor(now, i));
+        p->m_rcBounds = ToQRect(m_trayBounds[i]);
+        p->m_rcHome = ToQRect(m_homes[i]);
         p->m_hCursor = m_pieceCursor;
         if (m_pieceCursor)
             m_pieceCursor->Attach(p.get());
@@ -219,7 +215,7 @@ std::vector<Play::PieceGeometry> BoardView::pieceGeometry(const QList<QPolygonF>
         geometry[i].trayBounds = m_trayBounds[i];
         geometry[i].boardBounds = m_boardBounds[i];
         geometry[i].home = m_homes[i];
-        geometry[i].colour = m_colours[i];
+        geometry[i].colour = RGB(m_colours[i].red(), m_colours[i].green(), m_colours[i].blue());
         geometry[i].median = medians.value(static_cast<qsizetype>(i));
     }
     return geometry;
@@ -237,10 +233,8 @@ void BoardView::freeCharacter()
     m_pieces.clear();
     m_strokeCount = 0;
     m_colours.clear();
-    FreeContourList(m_smallOutline.m_pHead);
-    FreeContourList(m_largeOutline.m_pHead);
-    m_smallOutline = {};
-    m_largeOutline = {};
+    m_smallOutline.clear();
+    m_largeOutline.clear();
     m_smallBounds = m_largeBounds = QRect();
     m_hintContour = 0;
 }
@@ -252,9 +246,16 @@ StrokePiece* BoardView::piece(uint32_t number) const
     return m_pieces[number - 1].get();
 }
 
-COLORREF BoardView::pieceColour(uint32_t n) const
+QColor BoardView::pieceColour(uint32_t n) const
 {
-    return n >= 1 && n <= m_colours.size() ? m_colours[n - 1] : 0;
+    return n >= 1 && n <= m_colours.size() ? m_colours[n - 1] : QColor();
+}
+
+QRect BoardView::boardPlace(uint32_t n) const
+{
+    if (n == 0 || n > m_strokeCount || n > m_boardBounds.size())
+        return QRect();
+    return ToQRect(Play::BoardPlace(FromQRect(m_board), m_boardBounds[n - 1], m_design.length(Play::kBoardOffset)));
 }
 
 // ---- Painting ------------------------------------------------------------------------------
@@ -265,12 +266,12 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
     // nothing there. A piece's paint then costs the background and the piece alone.
     const int pen = m_design.length(3);
     if (looks.sample
-        && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left + m_design.length(30), m_sample.top + m_design.length(10), pen)))
+        && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left() + m_design.length(30), m_sample.top() + m_design.length(10), pen)))
         paintSample(dc);
     if (looks.grid && dirty.intersects(gridSquare().adjusted(-pen, -pen, pen, pen)))
         paintGrid(dc);
     if ((looks.underlay || writing())
-        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left + underlayOffset(), m_board.top + underlayOffset(), pen)))
+        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left() + underlayOffset(), m_board.top() + underlayOffset(), pen)))
         paintUnderlay(dc);
     // The hint over the underlay glyph, where it shows.
     const QRect hint = hintBounds();
@@ -280,13 +281,12 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
 
 void BoardView::paintSample(QPainter& dc) const
 {
-    ForEachContour(m_smallOutline, m_strokeCount, [&](uint32_t i, GlyphContour* contour) {
-        SetContourOffset(contour, m_sample.left + m_design.length(30), m_sample.top + m_design.length(10));
-        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, m_design.length(1), kSampleOutline);
+    const QPoint at = m_sample.topLeft() + QPoint(m_design.length(30), m_design.length(10));
+    for (uint32_t i = 0; i < m_strokeCount && i < m_smallOutline.size(); ++i) {
+        ContourPainter::PaintOutline(dc, m_smallOutline[i], at, Qt::SolidLine, m_design.length(1), kSampleOutline);
         if (i < m_colours.size())
-            ContourPainter::PaintFill(dc, contour, m_colours[i]);
-        ResetContourOffset(contour);
-    });
+            ContourPainter::PaintFill(dc, m_smallOutline[i], at, m_colours[i]);
+    }
 }
 
 void BoardView::paintGrid(QPainter& dc) const
@@ -317,14 +317,13 @@ void BoardView::paintUnderlay(QPainter& dc) const
     dc.save();
     if (faint)
         dc.setOpacity(kFaintUnderlayOpacity);
-    ForEachContour(m_largeOutline, m_strokeCount, [&](uint32_t, GlyphContour* contour) {
-        SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
+    const QPoint at = underlayOrigin();
+    for (uint32_t i = 0; i < m_strokeCount && i < m_largeOutline.size(); ++i) {
         if (faint)
-            ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
+            ContourPainter::PaintFill(dc, m_largeOutline[i], at, kFaintUnderlay);
         else
-            m_outlines.Paint(dc, contour, Qt::DotLine, m_design.length(1), kUnderlayOutline);
-        ResetContourOffset(contour);
-    });
+            m_outlines.Paint(dc, m_largeOutline[i], at, Qt::DotLine, m_design.length(1), kUnderlayOutline);
+    }
     dc.restore();
 }
 
@@ -333,12 +332,17 @@ int BoardView::underlayOffset() const
     return m_design.length(Play::kUnderlayOffset);
 }
 
+QPoint BoardView::underlayOrigin() const
+{
+    return m_board.topLeft() + QPoint(underlayOffset(), underlayOffset());
+}
+
 QRect BoardView::gridSquare() const
 {
     // Its side is the board font's widest character and the underlay's inset on each side.
-    const int S = m_metrics[1].tmMaxCharWidth;
+    const int S = m_metrics[1].maxWidth;
     const int inset = underlayOffset();
-    return QRect(m_board.left + inset, m_board.top + inset, S + inset, S + inset);
+    return QRect(m_board.left() + inset, m_board.top() + inset, S + inset, S + inset);
 }
 
 // ---- The hint ------------------------------------------------------------------------------
@@ -361,29 +365,23 @@ void BoardView::setClearColours(bool on, std::function<QList<QColor>()> behind)
 
 QRect BoardView::hintBounds() const
 {
-    GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
-    if (!contour)
-        return QRect();
-    SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
-    const QRect bounds = ContourPainter::PaintBounds(contour, hintPenWidth());
-    ResetContourOffset(contour);
-    return bounds;
+    const Contour* contour = boardContour(m_hintContour);
+    return contour ? ContourPainter::PaintBounds(*contour, underlayOrigin(), hintPenWidth()) : QRect();
 }
 
 void BoardView::paintHint(QPainter& dc) const
 {
-    GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
+    const Contour* contour = boardContour(m_hintContour);
     if (!contour)
         return;
-    // On the underlay glyph's place, so it lies exactly on that stroke of it.
-    SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
     const bool steady = m_clearColours && !writing();
     if (steady && ((m_hintTicks - 1) / 5) % 2 == 1)
         return; // the dark half of its blink
-    const COLORREF colour = steady ? RGB(m_steadyHint.red(), m_steadyHint.green(), m_steadyHint.blue()) : m_hintColour;
-    m_outlines.Paint(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(), colour);
-    ResetContourOffset(contour);
+    const QColor colour = steady ? m_steadyHint : FromColorRef(m_hintColour);
+    // On the underlay glyph's place, so it lies exactly on that stroke of it.
+    m_outlines.Paint(dc, *contour, underlayOrigin(), writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
+                     colour);
 }
 
 void BoardView::SetHintTimer(bool running)
@@ -410,22 +408,22 @@ void BoardView::ShowHint(uint32_t contour, COLORREF colour)
 
 // ---- Pieces --------------------------------------------------------------------------------
 
-void BoardView::repaintMovedPiece(const RECT& before, const RECT& after)
+void BoardView::repaintMovedPiece(const QRect& before, const QRect& after)
 {
     // One synchronous paint of what the move changed draws the window there and every
     // piece in it, lowest first, before the caller goes on.
-    StrokePiece::RepaintNow(&m_host, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
+    StrokePiece::RepaintNow(&m_host, QRegion(before) | QRegion(after));
 }
 
 void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
 {
     StrokePiece* p = piece(n);
-    GlyphContour* contour = ContourAt(boardShape ? m_largeOutline : m_smallOutline, n);
+    const Contour* contour = boardShape ? boardContour(n) : trayContour(n);
     if (!p || !contour)
         return;
-    const RECT before = p->WindowRect();
+    const QRect before = p->WindowRect();
     p->m_pContour = contour;
-    p->m_rcBounds = GetContourBounds(contour);
+    p->m_rcBounds = contour->bounds();
     p->setGeometry(ToQRect(window));
     p->SetContourRegion();
     p->show(); // a stroke written in writing mode
@@ -438,7 +436,7 @@ void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
 void BoardView::FillPiece(uint32_t n, COLORREF colour)
 {
     if (StrokePiece* p = piece(n))
-        p->SetFill(colour);
+        p->SetFill(FromColorRef(colour));
 }
 
 void BoardView::HidePiece(uint32_t n)
@@ -554,10 +552,10 @@ void BoardView::setUpInk(std::shared_ptr<const StrokeMedians> medians)
         m_ink->canBegin = [this] { return m_engine && m_engine->BeginStroke(); };
         connect(m_ink, &InkBoard::strokeDrawn, this, [this](const QPolygonF& samples) {
             if (m_engine)
-                m_engine->WriteStroke(samples.translated(m_board.left, m_board.top));
+                m_engine->WriteStroke(samples.translated(m_board.left(), m_board.top()));
         });
     }
-    m_ink->setGeometry(ToQRect(m_board));
+    m_ink->setGeometry(m_board);
 }
 
 void BoardView::showWritingMode(bool on)
@@ -568,7 +566,7 @@ void BoardView::showWritingMode(bool on)
         m_ink->setVisible(on);
         keepInkOnTop();
     }
-    m_host.update(ToQRect(m_board));
+    m_host.update(m_board);
 }
 
 void BoardView::keepInkOnTop()
@@ -582,7 +580,7 @@ QList<QPolygonF> BoardView::characterMedians(const QByteArray& hanzi) const
     if (!m_medians || !m_medians->IsLoaded())
         return {};
     // Over the underlay glyph, which the child traces.
-    const QPointF origin(m_board.left + underlayOffset(), m_board.top + underlayOffset());
+    const QPointF origin(underlayOrigin());
     return MedianTransform::ForCell(m_metrics[1], m_medians->CellUnits(), origin).Map(m_medians->Find(hanzi));
 }
 
@@ -611,5 +609,5 @@ void BoardView::MarkRefusal(Play::Refusal why)
 void BoardView::ShowDemoInk(const QPolygonF& line)
 {
     if (m_ink)
-        m_ink->ShowLine(line.translated(-m_board.left, -m_board.top));
+        m_ink->ShowLine(line.translated(-m_board.left(), -m_board.top()));
 }
