@@ -35,7 +35,6 @@
 #include "TextbookChooser.h"
 #include "WebPanelController.h"
 #include "Services.h"
-#include "WinTypes.h"
 
 #include <QByteArray>
 #include <QCheckBox>
