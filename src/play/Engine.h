@@ -23,49 +23,25 @@
 // The bracketed states are timed sequences on a Timeline: while one runs, Busy() is true
 // and input is ignored, not queued; Abort() ends it at once (the program is closing). The
 // fade of a refused stroke alone keeps nobody waiting: the next stroke ends it.
-#include "Frontend.h"
-#include "PlayRules.h"
+//
+// What both modes share lies in a PlayState; the mode's own rules and state lie in an
+// AssemblyMode and a WritingMode, and the engine passes each call to the one the writing
+// switch chose.
+#include "AssemblyMode.h"
+#include "PlayState.h"
 #include "SeededRandom.h"
-#include "Timeline.h"
-#include "WritingJudge.h"
-#include "WinTypes.h"
+#include "WritingMode.h"
 
 #include <QByteArray>
 #include <QPolygonF>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class Clock;
 class Scheduler;
 
 namespace Play {
-
-// The screen areas play uses, in client pixels.
-struct Areas {
-    RECT board;
-    RECT tray;
-    RECT sample;
-    int32_t webLeft = 0; // a carried piece's right edge never passes this x
-    // A piece at its board place lies this far right of and below the board's corner.
-    int32_t boardOffset = kBoardOffset;
-    // The board outline's size over the tray outline's. When it is set, a carried piece that
-    // changes its shape keeps the point it was grabbed by under the pointer; at 0 it keeps
-    // its top-left corner.
-    double boardToTray = 0;
-};
-
-// One piece of the character as the engine sees it.
-struct PieceGeometry {
-    RECT trayBounds;  // bounds of its contour at the tray size
-    RECT boardBounds; // bounds of its contour at the board size
-    RECT home;        // its window in the tray
-    COLORREF colour = 0;
-    // Its stroke's centre line on the board in client pixels, in writing direction. Empty
-    // when the character has none: then any drawn stroke is taken for it.
-    QPolygonF median;
-};
 
 class Engine {
 public:
@@ -114,12 +90,12 @@ public:
     void SendPiecesHome();
     // Options of the adult's preferences, off unless set. Gliding: the demonstration's
     // pieces travel to their board places in `ms` instead of jumping (0: they jump).
-    void SetDemoTravel(int ms) { m_nDemoTravelMs = ms > 0 ? ms : 0; }
-    int DemoTravel() const { return m_nDemoTravelMs; }
+    void SetDemoTravel(int ms) { m_state.demoTravelMs = ms > 0 ? ms : 0; }
+    int DemoTravel() const { return m_state.demoTravelMs; }
     // Placement check: a piece dropped on the board near its own place is put there
     // exactly, one dropped far from it goes home and does not count.
-    void SetPlacementCheck(bool on) { m_bPlacementCheck = on; }
-    bool PlacementCheck() const { return m_bPlacementCheck; }
+    void SetPlacementCheck(bool on) { m_state.placementCheck = on; }
+    bool PlacementCheck() const { return m_state.placementCheck; }
 
     // ---- Writing -------------------------------------------------------------------------
     // The pointer went down on the board: true when a stroke may be drawn now (writing mode,
@@ -134,108 +110,43 @@ public:
     void WriteStroke(const QPolygonF& drawn);
 
     // ---- State ---------------------------------------------------------------------------
-    bool Busy() const { return m_timeline.Running() && !m_bFading; }
+    bool Busy() const { return m_mode->Busy(); }
     // A demonstration is being shown.
-    bool Demonstrating() const { return m_bDemoShowing; }
+    bool Demonstrating() const { return m_state.demoShowing; }
     bool IsOn(Switch which) const;
-    const QByteArray& StrokeOrder() const { return m_strStrokeOrder; }
-    const QByteArray& UserOrder() const { return m_strUserOrder; }
-    uint32_t PlacedCount() const { return m_nPlacedCount; }
-    uint32_t StrokeCount() const { return m_nStrokeCount; }
-    bool Carrying() const { return m_bDragging; }
-    uint32_t CarriedPiece() const { return m_nDragPiece; }
+    const QByteArray& StrokeOrder() const { return m_state.strokeOrder; }
+    const QByteArray& UserOrder() const { return m_state.userOrder; }
+    uint32_t PlacedCount() const { return m_state.placedCount; }
+    uint32_t StrokeCount() const { return m_state.strokeCount; }
+    bool Carrying() const { return m_mode->Carrying(); }
+    uint32_t CarriedPiece() const { return m_mode->CarriedPiece(); }
     // The contour the hint outlines now, 0 for none.
-    uint32_t HintTarget() const;
+    uint32_t HintTarget() const { return m_mode->HintTarget(); }
     // Where piece n's window lies and whether it wears its board shape.
     RECT PieceWindow(uint32_t n) const;
     bool PieceInBoardShape(uint32_t n) const;
     // The stroke list's n-th number as the play reads it (-1 when there is none).
-    int StrokeAt(uint32_t n) const { return Play::StrokeAt(m_strStrokeOrder, n, m_nStrokeCount); }
+    int StrokeAt(uint32_t n) const { return m_state.StrokeAt(n); }
     // Refusals of the stroke being written.
-    int Refusals() const { return m_nRefusals; }
+    int Refusals() const { return m_mode->Refusals(); }
 
 private:
-    struct Piece {
-        PieceGeometry geometry;
-        RECT window;
-        bool boardShape = false;
-    };
-    Piece* PieceAt(uint32_t n);
-    // A carried window r of a piece changes from contour bounds `from` to `to`; ratio is
-    // the new outline's size over the old one's (0: r keeps its top-left corner).
-    void Reshape(RECT& r, const RECT& from, const RECT& to, double ratio) const;
-    // Piece n jumps to its board place or home, taking the matching shape.
-    void MovePiece(uint32_t n, bool toBoard);
-    // Piece n's window at its board place.
-    RECT BoardWindow(const Piece& piece) const;
-    // The demonstration's start and end as the screen is told them.
-    void ShowDemonstration(bool running);
-    // The steps that glide piece n to its board place when gliding is on.
-    void PlanTravel(uint32_t n);
-    void Reshape(Piece& piece, bool boardShape);
-    void Check();
-    void FinishCheck(const std::vector<WrongPosition>& wrong);
-    void RunDemonstration(DemoKind kind, std::function<void()> done);
     void ToggleCheckEachStroke();
     void ToggleMusic();
-    // The per-character state of a new play: nothing placed or written, no record yet.
+    // The per-character state of a new play in both modes: nothing placed or written, no
+    // record yet.
     void ResetPlay();
-    // The current character afresh in the current mode.
-    void Restart();
 
-    // Writing (EngineWriting.cpp).
-    void HidePieces();
-    // Nothing written: the pieces hidden, the sequence as planned, no refusals or hints.
-    void RestartWriting();
-    // The judge knows nothing written, on this board.
-    void ResetJudge();
-    void StartFade();
-    void EndFade();
-    void FinishWriting();
-    void RunWritingDemonstration(std::function<void()> done);
-
-    Frontend& m_frontend;
-    Clock& m_clock;
-    Timeline m_timeline;
+    PlayState m_state;
+    AssemblyMode m_assembly{m_state};
+    WritingMode m_writing{m_state};
+    PlayMode* m_mode = &m_assembly; // the one the writing switch chose
     SeededRandom m_hintColours;
-    double m_frameMs = kDefaultFrameMs;
 
-    Areas m_areas;
-    std::vector<Piece> m_pieces;
-    QByteArray m_strStrokeOrder;
-    uint32_t m_nStrokeCount = 0;
-    QByteArray m_strUserOrder;
-    uint32_t m_nPlacedCount = 0;
-    bool m_bDragging = false;
-    uint32_t m_nDragPiece = 0;
-    bool m_bAssembling = false;
-    POINT m_ptLastMouse;
-
-    bool m_bCheckEachStroke = false;
-    bool m_bHint = false;
     bool m_bDemoFirst = false;
     bool m_bMusicOn = false;
-    bool m_bWriting = false;
     // Whether the music played when stroke-by-stroke mode was turned on.
     bool m_bMusicBeforeCheckEach = false;
-
-    // Writing: the strokes written so far lead the sequence (m_nPlacedCount of them, in the
-    // order written, also in m_strUserOrder).
-    WritingSequence m_writing;
-    WritingJudge m_judge;
-    int m_nRefusals = 0;            // of the stroke being written
-    std::vector<int> m_hintedPositions; // strokes whose refusals brought the hint
-    bool m_bFading = false;         // the timeline runs a refused stroke's fade
-    bool m_bDemoShowing = false;    // the timeline runs a demonstration
-
-    int m_nDemoTravelMs = 0;
-    bool m_bPlacementCheck = false;
-
-    // For the record of a check.
-    bool m_bDemonstrated = false;
-    int m_nRefusedPicks = 0;
-    int m_nRefusedStrokes = 0;
-    long long m_loadTime = 0;
 };
 
 } // namespace Play

@@ -51,6 +51,12 @@ QList<QPair<QString, QByteArray>> TextbookLessons(const QString& path)
     return lessons;
 }
 
+bool WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
 QStringList Textbooks()
 {
     return QDir(QStringLiteral(MIRELO_SOURCE_DIR "/data/textbooks"))
@@ -240,10 +246,7 @@ private slots:
         }
         QVERIFY(QFile::copy(BookDir() + QLatin1Char('/') + name + QStringLiteral(".txt"),
                             dir.filePath(name + QStringLiteral(".txt"))));
-        QFile out(dir.filePath(name + QStringLiteral(".idx")));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(index);
-        out.close();
+        QVERIFY(WriteFile(dir.filePath(name + QStringLiteral(".idx")), index));
         const QString chardata = QStringLiteral(MIRELO_BINARY_DIR "/chardata/");
         QProcess check;
         check.setWorkingDirectory(QStringLiteral(MIRELO_SOURCE_DIR "/tools/chardata"));
@@ -258,6 +261,42 @@ private slots:
         QCOMPARE(check.exitCode() != 0, !fault.isEmpty());
         QVERIFY2(errors.contains(fault), qPrintable(errors));
         QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("stamp"))), fault.isEmpty());
+    }
+
+    // The build stops on a 写字表 file that does not hold the total its first comment line states
+    // (the figure of the list it was transcribed from), or that teaches a character twice.
+    void textbookToolStops_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("fault");
+        const QByteArray lessons = "阅读1 找春天\t冲寻眉\n语文园地一\t剧场\n";
+        QTest::newRow("its total") << "# 写字表 5 字\n" + lessons << QString();
+        QTest::newRow("one more than the list") << "# 写字表 6 字\n" + lessons
+                                                << QStringLiteral("5 characters, the 写字表 states 6");
+        QTest::newRow("one fewer than the list") << "# 写字表 4 字\n" + lessons
+                                                 << QStringLiteral("5 characters, the 写字表 states 4");
+        QTest::newRow("no total") << lessons << QStringLiteral("must state the total");
+        QTest::newRow("a character twice") << QByteArray("# 写字表 5 字\n阅读1\t冲寻眉\n语文园地一\t剧寻\n")
+                                           << QStringLiteral("'寻' already in line 2");
+    }
+    void textbookToolStops()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.filePath(QStringLiteral("课本.tsv")), file));
+        QProcess tool;
+        tool.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(MIRELO_SOURCE_DIR "/tools/make_content.py"), QStringLiteral("textbook"),
+                    dir.filePath(QStringLiteral("课本.tsv")), dir.filePath(QStringLiteral("课本.txt")),
+                    QStringLiteral(MIRELO_SOURCE_DIR "/data/lesson-readings.tsv")});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode() != 0, !fault.isEmpty());
+        QVERIFY2(errors.contains(fault), qPrintable(errors));
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("课本.txt"))), fault.isEmpty());
+        if (fault.isEmpty())
+            QCOMPARE(LessonText::Entries(Content(dir.filePath(QStringLiteral("课本.txt")))).size(), 2);
     }
 
     void helpTextFitsAndHasOneAddress()

@@ -242,6 +242,8 @@ private slots:
     void drawnDemonstration_data();
     void drawnDemonstration();
     void switchingModeStartsAfresh();
+    void leavingWritingTakesItsInkAndHint();
+    void leavingAssemblyEndsItsCarryAndDemonstration();
     void writtenCharacterStartsAgain();
     void writtenCharacterLeavesNoHint();
     void strokesWithoutOrderOrCentreLine();
@@ -1037,6 +1039,70 @@ void TestEngine::switchingModeStartsAfresh()
     }
     QCOMPARE(rig.front.Lines().filter(QStringLiteral("show")).size(), 3);
     QCOMPARE(rig.Place(3, true), 1);
+}
+
+void TestEngine::leavingWritingTakesItsInkAndHint()
+{
+    // The first stroke refused three times, the last refusal's ink still fading.
+    WritingRig rig;
+    QVERIFY(rig.LoadCharacter("口"));
+    for (int i = 0; i < Play::kHintAfterRefusals; ++i) {
+        QVERIFY(rig.Write(rig.Path('x', 0)));
+        rig.time.Advance(Play::kInkFrameMs);
+    }
+    QCOMPARE(rig.front.hints.last(), rig.order[0]);
+    QVERIFY(rig.time.Pending());
+
+    // Assembling now: the ink and the red outline go at once, no fade frame follows.
+    rig.front.log.clear();
+    rig.engine.Toggle(Switch::Writing);
+    QCOMPARE(rig.front.hints.last(), 0u);
+    QVERIFY(rig.front.Lines().contains(QStringLiteral("ink clear")));
+    QVERIFY(rig.time.RunAll());
+    QVERIFY(rig.front.Lines().filter(QStringLiteral("ink fade")).isEmpty());
+    QCOMPARE(rig.engine.Refusals(), 0);
+    QVERIFY(!rig.engine.Busy());
+
+    // Writing again: nothing of the refusals counts; the character written right is right.
+    rig.engine.Toggle(Switch::Writing);
+    QCOMPARE(rig.engine.HintTarget(), rig.order[0]);
+    for (int p = 0; p < rig.order.size(); ++p)
+        QVERIFY(rig.Write(rig.Path('o', p)));
+    QCOMPARE(rig.front.results.size(), 1);
+    QCOMPARE(rig.front.results.last().result, QByteArray("ok"));
+    QCOMPARE(rig.front.results.last().refusedStrokes, 0);
+}
+
+void TestEngine::leavingAssemblyEndsItsCarryAndDemonstration()
+{
+    Rig rig;
+    rig.Load(3, "1,2,3");
+    const RECT w = rig.engine.PieceWindow(2);
+    QCOMPARE(rig.engine.Pick(2, {w.left + 3, w.top + 3}), 1);
+    rig.engine.Move(kOnBoard);
+    // A carry cut by the switch is released; the pointer moves no piece in writing mode.
+    rig.front.log.clear();
+    rig.engine.Toggle(Switch::Writing);
+    QVERIFY(!rig.engine.Carrying());
+    QCOMPARE(rig.front.Lines().filter(QStringLiteral("release")), QStringList{QStringLiteral("release")});
+    rig.front.log.clear();
+    rig.engine.Move(kInTray);
+    rig.engine.Drop(kInTray);
+    QVERIFY(rig.front.log.isEmpty());
+
+    // A demonstration cut by the switch ends at once and moves nothing afterwards.
+    rig.engine.Toggle(Switch::Writing);
+    QVERIFY(!rig.engine.Carrying());
+    rig.engine.Demonstrate();
+    rig.time.Advance(700);
+    QVERIFY(rig.engine.Busy());
+    rig.front.log.clear();
+    rig.engine.Toggle(Switch::Writing);
+    QVERIFY(!rig.engine.Busy());
+    QVERIFY(!rig.engine.Demonstrating());
+    QVERIFY(rig.front.Lines().contains(QStringLiteral("watched")));
+    QVERIFY(rig.time.RunAll());
+    QVERIFY(rig.front.Lines().filter(QStringLiteral("show")).isEmpty());
 }
 
 void TestEngine::writtenCharacterStartsAgain()
