@@ -169,21 +169,16 @@ struct Floor {
         small = Load(hanzi, 180);
         large = Load(hanzi, 500);
         const size_t n = std::min(small.size(), large.size());
-        std::vector<RECT> bounds(n);
-        for (size_t i = 0; i < n; ++i) {
-            const QRect r = small[i].bounds();
-            bounds[i] = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        }
-        const QRect tray = window.board().trayArea();
-        const std::vector<RECT> homes = Play::LayOutTray(
-            RECT{tray.left(), tray.top(), tray.left() + tray.width(), tray.top() + tray.height()}, bounds, 10, 10);
+        std::vector<QRect> bounds(n);
+        for (size_t i = 0; i < n; ++i)
+            bounds[i] = small[i].bounds();
+        const std::vector<QRect> homes = Play::LayOutTray(window.board().trayArea(), bounds, 10, 10);
         QRegion created;
         for (size_t i = 0; i < n; ++i) {
             auto piece = std::make_unique<FloorPiece>(&window);
             piece->color = QColor::fromHsv(static_cast<int>(i * 37 % 360), 200, 220);
             const QRegion shape(ContourPainter::FillPolygon(small[i], -small[i].bounds().topLeft()), Qt::OddEvenFill);
-            piece->setGeometry(homes[i].left, homes[i].top, homes[i].right - homes[i].left,
-                               homes[i].bottom - homes[i].top);
+            piece->setGeometry(homes[i]);
             piece->setMask(shape);
             piece->show();
             created |= piece->geometry();

@@ -38,26 +38,6 @@ constexpr int kDragStart = 10;
 // The tray outline is never cut smaller than this to make a character's pieces fit.
 constexpr int32_t kSmallestTraySize = 40;
 
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-RECT FromQRect(const QRect& r)
-{
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QColor FromColorRef(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-POINT ToPoint(const QPoint& p)
-{
-    return POINT{p.x(), p.y()};
-}
-
 // Where contours whose points lie within `bounds` are drawn with the given offset, with
 // room for the pen.
 QRect DrawnBounds(const QRect& bounds, int dx, int dy, int pen)
@@ -91,9 +71,9 @@ void BoardView::setAreas(const QRect& sample, const QRect& tray, const QRect& bo
 Play::Areas BoardView::playAreas() const
 {
     Play::Areas a;
-    a.board = FromQRect(m_board);
-    a.tray = FromQRect(m_tray);
-    a.sample = FromQRect(m_sample);
+    a.board = m_board;
+    a.tray = m_tray;
+    a.sample = m_sample;
     a.webLeft = m_webLeft;
     a.boardOffset = m_design.length(Play::kBoardOffset);
     if (m_traySize > 0)
@@ -128,10 +108,10 @@ const Contour* BoardView::contourAt(const GlyphOutline& outline, uint32_t n)
     return n >= 1 && n <= outline.size() ? &outline[n - 1] : nullptr;
 }
 
-bool BoardView::trayHolds(const std::vector<RECT>& homes) const
+bool BoardView::trayHolds(const std::vector<QRect>& homes) const
 {
-    for (const RECT& h : homes)
-        if (h.right > RightEdge(m_tray) || h.bottom > BottomEdge(m_tray))
+    for (const QRect& h : homes)
+        if (RightEdge(h) > RightEdge(m_tray) || BottomEdge(h) > BottomEdge(m_tray))
             return false;
     return true;
 }
@@ -139,19 +119,19 @@ bool BoardView::trayHolds(const std::vector<RECT>& homes) const
 void BoardView::measureOutlines()
 {
     const uint32_t n = m_strokeCount;
-    m_trayBounds.assign(n, RECT{});
-    m_boardBounds.assign(n, RECT{});
+    m_trayBounds.assign(n, QRect());
+    m_boardBounds.assign(n, QRect());
     m_smallBounds = m_largeBounds = QRect();
     for (uint32_t i = 0; i < n; ++i) {
         const QRect b = m_smallOutline[i].bounds();
         const QRect l = m_largeOutline[i].bounds();
-        m_trayBounds[i] = FromQRect(b);
-        m_boardBounds[i] = FromQRect(l);
+        m_trayBounds[i] = b;
+        m_boardBounds[i] = l;
         // Every point, the largest ones included.
         m_smallBounds |= b.adjusted(0, 0, 1, 1);
         m_largeBounds |= l.adjusted(0, 0, 1, 1);
     }
-    m_homes = Play::LayOutTray(FromQRect(m_tray), m_trayBounds, m_design.length(kPieceGap), m_design.length(kRowGap),
+    m_homes = Play::LayOutTray(m_tray, m_trayBounds, m_design.length(kPieceGap), m_design.length(kRowGap),
                                m_design.length(Play::kTrayTopMargin));
 }
 
@@ -191,9 +171,9 @@ void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
         auto p = std::make_unique<StrokePiece>();
         p->m_nNumber = static_cast<int32_t>(i + 1);
         p->m_pContour = &m_smallOutline[i];
-        p->m_crColor = m_colours[i] = m_clearColours ? m_colours[i] : FromColorRef(Play::PieceColor(now, i));
-        p->m_rcBounds = ToQRect(m_trayBounds[i]);
-        p->m_rcHome = ToQRect(m_homes[i]);
+        p->m_crColor = m_colours[i] = m_clearColours ? m_colours[i] : Play::PieceColor(now, i);
+        p->m_rcBounds = m_trayBounds[i];
+        p->m_rcHome = m_homes[i];
         p->m_hCursor = m_pieceCursor;
         if (m_pieceCursor)
             m_pieceCursor->Attach(p.get());
@@ -215,7 +195,7 @@ std::vector<Play::PieceGeometry> BoardView::pieceGeometry(const QList<QPolygonF>
         geometry[i].trayBounds = m_trayBounds[i];
         geometry[i].boardBounds = m_boardBounds[i];
         geometry[i].home = m_homes[i];
-        geometry[i].colour = RGB(m_colours[i].red(), m_colours[i].green(), m_colours[i].blue());
+        geometry[i].colour = m_colours[i];
         geometry[i].median = medians.value(static_cast<qsizetype>(i));
     }
     return geometry;
@@ -255,7 +235,7 @@ QRect BoardView::boardPlace(uint32_t n) const
 {
     if (n == 0 || n > m_strokeCount || n > m_boardBounds.size())
         return QRect();
-    return ToQRect(Play::BoardPlace(FromQRect(m_board), m_boardBounds[n - 1], m_design.length(Play::kBoardOffset)));
+    return Play::BoardPlace(m_board, m_boardBounds[n - 1], m_design.length(Play::kBoardOffset));
 }
 
 // ---- Painting ------------------------------------------------------------------------------
@@ -378,7 +358,7 @@ void BoardView::paintHint(QPainter& dc) const
     const bool steady = m_clearColours && !writing();
     if (steady && ((m_hintTicks - 1) / 5) % 2 == 1)
         return; // the dark half of its blink
-    const QColor colour = steady ? m_steadyHint : FromColorRef(m_hintColour);
+    const QColor colour = steady ? m_steadyHint : m_hintColour;
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     m_outlines.Paint(dc, *contour, underlayOrigin(), writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
                      colour);
@@ -393,7 +373,7 @@ void BoardView::SetHintTimer(bool running)
         m_hintContour = 0;
 }
 
-void BoardView::ShowHint(uint32_t contour, COLORREF colour)
+void BoardView::ShowHint(uint32_t contour, const QColor& colour)
 {
     // Only the hint's own place is painted again: a tick costs the same however long the
     // hints have been running.
@@ -415,7 +395,7 @@ void BoardView::repaintMovedPiece(const QRect& before, const QRect& after)
     StrokePiece::RepaintNow(&m_host, QRegion(before) | QRegion(after));
 }
 
-void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
+void BoardView::ShowPiece(uint32_t n, const QRect& window, bool boardShape)
 {
     StrokePiece* p = piece(n);
     const Contour* contour = boardShape ? boardContour(n) : trayContour(n);
@@ -424,7 +404,7 @@ void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     const QRect before = p->WindowRect();
     p->m_pContour = contour;
     p->m_rcBounds = contour->bounds();
-    p->setGeometry(ToQRect(window));
+    p->setGeometry(window);
     p->SetContourRegion();
     p->show(); // a stroke written in writing mode
     // A piece that changed its size came to the front; the child's ink stays above them all.
@@ -433,10 +413,10 @@ void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     repaintMovedPiece(before, p->WindowRect());
 }
 
-void BoardView::FillPiece(uint32_t n, COLORREF colour)
+void BoardView::FillPiece(uint32_t n, const QColor& colour)
 {
     if (StrokePiece* p = piece(n))
-        p->SetFill(FromColorRef(colour));
+        p->SetFill(colour);
 }
 
 void BoardView::HidePiece(uint32_t n)
@@ -456,13 +436,13 @@ void BoardView::SwitchChanged(Play::Switch which, bool on)
 
 int BoardView::pieceClicked(uint32_t number, const QPoint& point)
 {
-    return m_engine ? m_engine->Pick(number, ToPoint(point)) : -1;
+    return m_engine ? m_engine->Pick(number, point) : -1;
 }
 
 void BoardView::pointerMoved(const QPoint& point)
 {
     if (m_engine)
-        m_engine->Move(ToPoint(point));
+        m_engine->Move(point);
 }
 
 uint32_t BoardView::pieceNear(const QPoint& at, const QWidget* under) const
@@ -538,7 +518,7 @@ bool BoardView::pointerInput(QEvent::Type type, Qt::MouseButton button, Qt::Mous
 void BoardView::pointerReleased(const QPoint& point)
 {
     if (m_engine)
-        m_engine->Drop(ToPoint(point));
+        m_engine->Drop(point);
 }
 
 // ---- Writing -------------------------------------------------------------------------------

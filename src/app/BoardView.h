@@ -12,7 +12,6 @@
 #include "Frontend.h"
 #include "GlyphMetrics.h"
 #include "OutlineCache.h"
-#include "WinTypes.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -149,14 +148,14 @@ public:
     void pointerReleased(const QPoint& point);
 
     // ---- Play::Frontend ------------------------------------------------------------------
-    void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
-    void FillPiece(uint32_t n, COLORREF colour) override;
+    void ShowPiece(uint32_t n, const QRect& window, bool boardShape) override;
+    void FillPiece(uint32_t n, const QColor& colour) override;
     void HidePiece(uint32_t n) override;
     void PlaySound(Play::Sound sound) override { emit soundRequested(sound); }
     void SetCarrying(bool carrying) override { emit carryingChanged(carrying); }
     void CheckDone(const Play::CheckResult& result) override { emit checked(result); }
     void SetHintTimer(bool running) override;
-    void ShowHint(uint32_t contour, COLORREF colour) override;
+    void ShowHint(uint32_t contour, const QColor& colour) override;
     void SwitchChanged(Play::Switch which, bool on) override;
     void SetMusicPlaying(bool playing) override { emit musicRequested(playing); }
     void StopFeedback() override { emit feedbackStopRequested(); }
@@ -185,7 +184,7 @@ signals:
 private:
     // Bounds of both outlines' contours and the pieces' homes in the tray.
     void measureOutlines();
-    bool trayHolds(const std::vector<RECT>& homes) const;
+    bool trayHolds(const std::vector<QRect>& homes) const;
     GlyphOutline extractOutline(const QByteArray& hanzi, int32_t size, int which);
     static const Contour* contourAt(const GlyphOutline& outline, uint32_t n);
     // Paints at once what a piece move uncovered and covered: the window and every piece.
@@ -216,9 +215,9 @@ private:
     std::vector<QColor> m_colours;
     // The hint's and the underlay's outlines, stroked once each (a paint keeps them).
     mutable OutlineCache m_outlines;
-    std::vector<RECT> m_trayBounds;
-    std::vector<RECT> m_boardBounds;
-    std::vector<RECT> m_homes;
+    std::vector<QRect> m_trayBounds;
+    std::vector<QRect> m_boardBounds;
+    std::vector<QRect> m_homes;
     QRegion m_created;
     // Where the points of the first m_strokeCount contours of each outline lie: a paint
     // decides from them what it can skip without walking the contours.
@@ -227,7 +226,7 @@ private:
 
     // The hint: the board contour it outlines and its colour.
     uint32_t m_hintContour = 0;
-    COLORREF m_hintColour = 0;
+    QColor m_hintColour;
 
     // A press near a piece that has not yet become a pick.
     uint32_t m_pressPiece = 0;

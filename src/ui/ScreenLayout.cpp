@@ -82,10 +82,8 @@ ButtonColours LessonButtonColours(std::time_t now, int i)
 {
     SeededRandom random(static_cast<uint32_t>(now + 100 * i + 100));
     ButtonColours c;
-    const COLORREF highlight = random.NextColour();
-    const COLORREF normal = random.NextColour();
-    c.highlight = QColor(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight));
-    c.normal = QColor(GetRValue(normal), GetGValue(normal), GetBValue(normal));
+    c.highlight = random.NextColour();
+    c.normal = random.NextColour();
     return c;
 }
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
 // Each of red, green and blue replaced by 255 minus its value.
 QColor Inverted(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 
@@ -249,24 +247,19 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
 {
     QVERIFY(LoadWithPieces(3, true));
     const uint32_t n = m_dlg->board().strokeCount();
-    std::vector<RECT> bounds;
-    for (uint32_t i = 1; i <= n; ++i) {
-        const QRect b = m_dlg->board().trayContour(i)->bounds();
-        bounds.push_back(RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()});
-    }
-    const QRect tray = m_dlg->board().trayArea();
-    const std::vector<RECT> homes = Play::LayOutTray(
-        RECT{tray.left(), tray.top(), tray.left() + tray.width(), tray.top() + tray.height()}, bounds, 10, 10);
+    std::vector<QRect> bounds;
+    for (uint32_t i = 1; i <= n; ++i)
+        bounds.push_back(m_dlg->board().trayContour(i)->bounds());
+    const std::vector<QRect> homes = Play::LayOutTray(m_dlg->board().trayArea(), bounds, 10, 10);
     QCOMPARE(m_dlg->findChildren<StrokePiece*>().size(), static_cast<int>(n));
     for (uint32_t i = 1; i <= n; ++i) {
         const StrokePiece* p = m_dlg->board().piece(i);
         QVERIFY(p);
         QCOMPARE(p->property("controlId").toInt(), static_cast<int>(2000 + i));
         QVERIFY(p->isVisible());
-        QCOMPARE(p->geometry(), QRect(homes[i - 1].left, homes[i - 1].top, homes[i - 1].right - homes[i - 1].left,
-                                      homes[i - 1].bottom - homes[i - 1].top));
+        QCOMPARE(p->geometry(), homes[i - 1]);
         QVERIFY(AtHome(*m_dlg, i));
-        QCOMPARE(p->m_crColor, Colour(Play::PieceColor(m_fs->clock.now, i - 1)));
+        QCOMPARE(p->m_crColor, Play::PieceColor(m_fs->clock.now, i - 1));
         QVERIFY(!p->mask().isEmpty());
     }
     QCOMPARE(m_dlg->board().piece(1)->y(), m_dlg->board().trayArea().top() + 20);

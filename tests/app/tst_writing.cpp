@@ -38,8 +38,7 @@ QPointingDevice* TouchScreen()
 // Pixels of the board that show the writing hint's colour.
 int HintPixels(const QImage& screen, const QRect& board)
 {
-    const QColor hint(GetRValue(Play::kWritingHintColour), GetGValue(Play::kWritingHintColour),
-                      GetBValue(Play::kWritingHintColour));
+    const QColor hint = Play::kWritingHintColour;
     int n = 0;
     for (int y = board.top(); y < BottomEdge(board); ++y)
         for (int x = board.left(); x < RightEdge(board); ++x)
