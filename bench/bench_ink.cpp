@@ -51,9 +51,9 @@ struct Fixture {
         dlg->SetDisplayFlag(SwitchId::ShowGrid, 1);
         dlg->ChangeCharacter(Gbk::FromUtf8("我").constData());
         board = dlg->findChild<InkBoard*>();
-        const RECT& b = dlg->board().boardArea();
+        const QRect& b = dlg->board().boardArea();
         const QList<QPolygonF> byContour = StrokePaths::BoardMedians(
-            Gbk::FromUtf8("我"), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+            Gbk::FromUtf8("我"), QPointF(b.left() + Play::kUnderlayOffset, b.top() + Play::kUnderlayOffset));
         // In writing order, so that each stroke is taken and its piece lies beneath the next.
         for (const QByteArray& e : dlg->StrokeOrder().split(','))
             medians << byContour.value(e.toInt() - 1);

@@ -13,11 +13,10 @@
 // Each prints its median and 99th percentile in milliseconds as counters.
 #include "StrokePiece.h"
 #include "MainWindow.h"
-#include "ContourList.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
-#include "NativeOutline.h"
 #include "OutlineSource.h"
+#include "RectEdges.h"
 #include "PlayRules.h"
 #include "TestSupport.h"
 
@@ -150,48 +149,36 @@ protected:
 // outlines are loaded and read, one masked widget per contour is made in the tray, and all
 // of them are painted in one synchronous pass.
 struct Floor {
-    ContourList small{}, large{};
+    GlyphOutline small, large;
     std::vector<std::unique_ptr<FloorPiece>> pieces;
-    ~Floor() { Clear(); }
     void Clear()
     {
         pieces.clear();
-        FreeContourList(small.m_pHead);
-        FreeContourList(large.m_pHead);
-        small = {};
-        large = {};
+        small.clear();
+        large.clear();
     }
-    static uint32_t Load(const QByteArray& hanzi, int size, ContourList& list)
+    static GlyphOutline Load(const QByteArray& hanzi, int size)
     {
-        MakeFreshContourList(list);
-        TEXTMETRIC tm{};
-        OutlineSource& source = OutlineSource::Shared();
-        source.Metrics(size, tm);
         const auto* b = reinterpret_cast<const unsigned char*>(hanzi.constData());
-        std::vector<uint8_t> buffer;
         long error = 0;
-        if (source.Outline(static_cast<uint16_t>(b[0] << 8 | b[1]), size, buffer, error) == 0)
-            return 0;
-        return NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
+        return OutlineSource::Shared().Outline(static_cast<uint16_t>(b[0] << 8 | b[1]), size, error);
     }
     void Change(MainWindow& window, const QByteArray& hanzi)
     {
         Clear();
-        const uint32_t n = std::min(Load(hanzi, 180, small), Load(hanzi, 500, large));
-        std::vector<RECT> bounds(n);
-        for (uint32_t i = 0; i < n; ++i)
-            bounds[i] = GetContourBounds(ContourAt(small, i + 1));
-        const std::vector<RECT> homes = Play::LayOutTray(window.board().trayArea(), bounds, 10, 10);
+        small = Load(hanzi, 180);
+        large = Load(hanzi, 500);
+        const size_t n = std::min(small.size(), large.size());
+        std::vector<QRect> bounds(n);
+        for (size_t i = 0; i < n; ++i)
+            bounds[i] = small[i].bounds();
+        const std::vector<QRect> homes = Play::LayOutTray(window.board().trayArea(), bounds, 10, 10);
         QRegion created;
-        for (uint32_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             auto piece = std::make_unique<FloorPiece>(&window);
             piece->color = QColor::fromHsv(static_cast<int>(i * 37 % 360), 200, 220);
-            GlyphContour* contour = ContourAt(small, i + 1);
-            SetContourOffset(contour, -bounds[i].left, -bounds[i].top);
-            const QRegion shape(ContourPainter::FillPolygon(contour), Qt::OddEvenFill);
-            ResetContourOffset(contour);
-            piece->setGeometry(homes[i].left, homes[i].top, homes[i].right - homes[i].left,
-                               homes[i].bottom - homes[i].top);
+            const QRegion shape(ContourPainter::FillPolygon(small[i], -small[i].bounds().topLeft()), Qt::OddEvenFill);
+            piece->setGeometry(homes[i]);
             piece->setMask(shape);
             piece->show();
             created |= piece->geometry();
@@ -247,9 +234,9 @@ void BM_DragStep(benchmark::State& state)
     const QPoint start = piece->pos() + QPoint(piece->width() / 2, piece->height() / 2);
     dlg.board().pieceClicked(1, start);
     // Back and forth across the board's left edge: every step switches the shape.
-    const int y = std::min(start.y(), dlg.board().boardArea().bottom - 20);
-    const QPoint tray(dlg.board().boardArea().left - 4, y);
-    const QPoint board(dlg.board().boardArea().left + 4, y);
+    const int y = std::min(start.y(), BottomEdge(dlg.board().boardArea()) - 20);
+    const QPoint tray(dlg.board().boardArea().left() - 4, y);
+    const QPoint board(dlg.board().boardArea().left() + 4, y);
     dlg.board().pointerMoved(QPoint(tray.x(), tray.y()));
     std::vector<double> ms;
     double switches = 0;

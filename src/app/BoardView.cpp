@@ -5,10 +5,10 @@
 #include "ContourPainter.h"
 #include "InkBoard.h"
 #include "MedianTransform.h"
-#include "NativeOutline.h"
 #include "OutlineSource.h"
 #include "PieceHit.h"
 #include "PlayRules.h"
+#include "RectEdges.h"
 #include "ScreenLayout.h"
 #include "StrokeMedians.h"
 #include "StrokePiece.h"
@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr COLORREF kSampleOutline = RGB(255, 0, 255);
-constexpr COLORREF kGridSquare = RGB(100, 100, 100);
-constexpr COLORREF kGridLines = RGB(0, 0, 0);
-constexpr COLORREF kUnderlayOutline = RGB(255, 0, 255);
-constexpr COLORREF kFaintUnderlay = RGB(40, 40, 60);
+constexpr QColor kSampleOutline(255, 0, 255);
+constexpr QColor kGridSquare(100, 100, 100);
+constexpr QColor kGridLines(0, 0, 0);
+constexpr QColor kUnderlayOutline(255, 0, 255);
+constexpr QColor kFaintUnderlay(40, 40, 60);
 constexpr double kFaintUnderlayOpacity = 0.16;
 // The outlines' sizes in pixels, and the gaps between the pieces in the tray.
 constexpr int32_t kTraySize = 180;
@@ -38,31 +38,11 @@ constexpr int kDragStart = 10;
 // The tray outline is never cut smaller than this to make a character's pieces fit.
 constexpr int32_t kSmallestTraySize = 40;
 
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-POINT ToPoint(const QPoint& p)
-{
-    return POINT{p.x(), p.y()};
-}
-
 // Where contours whose points lie within `bounds` are drawn with the given offset, with
 // room for the pen.
 QRect DrawnBounds(const QRect& bounds, int dx, int dy, int pen)
 {
     return bounds.translated(dx, dy).adjusted(-pen, -pen, pen, pen);
-}
-
-// Walks the contours of a list in order: fn(i, first segment of contour i).
-template <typename Fn>
-void ForEachContour(const ContourList& list, uint32_t count, Fn fn)
-{
-    GlyphContour* head = list.m_pHead;
-    for (uint32_t i = 0; i < count && head; ++i, head = head->m_pNextContour)
-        if (head->m_pNext)
-            fn(i, head->m_pNext);
 }
 
 } // namespace
@@ -76,7 +56,7 @@ BoardView::~BoardView()
 
 // ---- Layout --------------------------------------------------------------------------------
 
-void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft,
+void BoardView::setAreas(const QRect& sample, const QRect& tray, const QRect& board, int32_t webLeft,
                          const DesignSpace& design)
 {
     m_design = design;
@@ -85,7 +65,7 @@ void BoardView::setAreas(const RECT& sample, const RECT& tray, const RECT& board
     m_board = board;
     m_webLeft = webLeft;
     if (m_ink)
-        m_ink->setGeometry(ToQRect(m_board));
+        m_ink->setGeometry(m_board);
 }
 
 Play::Areas BoardView::playAreas() const
@@ -103,33 +83,35 @@ Play::Areas BoardView::playAreas() const
 
 // ---- The character -------------------------------------------------------------------------
 
-void BoardView::extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list)
+GlyphOutline BoardView::extractOutline(const QByteArray& hanzi, int32_t size, int which)
 {
     OutlineSource& source = OutlineSource::Shared();
-    TEXTMETRIC tm;
-    if (!source.Metrics(size, tm))
-        tm = TEXTMETRIC{};
-    m_metrics[which] = tm;
+    GlyphMetrics metrics;
+    if (!source.Metrics(size, metrics))
+        metrics = GlyphMetrics{};
+    m_metrics[which] = metrics;
     // No character (a lesson without one, an unusable textbook): nothing to ask for.
     if (hanzi.isEmpty() || !hanzi[0])
-        return;
+        return {};
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(hanzi.constData());
     const uint16_t code = static_cast<uint16_t>(bytes[0] << 8 | (hanzi.size() > 1 ? bytes[1] : 0));
-    std::vector<uint8_t> buffer;
     long error = 0;
-    const uint32_t got = source.Outline(code, size, buffer, error);
-    if (got == 0) {
+    GlyphOutline outline = source.Outline(code, size, error);
+    if (outline.empty())
         emit outlineFailed(error);
-        return;
-    }
-    m_strokeCount = NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
+    return outline;
 }
 
-bool BoardView::trayHolds(const std::vector<RECT>& homes) const
+const Contour* BoardView::contourAt(const GlyphOutline& outline, uint32_t n)
 {
-    for (const RECT& h : homes)
-        if (h.right > m_tray.right || h.bottom > m_tray.bottom)
+    return n >= 1 && n <= outline.size() ? &outline[n - 1] : nullptr;
+}
+
+bool BoardView::trayHolds(const std::vector<QRect>& homes) const
+{
+    for (const QRect& h : homes)
+        if (RightEdge(h) > RightEdge(m_tray) || BottomEdge(h) > BottomEdge(m_tray))
             return false;
     return true;
 }
@@ -137,18 +119,17 @@ bool BoardView::trayHolds(const std::vector<RECT>& homes) const
 void BoardView::measureOutlines()
 {
     const uint32_t n = m_strokeCount;
-    m_trayBounds.assign(n, RECT{});
-    m_boardBounds.assign(n, RECT{});
+    m_trayBounds.assign(n, QRect());
+    m_boardBounds.assign(n, QRect());
     m_smallBounds = m_largeBounds = QRect();
     for (uint32_t i = 0; i < n; ++i) {
-        const GlyphContour* small = ContourAt(m_smallOutline, i + 1);
-        const GlyphContour* large = ContourAt(m_largeOutline, i + 1);
-        const RECT& b = m_trayBounds[i] = GetContourBounds(small);
-        const RECT& l = m_boardBounds[i] = GetContourBounds(large);
-        if (small)
-            m_smallBounds |= QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
-        if (large)
-            m_largeBounds |= QRect(QPoint(l.left, l.top), QPoint(l.right, l.bottom));
+        const QRect b = m_smallOutline[i].bounds();
+        const QRect l = m_largeOutline[i].bounds();
+        m_trayBounds[i] = b;
+        m_boardBounds[i] = l;
+        // Every point, the largest ones included.
+        m_smallBounds |= b.adjusted(0, 0, 1, 1);
+        m_largeBounds |= l.adjusted(0, 0, 1, 1);
     }
     m_homes = Play::LayOutTray(m_tray, m_trayBounds, m_design.length(kPieceGap), m_design.length(kRowGap),
                                m_design.length(Play::kTrayTopMargin));
@@ -157,44 +138,39 @@ void BoardView::measureOutlines()
 void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
 {
     freeCharacter();
-    MakeFreshContourList(m_smallOutline);
-    MakeFreshContourList(m_largeOutline);
     // The outlines at the design's sizes on this window, each hinted for its own size.
     m_traySize = m_design.length(kTraySize);
     m_boardSize = m_design.length(kBoardSize);
-    extractOutline(hanzi, m_traySize, 0, m_smallOutline);
-    extractOutline(hanzi, m_boardSize, 1, m_largeOutline);
-    // A piece needs its contour in both lists: never more pieces than either list holds.
-    m_strokeCount = std::min({m_strokeCount, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+    m_smallOutline = extractOutline(hanzi, m_traySize, 0);
+    m_largeOutline = extractOutline(hanzi, m_boardSize, 1);
+    // A piece needs its contour in both outlines: never more pieces than either holds.
+    m_strokeCount = static_cast<uint32_t>(std::min(m_smallOutline.size(), m_largeOutline.size()));
     measureOutlines();
     // Pieces that do not all fit in the tray at their size are cut smaller until they do:
     // no piece lies outside the tray or off the screen.
     const uint32_t count = m_strokeCount;
     while (count > 0 && !trayHolds(m_homes) && m_traySize > kSmallestTraySize) {
         m_traySize = std::max(kSmallestTraySize, m_traySize * 9 / 10);
-        FreeContourList(m_smallOutline.m_pHead);
-        m_smallOutline = {};
-        MakeFreshContourList(m_smallOutline);
-        extractOutline(hanzi, m_traySize, 0, m_smallOutline);
-        m_strokeCount = std::min({count, CountContours(m_smallOutline), CountContours(m_largeOutline)});
+        m_smallOutline = extractOutline(hanzi, m_traySize, 0);
+        m_strokeCount = static_cast<uint32_t>(std::min({size_t(count), m_smallOutline.size(), m_largeOutline.size()}));
         measureOutlines();
     }
 
     const uint32_t n = m_strokeCount;
-    m_colours.assign(n, 0);
+    m_colours.assign(n, QColor());
     m_created = QRegion();
     if (m_clearColours) {
         const QList<QColor> behind = m_behind ? m_behind() : QList<QColor>{};
         const std::vector<QColor> clear = ClearColours::PieceColours(now, n, behind);
         for (uint32_t i = 0; i < n; ++i)
-            m_colours[i] = RGB(clear[i].red(), clear[i].green(), clear[i].blue());
+            m_colours[i] = QColor(clear[i].red(), clear[i].green(), clear[i].blue());
         m_steadyHint = ClearColours::HintColour(behind, {QColor(255, 0, 255)});
     }
     m_pieces.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         auto p = std::make_unique<StrokePiece>();
         p->m_nNumber = static_cast<int32_t>(i + 1);
-        p->m_pContour = ContourAt(m_smallOutline, i + 1);
+        p->m_pContour = &m_smallOutline[i];
         p->m_crColor = m_colours[i] = m_clearColours ? m_colours[i] : Play::PieceColor(now, i);
         p->m_rcBounds = m_trayBounds[i];
         p->m_rcHome = m_homes[i];
@@ -237,10 +213,8 @@ void BoardView::freeCharacter()
     m_pieces.clear();
     m_strokeCount = 0;
     m_colours.clear();
-    FreeContourList(m_smallOutline.m_pHead);
-    FreeContourList(m_largeOutline.m_pHead);
-    m_smallOutline = {};
-    m_largeOutline = {};
+    m_smallOutline.clear();
+    m_largeOutline.clear();
     m_smallBounds = m_largeBounds = QRect();
     m_hintContour = 0;
 }
@@ -252,9 +226,16 @@ StrokePiece* BoardView::piece(uint32_t number) const
     return m_pieces[number - 1].get();
 }
 
-COLORREF BoardView::pieceColour(uint32_t n) const
+QColor BoardView::pieceColour(uint32_t n) const
 {
-    return n >= 1 && n <= m_colours.size() ? m_colours[n - 1] : 0;
+    return n >= 1 && n <= m_colours.size() ? m_colours[n - 1] : QColor();
+}
+
+QRect BoardView::boardPlace(uint32_t n) const
+{
+    if (n == 0 || n > m_strokeCount || n > m_boardBounds.size())
+        return QRect();
+    return Play::BoardPlace(m_board, m_boardBounds[n - 1], m_design.length(Play::kBoardOffset));
 }
 
 // ---- Painting ------------------------------------------------------------------------------
@@ -265,12 +246,12 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
     // nothing there. A piece's paint then costs the background and the piece alone.
     const int pen = m_design.length(3);
     if (looks.sample
-        && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left + m_design.length(30), m_sample.top + m_design.length(10), pen)))
+        && dirty.intersects(DrawnBounds(m_smallBounds, m_sample.left() + m_design.length(30), m_sample.top() + m_design.length(10), pen)))
         paintSample(dc);
     if (looks.grid && dirty.intersects(gridSquare().adjusted(-pen, -pen, pen, pen)))
         paintGrid(dc);
     if ((looks.underlay || writing())
-        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left + underlayOffset(), m_board.top + underlayOffset(), pen)))
+        && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left() + underlayOffset(), m_board.top() + underlayOffset(), pen)))
         paintUnderlay(dc);
     // The hint over the underlay glyph, where it shows.
     const QRect hint = hintBounds();
@@ -280,13 +261,12 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
 
 void BoardView::paintSample(QPainter& dc) const
 {
-    ForEachContour(m_smallOutline, m_strokeCount, [&](uint32_t i, GlyphContour* contour) {
-        SetContourOffset(contour, m_sample.left + m_design.length(30), m_sample.top + m_design.length(10));
-        ContourPainter::PaintOutline(dc, contour, Qt::SolidLine, m_design.length(1), kSampleOutline);
+    const QPoint at = m_sample.topLeft() + QPoint(m_design.length(30), m_design.length(10));
+    for (uint32_t i = 0; i < m_strokeCount && i < m_smallOutline.size(); ++i) {
+        ContourPainter::PaintOutline(dc, m_smallOutline[i], at, Qt::SolidLine, m_design.length(1), kSampleOutline);
         if (i < m_colours.size())
-            ContourPainter::PaintFill(dc, contour, m_colours[i]);
-        ResetContourOffset(contour);
-    });
+            ContourPainter::PaintFill(dc, m_smallOutline[i], at, m_colours[i]);
+    }
 }
 
 void BoardView::paintGrid(QPainter& dc) const
@@ -317,14 +297,13 @@ void BoardView::paintUnderlay(QPainter& dc) const
     dc.save();
     if (faint)
         dc.setOpacity(kFaintUnderlayOpacity);
-    ForEachContour(m_largeOutline, m_strokeCount, [&](uint32_t, GlyphContour* contour) {
-        SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
+    const QPoint at = underlayOrigin();
+    for (uint32_t i = 0; i < m_strokeCount && i < m_largeOutline.size(); ++i) {
         if (faint)
-            ContourPainter::PaintFill(dc, contour, kFaintUnderlay);
+            ContourPainter::PaintFill(dc, m_largeOutline[i], at, kFaintUnderlay);
         else
-            m_outlines.Paint(dc, contour, Qt::DotLine, m_design.length(1), kUnderlayOutline);
-        ResetContourOffset(contour);
-    });
+            m_outlines.Paint(dc, m_largeOutline[i], at, Qt::DotLine, m_design.length(1), kUnderlayOutline);
+    }
     dc.restore();
 }
 
@@ -333,12 +312,17 @@ int BoardView::underlayOffset() const
     return m_design.length(Play::kUnderlayOffset);
 }
 
+QPoint BoardView::underlayOrigin() const
+{
+    return m_board.topLeft() + QPoint(underlayOffset(), underlayOffset());
+}
+
 QRect BoardView::gridSquare() const
 {
     // Its side is the board font's widest character and the underlay's inset on each side.
-    const int S = m_metrics[1].tmMaxCharWidth;
+    const int S = m_metrics[1].maxWidth;
     const int inset = underlayOffset();
-    return QRect(m_board.left + inset, m_board.top + inset, S + inset, S + inset);
+    return QRect(m_board.left() + inset, m_board.top() + inset, S + inset, S + inset);
 }
 
 // ---- The hint ------------------------------------------------------------------------------
@@ -361,29 +345,23 @@ void BoardView::setClearColours(bool on, std::function<QList<QColor>()> behind)
 
 QRect BoardView::hintBounds() const
 {
-    GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
-    if (!contour)
-        return QRect();
-    SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
-    const QRect bounds = ContourPainter::PaintBounds(contour, hintPenWidth());
-    ResetContourOffset(contour);
-    return bounds;
+    const Contour* contour = boardContour(m_hintContour);
+    return contour ? ContourPainter::PaintBounds(*contour, underlayOrigin(), hintPenWidth()) : QRect();
 }
 
 void BoardView::paintHint(QPainter& dc) const
 {
-    GlyphContour* contour = m_hintContour ? ContourAt(m_largeOutline, m_hintContour) : nullptr;
+    const Contour* contour = boardContour(m_hintContour);
     if (!contour)
         return;
-    // On the underlay glyph's place, so it lies exactly on that stroke of it.
-    SetContourOffset(contour, m_board.left + underlayOffset(), m_board.top + underlayOffset());
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
     const bool steady = m_clearColours && !writing();
     if (steady && ((m_hintTicks - 1) / 5) % 2 == 1)
         return; // the dark half of its blink
-    const COLORREF colour = steady ? RGB(m_steadyHint.red(), m_steadyHint.green(), m_steadyHint.blue()) : m_hintColour;
-    m_outlines.Paint(dc, contour, writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(), colour);
-    ResetContourOffset(contour);
+    const QColor colour = steady ? m_steadyHint : m_hintColour;
+    // On the underlay glyph's place, so it lies exactly on that stroke of it.
+    m_outlines.Paint(dc, *contour, underlayOrigin(), writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
+                     colour);
 }
 
 void BoardView::SetHintTimer(bool running)
@@ -395,7 +373,7 @@ void BoardView::SetHintTimer(bool running)
         m_hintContour = 0;
 }
 
-void BoardView::ShowHint(uint32_t contour, COLORREF colour)
+void BoardView::ShowHint(uint32_t contour, const QColor& colour)
 {
     // Only the hint's own place is painted again: a tick costs the same however long the
     // hints have been running.
@@ -410,23 +388,23 @@ void BoardView::ShowHint(uint32_t contour, COLORREF colour)
 
 // ---- Pieces --------------------------------------------------------------------------------
 
-void BoardView::repaintMovedPiece(const RECT& before, const RECT& after)
+void BoardView::repaintMovedPiece(const QRect& before, const QRect& after)
 {
     // One synchronous paint of what the move changed draws the window there and every
     // piece in it, lowest first, before the caller goes on.
-    StrokePiece::RepaintNow(&m_host, QRegion(ToQRect(before)) | QRegion(ToQRect(after)));
+    StrokePiece::RepaintNow(&m_host, QRegion(before) | QRegion(after));
 }
 
-void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
+void BoardView::ShowPiece(uint32_t n, const QRect& window, bool boardShape)
 {
     StrokePiece* p = piece(n);
-    GlyphContour* contour = ContourAt(boardShape ? m_largeOutline : m_smallOutline, n);
+    const Contour* contour = boardShape ? boardContour(n) : trayContour(n);
     if (!p || !contour)
         return;
-    const RECT before = p->WindowRect();
+    const QRect before = p->WindowRect();
     p->m_pContour = contour;
-    p->m_rcBounds = GetContourBounds(contour);
-    p->setGeometry(ToQRect(window));
+    p->m_rcBounds = contour->bounds();
+    p->setGeometry(window);
     p->SetContourRegion();
     p->show(); // a stroke written in writing mode
     // A piece that changed its size came to the front; the child's ink stays above them all.
@@ -435,7 +413,7 @@ void BoardView::ShowPiece(uint32_t n, const RECT& window, bool boardShape)
     repaintMovedPiece(before, p->WindowRect());
 }
 
-void BoardView::FillPiece(uint32_t n, COLORREF colour)
+void BoardView::FillPiece(uint32_t n, const QColor& colour)
 {
     if (StrokePiece* p = piece(n))
         p->SetFill(colour);
@@ -458,13 +436,13 @@ void BoardView::SwitchChanged(Play::Switch which, bool on)
 
 int BoardView::pieceClicked(uint32_t number, const QPoint& point)
 {
-    return m_engine ? m_engine->Pick(number, ToPoint(point)) : -1;
+    return m_engine ? m_engine->Pick(number, point) : -1;
 }
 
 void BoardView::pointerMoved(const QPoint& point)
 {
     if (m_engine)
-        m_engine->Move(ToPoint(point));
+        m_engine->Move(point);
 }
 
 uint32_t BoardView::pieceNear(const QPoint& at, const QWidget* under) const
@@ -540,7 +518,7 @@ bool BoardView::pointerInput(QEvent::Type type, Qt::MouseButton button, Qt::Mous
 void BoardView::pointerReleased(const QPoint& point)
 {
     if (m_engine)
-        m_engine->Drop(ToPoint(point));
+        m_engine->Drop(point);
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -554,10 +532,10 @@ void BoardView::setUpInk(std::shared_ptr<const StrokeMedians> medians)
         m_ink->canBegin = [this] { return m_engine && m_engine->BeginStroke(); };
         connect(m_ink, &InkBoard::strokeDrawn, this, [this](const QPolygonF& samples) {
             if (m_engine)
-                m_engine->WriteStroke(samples.translated(m_board.left, m_board.top));
+                m_engine->WriteStroke(samples.translated(m_board.left(), m_board.top()));
         });
     }
-    m_ink->setGeometry(ToQRect(m_board));
+    m_ink->setGeometry(m_board);
 }
 
 void BoardView::showWritingMode(bool on)
@@ -568,7 +546,7 @@ void BoardView::showWritingMode(bool on)
         m_ink->setVisible(on);
         keepInkOnTop();
     }
-    m_host.update(ToQRect(m_board));
+    m_host.update(m_board);
 }
 
 void BoardView::keepInkOnTop()
@@ -582,7 +560,7 @@ QList<QPolygonF> BoardView::characterMedians(const QByteArray& hanzi) const
     if (!m_medians || !m_medians->IsLoaded())
         return {};
     // Over the underlay glyph, which the child traces.
-    const QPointF origin(m_board.left + underlayOffset(), m_board.top + underlayOffset());
+    const QPointF origin(underlayOrigin());
     return MedianTransform::ForCell(m_metrics[1], m_medians->CellUnits(), origin).Map(m_medians->Find(hanzi));
 }
 
@@ -611,5 +589,5 @@ void BoardView::MarkRefusal(Play::Refusal why)
 void BoardView::ShowDemoInk(const QPolygonF& line)
 {
     if (m_ink)
-        m_ink->ShowLine(line.translated(-m_board.left, -m_board.top));
+        m_ink->ShowLine(line.translated(-m_board.left(), -m_board.top()));
 }

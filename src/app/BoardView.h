@@ -6,12 +6,12 @@
 // the hint timer, the switches, the music). It paints the sample glyph, the grid, the
 // underlay and the hint into the window's paint; the pieces and the ink are child widgets
 // of the window that paint themselves.
-#include "ContourList.h"
+#include "Contour.h"
 #include "DesignSpace.h"
 #include "Engine.h"
 #include "Frontend.h"
+#include "GlyphMetrics.h"
 #include "OutlineCache.h"
-#include "WinTypes.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -49,16 +49,16 @@ public:
     // ---- Layout ----------------------------------------------------------------------
     // The areas in window pixels and the design they are shown through (its scale sizes
     // the outlines, gaps, offsets and pens).
-    void setAreas(const RECT& sample, const RECT& tray, const RECT& board, int32_t webLeft,
+    void setAreas(const QRect& sample, const QRect& tray, const QRect& board, int32_t webLeft,
                   const DesignSpace& design = DesignSpace());
     const DesignSpace& design() const { return m_design; }
     // The sizes the outlines are extracted at for this window (the tray's after any
     // shrinking to fit the character's pieces in).
     int32_t traySize() const { return m_traySize; }
     int32_t boardSize() const { return m_boardSize; }
-    const RECT& sampleArea() const { return m_sample; }
-    const RECT& trayArea() const { return m_tray; }
-    const RECT& boardArea() const { return m_board; }
+    const QRect& sampleArea() const { return m_sample; }
+    const QRect& trayArea() const { return m_tray; }
+    const QRect& boardArea() const { return m_board; }
     // The areas as the engine plays in them.
     Play::Areas playAreas() const;
 
@@ -86,13 +86,18 @@ public:
     uint32_t strokeCount() const { return m_strokeCount; }
     // Piece n (1-based), or null when no such piece exists.
     StrokePiece* piece(uint32_t n) const;
-    // The colour piece n was given at its load (0 when there is none).
-    COLORREF pieceColour(uint32_t n) const;
-    const ContourList& trayOutline() const { return m_smallOutline; }
-    const ContourList& boardOutline() const { return m_largeOutline; }
+    // The colour piece n was given at its load (invalid when there is none).
+    QColor pieceColour(uint32_t n) const;
+    const GlyphOutline& trayOutline() const { return m_smallOutline; }
+    const GlyphOutline& boardOutline() const { return m_largeOutline; }
+    // Contour n (1-based) of the tray's or the board's outline, or null when there is none.
+    const Contour* trayContour(uint32_t n) const { return contourAt(m_smallOutline, n); }
+    const Contour* boardContour(uint32_t n) const { return contourAt(m_largeOutline, n); }
     // The font metrics of the outlines: 0 at the tray size, 1 at the board size.
-    const TEXTMETRIC& outlineMetrics(int which) const { return m_metrics[which == 0 ? 0 : 1]; }
-    void setOutlineMetrics(int which, const TEXTMETRIC& metrics) { m_metrics[which == 0 ? 0 : 1] = metrics; }
+    const GlyphMetrics& outlineMetrics(int which) const { return m_metrics[which == 0 ? 0 : 1]; }
+    void setOutlineMetrics(int which, const GlyphMetrics& metrics) { m_metrics[which == 0 ? 0 : 1] = metrics; }
+    // Where piece n lies when it is placed on the board (empty when there is no piece n).
+    QRect boardPlace(uint32_t n) const;
     // The board contour the hint outlines (0: none).
     uint32_t hintContour() const { return m_hintContour; }
 
@@ -112,6 +117,8 @@ public:
     QRect gridSquare() const;
     // How far inside the board the underlay glyph and the hint are drawn.
     int underlayOffset() const;
+    // Where the underlay glyph's cell (and the hint's) has its top-left corner.
+    QPoint underlayOrigin() const;
 
     // ---- Writing -----------------------------------------------------------------------
     // The ink board over the board and the centre lines (medians.bin).
@@ -141,14 +148,14 @@ public:
     void pointerReleased(const QPoint& point);
 
     // ---- Play::Frontend ------------------------------------------------------------------
-    void ShowPiece(uint32_t n, const RECT& window, bool boardShape) override;
-    void FillPiece(uint32_t n, COLORREF colour) override;
+    void ShowPiece(uint32_t n, const QRect& window, bool boardShape) override;
+    void FillPiece(uint32_t n, const QColor& colour) override;
     void HidePiece(uint32_t n) override;
     void PlaySound(Play::Sound sound) override { emit soundRequested(sound); }
     void SetCarrying(bool carrying) override { emit carryingChanged(carrying); }
     void CheckDone(const Play::CheckResult& result) override { emit checked(result); }
     void SetHintTimer(bool running) override;
-    void ShowHint(uint32_t contour, COLORREF colour) override;
+    void ShowHint(uint32_t contour, const QColor& colour) override;
     void SwitchChanged(Play::Switch which, bool on) override;
     void SetMusicPlaying(bool playing) override { emit musicRequested(playing); }
     void StopFeedback() override { emit feedbackStopRequested(); }
@@ -177,10 +184,11 @@ signals:
 private:
     // Bounds of both outlines' contours and the pieces' homes in the tray.
     void measureOutlines();
-    bool trayHolds(const std::vector<RECT>& homes) const;
-    void extractOutline(const QByteArray& hanzi, int32_t size, int which, ContourList& list);
+    bool trayHolds(const std::vector<QRect>& homes) const;
+    GlyphOutline extractOutline(const QByteArray& hanzi, int32_t size, int which);
+    static const Contour* contourAt(const GlyphOutline& outline, uint32_t n);
     // Paints at once what a piece move uncovered and covered: the window and every piece.
-    void repaintMovedPiece(const RECT& before, const RECT& after);
+    void repaintMovedPiece(const QRect& before, const QRect& after);
     bool writing() const;
     QRect hintBounds() const;
     void paintHint(QPainter& dc) const;
@@ -190,26 +198,26 @@ private:
 
     QWidget& m_host;
     Play::Engine* m_engine = nullptr;
-    RECT m_sample{};
-    RECT m_tray{};
-    RECT m_board{};
+    QRect m_sample;
+    QRect m_tray;
+    QRect m_board;
     int32_t m_webLeft = 0;
     DesignSpace m_design;
     int32_t m_traySize = 0;
     int32_t m_boardSize = 0;
 
     AnimatedCursor* m_pieceCursor = nullptr;
-    TEXTMETRIC m_metrics[2]{};
-    ContourList m_smallOutline;
-    ContourList m_largeOutline;
+    GlyphMetrics m_metrics[2]{};
+    GlyphOutline m_smallOutline;
+    GlyphOutline m_largeOutline;
     uint32_t m_strokeCount = 0;
     std::vector<std::unique_ptr<StrokePiece>> m_pieces;
-    std::vector<COLORREF> m_colours;
+    std::vector<QColor> m_colours;
     // The hint's and the underlay's outlines, stroked once each (a paint keeps them).
     mutable OutlineCache m_outlines;
-    std::vector<RECT> m_trayBounds;
-    std::vector<RECT> m_boardBounds;
-    std::vector<RECT> m_homes;
+    std::vector<QRect> m_trayBounds;
+    std::vector<QRect> m_boardBounds;
+    std::vector<QRect> m_homes;
     QRegion m_created;
     // Where the points of the first m_strokeCount contours of each outline lie: a paint
     // decides from them what it can skip without walking the contours.
@@ -218,7 +226,7 @@ private:
 
     // The hint: the board contour it outlines and its colour.
     uint32_t m_hintContour = 0;
-    COLORREF m_hintColour = 0;
+    QColor m_hintColour;
 
     // A press near a piece that has not yet become a pick.
     uint32_t m_pressPiece = 0;

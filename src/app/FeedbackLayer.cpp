@@ -208,7 +208,7 @@ void FeedbackLayer::effectChanged(FeedbackEffects::Effect e, int subject, bool r
         break;
     case FeedbackEffects::Effect::Refusal: {
         const uint32_t n = static_cast<uint32_t>(subject);
-        const COLORREF own = m_board.pieceColour(n);
+        const QColor own = m_board.pieceColour(n);
         // Lit in its inverted colour for the whole flash, its own colour after.
         if (m_effects.Elapsed(e) == 0 || !running)
             m_board.FillPiece(n, running ? Play::InvertColor(own) : own);

@@ -35,7 +35,6 @@
 #include "TextbookChooser.h"
 #include "WebPanelController.h"
 #include "Services.h"
-#include "WinTypes.h"
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -244,11 +243,11 @@ public:
     int32_t DisplayFlag(SwitchId id) const;
     void SetDisplayFlag(SwitchId id, int32_t flag);
     // The areas of the window that no part owns.
-    const RECT& LabelArea() const { return m_rcLabel; }
-    const RECT& PinyinArea() const { return m_rcPinyin; }
-    void SetPinyinArea(const RECT& area) { m_rcPinyin = area; }
-    const RECT& PanelArea() const { return m_rcPanel; }
-    const RECT& WebArea() const { return m_rcWeb; }
+    const QRect& LabelArea() const { return m_rcLabel; }
+    const QRect& PinyinArea() const { return m_rcPinyin; }
+    void SetPinyinArea(const QRect& area) { m_rcPinyin = area; }
+    const QRect& PanelArea() const { return m_rcPanel; }
+    const QRect& WebArea() const { return m_rcWeb; }
     // The design as this window shows it.
     const DesignSpace& Design() const { return m_design; }
     // The theme bitmap's file (GBK) and the bitmap.
@@ -295,10 +294,10 @@ private:
     int32_t m_bShowGrid = 0;
     int32_t m_bShowSample = 0;
     char m_szHanzi[4] = {0, 0, 0, 0};
-    RECT m_rcPinyin;
-    RECT m_rcLabel;
-    RECT m_rcPanel;
-    RECT m_rcWeb;
+    QRect m_rcPinyin;
+    QRect m_rcLabel;
+    QRect m_rcPanel;
+    QRect m_rcWeb;
     QPixmap m_bmpBackground;
     FlatButton m_btnMusic;
     FlatButton m_btnTheme;

@@ -5,6 +5,7 @@
 #include "LessonReading.h"
 #include "Notices.h"
 #include "PinyinIndex.h"
+#include "RectEdges.h"
 #include "StrokeOrderDb.h"
 
 #include <QFont>
@@ -83,9 +84,8 @@ void MainWindow::DrawPinyinBlock(QPainter& dc, uint32_t strokeCount)
         QString::number(strokeCount) + QStringLiteral("划"),
     };
     for (int i = 0; i < 3; ++i) {
-        const int top = m_rcPinyin.top + m_design.length(40 * (i + 1));
-        const QRect area(m_rcPinyin.left, top, qMax(0, m_rcPinyin.right - m_rcPinyin.left),
-                         qMax(0, m_rcPinyin.bottom - top));
+        const int top = m_rcPinyin.top() + m_design.length(40 * (i + 1));
+        const QRect area(m_rcPinyin.left(), top, qMax(0, m_rcPinyin.width()), qMax(0, BottomEdge(m_rcPinyin) - top));
         dc.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                     lines[i]);
     }

@@ -4,6 +4,7 @@
 
 #include "Gbk.h"
 #include "ProfilePictures.h"
+#include "RectEdges.h"
 #include "ScreenLayout.h"
 
 #include <QEvent>
@@ -34,8 +35,8 @@ QRect MainWindow::TitleArea() const
     const QWidget* minimise = Control(IDC_MINIMIZE);
     const int right = m_pChangeChild && m_pChangeChild->isVisible() ? m_pChangeChild->x()
         : minimise                                                 ? minimise->x()
-                                                                   : m_rcPinyin.right;
-    return QRect(QPoint(m_rcPinyin.left + 10, m_rcPinyin.top + 6), QPoint(right - 2, m_rcPinyin.top + 34));
+                                                                   : RightEdge(m_rcPinyin);
+    return QRect(QPoint(m_rcPinyin.left() + 10, m_rcPinyin.top() + 6), QPoint(right - 2, m_rcPinyin.top() + 34));
 }
 
 void MainWindow::PlaceChildControls()
@@ -57,8 +58,8 @@ void MainWindow::PlaceChildControls()
         m_pChangeChild->setObjectName(QStringLiteral("changeChild"));
         m_pChangeChild->setText(QStringLiteral("换人"));
         m_pChangeChild->SetCaptionHeight(16);
-        m_pChangeChild->SetNormalColor(RGB(0, 0, 250));
-        m_pChangeChild->SetHighlightColor(RGB(255, 0, 0));
+        m_pChangeChild->SetNormalColor(QColor(0, 0, 250));
+        m_pChangeChild->SetHighlightColor(QColor(255, 0, 0));
         m_pChangeChild->setFocusPolicy(Qt::TabFocus);
         m_pChangeChild->SetTooltipText(QStringLiteral("换一个小朋友"));
         connect(m_pChangeChild, &QAbstractButton::clicked, this, &MainWindow::OnChangeChild);
@@ -74,23 +75,23 @@ void MainWindow::PlaceChildControls()
     // corner under the tray, where no control lies.
     if (m_pChangeChild) {
         const QWidget* minimise = Control(IDC_MINIMIZE);
-        const int right = minimise ? minimise->x() - 4 : m_rcPinyin.right - 30;
-        m_pChangeChild->setGeometry(right - 44, m_rcPinyin.top + 6, 44, 22);
+        const int right = minimise ? minimise->x() - 4 : RightEdge(m_rcPinyin) - 30;
+        m_pChangeChild->setGeometry(right - 44, m_rcPinyin.top() + 6, 44, 22);
         m_pChangeChild->show();
         m_pChangeChild->raise();
     }
     if (m_pChildName) {
         m_pChildName->adjustSize();
-        const int y = m_board.trayArea().bottom - kChildPictureSide - 6;
-        m_pChildPicture->setGeometry(m_board.trayArea().left + 6, y, kChildPictureSide, kChildPictureSide);
-        m_pChildName->move(m_board.trayArea().left + 12 + kChildPictureSide, y + (kChildPictureSide - m_pChildName->height()) / 2);
+        const int y = BottomEdge(m_board.trayArea()) - kChildPictureSide - 6;
+        m_pChildPicture->setGeometry(m_board.trayArea().left() + 6, y, kChildPictureSide, kChildPictureSide);
+        m_pChildName->move(m_board.trayArea().left() + 12 + kChildPictureSide, y + (kChildPictureSide - m_pChildName->height()) / 2);
         m_pChildPicture->show();
         m_pChildName->show();
     }
     // The padlock left of "写字", in the panel's free corner.
     const QWidget* writing = Control(IDC_WRITING);
-    const int top = writing ? writing->y() + (writing->height() - kPadlockSide) / 2 : m_rcPanel.top;
-    m_pPadlock->setGeometry(m_rcPanel.left + 6, top, kPadlockSide, kPadlockSide);
+    const int top = writing ? writing->y() + (writing->height() - kPadlockSide) / 2 : m_rcPanel.top();
+    m_pPadlock->setGeometry(m_rcPanel.left() + 6, top, kPadlockSide, kPadlockSide);
     m_pPadlock->setVisible(m_bSwitchesLocked);
 }
 

@@ -11,11 +11,6 @@ namespace {
 // A gliding piece's way from the tray to its board place.
 constexpr int kGlideMs = 250;
 
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 } // namespace
 
 void MainWindow::WireFeedback()
@@ -40,8 +35,8 @@ void MainWindow::SetUpFeedback()
         // What the pieces lie on: the theme's average colour over the tray and over the board
         // (a cloud here and there is not what a piece stands out against).
         QList<QColor> behind;
-        for (const RECT* area : {&m_board.trayArea(), &m_board.boardArea()}) {
-            const QImage part = m_bmpBackground.copy(ToQRect(*area)).toImage();
+        for (const QRect* area : {&m_board.trayArea(), &m_board.boardArea()}) {
+            const QImage part = m_bmpBackground.copy(*area).toImage();
             if (part.isNull())
                 continue;
             const QColor mean = part.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
@@ -49,7 +44,7 @@ void MainWindow::SetUpFeedback()
         }
         return behind;
     });
-    m_feedback.layOut(ToQRect(m_board.boardArea()), ToQRect(m_rcPinyin), Control(IDC_NEXT), m_design.scale());
+    m_feedback.layOut(m_board.boardArea(), m_rcPinyin, Control(IDC_NEXT), m_design.scale());
 }
 
 void MainWindow::SpeakAgain()
@@ -62,7 +57,7 @@ void MainWindow::SpeakAgain()
 bool MainWindow::AsksToHearIt(const QPoint& p) const
 {
     // The pinyin's three lines, and the sample glyph's area.
-    const QRect pinyin(m_rcPinyin.left, m_rcPinyin.top + m_design.length(40), m_rcPinyin.right - m_rcPinyin.left,
+    const QRect pinyin(m_rcPinyin.left(), m_rcPinyin.top() + m_design.length(40), m_rcPinyin.width(),
                        m_design.length(120));
-    return pinyin.contains(p) || ToQRect(m_board.sampleArea()).contains(p);
+    return pinyin.contains(p) || m_board.sampleArea().contains(p);
 }

@@ -32,11 +32,6 @@ QString LocalFile(const QByteArray& gbkPath)
     return QString::fromUtf8(Gbk::ToLocalPath(gbkPath));
 }
 
-QRect ToQRect(const RECT& r)
-{
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
 } // namespace
 
 // ---- Lessons ---------------------------------------------------------------------------
@@ -44,7 +39,7 @@ QRect ToQRect(const RECT& r)
 void MainWindow::OnPrevLesson()
 {
     if (m_lessons.previous()) {
-        update(ToQRect(m_rcLabel));
+        update(m_rcLabel);
         // Saved at once: a forced quit or a power cut keeps the lesson reached.
         WriteProgress();
     } else {
@@ -55,7 +50,7 @@ void MainWindow::OnPrevLesson()
 void MainWindow::OnNextLesson()
 {
     if (m_lessons.next()) {
-        update(ToQRect(m_rcLabel));
+        update(m_rcLabel);
         WriteProgress();
         return;
     }
@@ -89,8 +84,8 @@ void MainWindow::OnChooseBook()
     m_lessons.loadLesson();
     if (jump)
         WriteProgress();
-    update(ToQRect(m_rcLabel));
-    update(ToQRect(m_rcPinyin));
+    update(m_rcLabel);
+    update(m_rcPinyin);
     // The textbook lives in the settings file: both are saved at once.
     WriteSettings();
 }

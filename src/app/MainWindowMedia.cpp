@@ -63,11 +63,6 @@ QString QtFilter(const char* filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-QRect ToQRect(const RECT& rc)
-{
-    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
-}
-
 } // namespace
 
 // ---- The feedback sounds ----------------------------------------------------------
@@ -152,8 +147,8 @@ void MainWindow::ApplyTheme()
     m_bmpBackground = QPixmap();
     LoadThemeBitmap(m_strThemePath); // a file that cannot be read leaves no bitmap
     // Everything but the web panel, which paints itself.
-    for (const RECT* rc : std::initializer_list<const RECT*>{&m_board.trayArea(), &m_board.sampleArea(), &m_board.boardArea(), &m_rcLabel, &m_rcPanel, &m_rcPinyin})
-        update(ToQRect(*rc));
+    for (const QRect& rc : {m_board.trayArea(), m_board.sampleArea(), m_board.boardArea(), m_rcLabel, m_rcPanel, m_rcPinyin})
+        update(rc);
     RefreshButtonBackgrounds();
     m_feedback.stripChanged(); // the frame's colour follows the new theme
 }

@@ -10,15 +10,6 @@
 
 #include <cstring>
 
-namespace {
-
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-} // namespace
-
 void MainWindow::FreeCharacter()
 {
     m_board.freeCharacter();
@@ -76,8 +67,8 @@ void MainWindow::ChangeCharacter(const char* text)
     LoadCharacter(text);
     if (HasExited())
         return; // the stroke-order database could not be opened
-    for (const RECT* area : std::initializer_list<const RECT*>{&m_board.sampleArea(), &m_board.boardArea(), &m_board.trayArea(), &m_rcLabel, &m_rcPinyin})
-        update(ToQRect(*area));
+    for (const QRect& area : {m_board.sampleArea(), m_board.boardArea(), m_board.trayArea(), m_rcLabel, m_rcPinyin})
+        update(area);
     // The demonstration first when it is on; the hints and the voice come after it.
     m_engine.Begin();
 }

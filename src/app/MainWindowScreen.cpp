@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr COLORREF kTitleColour = RGB(255, 200, 0);
+constexpr QColor kTitleColour(255, 200, 0);
 
 } // namespace
 
@@ -33,12 +33,9 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     // The design's seven areas, shown on this window through one scale.
     m_design = DesignSpace(QSize(W, H));
     const Areas design = ComputeAreas(DesignSpace::kWidth, DesignSpace::kHeight);
-    const auto onWindow = [this](const RECT& r) {
-        const QRect q = m_design.toWindow(ToQRect(r));
-        return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
-    };
+    const auto onWindow = [this](const QRect& r) { return m_design.toWindow(r); };
     m_board.setAreas(onWindow(design.sample), onWindow(design.tray), onWindow(design.board),
-                     onWindow(design.web).left, m_design);
+                     onWindow(design.web).left(), m_design);
     m_rcLabel = onWindow(design.label);
     m_rcPinyin = onWindow(design.pinyin);
     m_rcPanel = onWindow(design.panel);
@@ -74,13 +71,13 @@ void MainWindow::LayoutControls(int32_t W, int32_t H)
     // The looks of the ten owner-drawn buttons.
     for (FlatButton* b : {&m_btnExit, &m_btnDemo, &m_btnHelp, &m_btnChooseBook}) {
         b->SetCaptionHeight(m_design.length(20));
-        b->SetNormalColor(RGB(0, 0, 250));
-        b->SetHighlightColor(RGB(255, 0, 0));
+        b->SetNormalColor(QColor(0, 0, 250));
+        b->SetHighlightColor(QColor(255, 0, 0));
     }
     for (FlatButton* b : {&m_btnTheme, &m_btnMusic}) {
         b->SetCaptionHeight(m_design.length(20));
-        b->SetNormalColor(RGB(0, 255, 120));
-        b->SetHighlightColor(RGB(255, 0, 100));
+        b->SetNormalColor(QColor(0, 255, 120));
+        b->SetHighlightColor(QColor(255, 0, 100));
     }
     m_btnClose.SetShowText(false);
     m_btnClose.SetButtonIcon(QIcon(QStringLiteral(":/icons/157.png")));
@@ -151,25 +148,25 @@ void ApplyToggle(int32_t& flag, int32_t next, QCheckBox* box)
 void MainWindow::OnToggleSample()
 {
     ApplyToggle(m_bShowSample, ScreenLayout::ToggleDisplayFlag(m_bShowSample), CheckBox(IDC_SHOW_SAMPLE));
-    update(ScreenLayout::ToQRect(m_board.sampleArea()));
+    update(m_board.sampleArea());
 }
 
 void MainWindow::OnToggleGrid()
 {
     ApplyToggle(m_bShowGrid, ScreenLayout::ToggleDisplayFlag(m_bShowGrid), CheckBox(IDC_SHOW_GRID));
-    update(ScreenLayout::ToQRect(m_board.boardArea()));
+    update(m_board.boardArea());
 }
 
 void MainWindow::OnToggleUnderlay()
 {
     ApplyToggle(m_bShowUnderlay, ScreenLayout::ToggleDisplayFlag(m_bShowUnderlay), CheckBox(IDC_SHOW_UNDERLAY));
-    update(ScreenLayout::ToQRect(m_board.boardArea()));
+    update(m_board.boardArea());
 }
 
 void MainWindow::OnTogglePinyin()
 {
     ApplyToggle(m_bShowPinyin, ScreenLayout::TogglePinyinFlag(m_bShowPinyin), CheckBox(IDC_SHOW_PINYIN));
-    update(ScreenLayout::ToQRect(m_rcPinyin));
+    update(m_rcPinyin);
 }
 
 bool MainWindow::SwitchState(SwitchId id) const
@@ -286,7 +283,8 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     }
     // A part that lies wholly outside what is being repainted is skipped: it would draw
     // nothing there. A piece's paint then costs the background and the piece alone.
-    const QRect pinyinArea(QPoint(m_rcPinyin.left, m_rcPinyin.top), QPoint(m_rcPinyin.right, m_rcPinyin.bottom));
+    // With its far edges: a repaint that touches them paints the pinyin block and the title.
+    const QRect pinyinArea = m_rcPinyin.adjusted(0, 0, 1, 1);
     BoardView::Looks looks;
     looks.sample = m_bShowSample != 0;
     looks.grid = m_bShowGrid != 0;
@@ -300,7 +298,7 @@ void MainWindow::paintScene(QPainter& dc, const QRegion& dirty)
     m_btnTheme.SetPaintSuppressed(false);
     if (dirty.intersects(pinyinArea))
         DrawBookTitle(dc);
-    if (dirty.intersects(ScreenLayout::ToQRect(m_rcLabel)))
+    if (dirty.intersects(m_rcLabel))
         DrawLessonTitle(dc);
 }
 
@@ -312,8 +310,8 @@ int MainWindow::DrawBookTitle(QPainter& dc)
     QFont font(QStringLiteral("楷体_GB2312"));
     font.setPixelSize(m_design.length(20));
     const int inset = m_design.length(10);
-    QRect area(m_rcPinyin.left + inset, m_rcPinyin.top + inset, qMax(0, m_rcPinyin.right - m_rcPinyin.left - inset),
-               qMax(0, m_rcPinyin.bottom - m_rcPinyin.top - inset));
+    QRect area(m_rcPinyin.left() + inset, m_rcPinyin.top() + inset, qMax(0, m_rcPinyin.width() - inset),
+               qMax(0, m_rcPinyin.height() - inset));
     // The title stops before the minimise and close buttons when they stand on its line.
     const QRect line(area.topLeft(), QSize(area.width(), QFontMetrics(font).height()));
     for (const QWidget* button : {static_cast<const QWidget*>(&m_btnMinimize), static_cast<const QWidget*>(&m_btnClose)})
@@ -322,7 +320,7 @@ int MainWindow::DrawBookTitle(QPainter& dc)
     const TextFit::Line fitted = TextFit::OneLine(font, Gbk::ToUnicode(title), area.width(), m_design.length(14));
     dc.save();
     dc.setFont(fitted.font);
-    dc.setPen(ContourPainter::ToQColor(kTitleColour));
+    dc.setPen(kTitleColour);
     dc.setBackgroundMode(Qt::TransparentMode);
     dc.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, fitted.text);
     dc.restore();
@@ -338,9 +336,9 @@ void MainWindow::DrawLessonTitle(QPainter& dc)
     font.setPixelSize(m_design.length(18));
     dc.save();
     dc.setFont(font);
-    dc.setPen(ContourPainter::ToQColor(kTitleColour));
+    dc.setPen(kTitleColour);
     // Over the character buttons, which stand 20 design pixels below the strip's top.
-    dc.drawText(QRect(m_rcLabel.left, m_rcLabel.top, qMax(0, m_rcLabel.right - m_rcLabel.left), m_design.length(20)),
+    dc.drawText(QRect(m_rcLabel.left(), m_rcLabel.top(), qMax(0, m_rcLabel.width()), m_design.length(20)),
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title);
     dc.restore();
 }

@@ -76,7 +76,7 @@ void MainWindow::CreateWebPanel()
 QRect MainWindow::WebPanelRect() const
 {
     const int margin = m_design.length(4);
-    return QRect(QPoint(m_rcWeb.left, m_rcWeb.top), QPoint(m_rcWeb.right - margin - 1, m_rcWeb.bottom - margin - 1));
+    return m_rcWeb.adjusted(0, 0, -margin, -margin);
 }
 
 void MainWindow::ScaleWebPanel()

@@ -2,7 +2,7 @@
 // A pseudo-random generator of its own for each use (piece colours, button colours, hint
 // colours), so that no use changes what another one draws. Seeded with a number such as
 // the current second, it gives the same sequence for the same seed.
-#include "WinTypes.h"
+#include <QColor>
 
 #include <cstdint>
 #include <random>
@@ -14,12 +14,12 @@ public:
     // The next value in 0 ... 255.
     unsigned NextByte() { return static_cast<unsigned>(m_engine() % 256u); }
     // Three successive values as red, green and blue.
-    COLORREF NextColour()
+    QColor NextColour()
     {
         const unsigned r = NextByte();
         const unsigned g = NextByte();
         const unsigned b = NextByte();
-        return RGB(r, g, b);
+        return QColor(int(r), int(g), int(b));
     }
 
 private:

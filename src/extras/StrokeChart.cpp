@@ -1,13 +1,9 @@
 #include "StrokeChart.h"
 
-#include "ContourList.h"
 #include "ContourPainter.h"
-#include "NativeOutline.h"
 #include "OutlineSource.h"
 
 #include <QPainterPath>
-
-#include <vector>
 
 namespace {
 
@@ -17,23 +13,11 @@ QList<QPainterPath> StrokePaths(const QByteArray& hanzi, int size)
     QList<QPainterPath> paths;
     if (hanzi.size() < 2)
         return paths;
-    OutlineSource& source = OutlineSource::Shared();
-    TEXTMETRIC tm;
-    if (!source.Metrics(size, tm))
-        return paths;
     const auto* b = reinterpret_cast<const unsigned char*>(hanzi.constData());
     const uint16_t code = static_cast<uint16_t>(b[0] << 8 | b[1]);
-    std::vector<uint8_t> buffer;
     long error = 0;
-    if (source.Outline(code, size, buffer, error) == 0)
-        return paths;
-    ContourList list;
-    MakeFreshContourList(list);
-    NativeOutline::Parse(buffer.data(), buffer.size(), tm, list.m_pCurSegment, list.m_pCurContour);
-    const uint32_t count = CountContours(list);
-    for (uint32_t n = 1; n <= count; ++n)
-        paths.append(ContourPainter::OutlinePath(ContourAt(list, n)));
-    FreeContourList(list.m_pHead);
+    for (const Contour& contour : OutlineSource::Shared().Outline(code, size, error))
+        paths.append(ContourPainter::OutlinePath(contour));
     return paths;
 }
 

@@ -1,74 +1,72 @@
 #include "ContourPainter.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QPen>
 
 namespace ContourPainter {
 
-QPainterPath OutlinePath(const GlyphContour* contour)
+QPainterPath OutlinePath(const Contour& contour, QPoint offset)
 {
     QPainterPath path;
-    for (const GlyphContour* seg = contour; seg; seg = seg->m_pNext) {
-        if (seg->m_nPoints == 0)
+    for (const ContourSegment& seg : contour.segments()) {
+        const QPolygon& pts = seg.points;
+        if (pts.isEmpty())
             continue;
-        const int dx = seg->m_nOffsetX, dy = seg->m_nOffsetY;
-        auto at = [&](uint32_t i) { return QPointF(seg->m_pPoints[i].x + dx, seg->m_pPoints[i].y + dy); };
+        auto at = [&](qsizetype i) { return QPointF(pts[i] + offset); };
         path.moveTo(at(0));
-        if (seg->m_nType == 2) {
-            for (uint32_t i = 1; i + 2 < seg->m_nPoints; i += 3)
+        if (seg.kind == ContourSegment::Bezier) {
+            for (qsizetype i = 1; i + 2 < pts.size(); i += 3)
                 path.cubicTo(at(i), at(i + 1), at(i + 2));
         } else {
-            for (uint32_t i = 1; i < seg->m_nPoints; ++i)
+            for (qsizetype i = 1; i < pts.size(); ++i)
                 path.lineTo(at(i));
         }
     }
     return path;
 }
 
-QPen OutlinePen(Qt::PenStyle style, int width, COLORREF color)
+QPen OutlinePen(Qt::PenStyle style, int width, const QColor& color)
 {
-    QPen pen(ToQColor(color));
+    QPen pen(color);
     pen.setStyle(style);
     pen.setWidth(width);
     return pen;
 }
 
-void PaintOutline(QPainter& p, const GlyphContour* contour, Qt::PenStyle style, int width,
-                  COLORREF color)
+void PaintOutline(QPainter& p, const Contour& contour, QPoint offset, Qt::PenStyle style, int width,
+                  const QColor& color)
 {
     p.save();
     p.setPen(OutlinePen(style, width, color));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(OutlinePath(contour));
+    p.drawPath(OutlinePath(contour, offset));
     p.restore();
 }
 
-QPolygon FillPolygon(const GlyphContour* contour)
+QPolygon FillPolygon(const Contour& contour, QPoint offset)
 {
     QPolygon poly;
-    poly.reserve(static_cast<int>(CountContourPoints(contour)));
-    for (const GlyphContour* seg = contour; seg; seg = seg->m_pNext)
-        for (uint32_t i = 0; i < seg->m_nPoints; ++i)
-            poly.append(QPoint(seg->m_pPoints[i].x + seg->m_nOffsetX, seg->m_pPoints[i].y + seg->m_nOffsetY));
+    poly.reserve(contour.pointCount());
+    for (const ContourSegment& seg : contour.segments())
+        for (const QPoint& pt : seg.points)
+            poly.append(pt + offset);
     return poly;
 }
 
-void PaintFill(QPainter& p, const GlyphContour* contour, COLORREF color)
+void PaintFill(QPainter& p, const Contour& contour, QPoint offset, const QColor& color)
 {
-    const QPolygon poly = FillPolygon(contour);
+    const QPolygon poly = FillPolygon(contour, offset);
     if (poly.isEmpty())
         return;
     p.save();
     p.setPen(Qt::NoPen);
-    p.setBrush(ToQColor(color));
+    p.setBrush(color);
     p.drawPolygon(poly, Qt::OddEvenFill);
     p.restore();
 }
 
-QRect PaintBounds(const GlyphContour* contour, int penWidth)
+QRect PaintBounds(const Contour& contour, QPoint offset, int penWidth)
 {
-    const QRect r = FillPolygon(contour).boundingRect();
+    const QRect r = FillPolygon(contour, offset).boundingRect();
     const int m = penWidth + 1;
     return r.adjusted(-m, -m, m, m);
 }

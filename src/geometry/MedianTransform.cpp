@@ -1,10 +1,10 @@
 #include "MedianTransform.h"
 
-MedianTransform MedianTransform::ForCell(const TEXTMETRIC& tm, int cellUnits, QPointF origin)
+MedianTransform MedianTransform::ForCell(const GlyphMetrics& metrics, int cellUnits, QPointF origin)
 {
     MedianTransform t;
-    t.scale = cellUnits > 0 ? static_cast<double>(tm.tmHeight) / cellUnits : 0.0;
-    t.ascent = tm.tmAscent;
+    t.scale = cellUnits > 0 ? static_cast<double>(metrics.height) / cellUnits : 0.0;
+    t.ascent = metrics.ascent;
     t.origin = origin;
     return t;
 }

@@ -3,7 +3,7 @@
 // outline read at a cell height (x from the character's origin, y down from the cell's top,
 // as the outline reader places the contours), moved by an origin: the board's top-left
 // corner plus the inset the glyph is drawn at.
-#include "WinTypes.h"
+#include "GlyphMetrics.h"
 
 #include <QList>
 #include <QPoint>
@@ -17,7 +17,7 @@ struct MedianTransform {
     QPointF origin;    // where the cell's top-left corner lies
 
     // For the metrics the outline was read with and the font's cell in font units.
-    static MedianTransform ForCell(const TEXTMETRIC& tm, int cellUnits, QPointF origin);
+    static MedianTransform ForCell(const GlyphMetrics& metrics, int cellUnits, QPointF origin);
 
     QPointF Map(QPoint fontUnits) const;
     QPolygonF Map(const QPolygon& median) const;

@@ -60,7 +60,7 @@ OutlineCache::Entry& OutlineCache::Find(const QPainterPath& path, Qt::PenStyle s
         QPainter q(&e.coverage);
         q.setRenderHint(QPainter::Antialiasing, antialiased);
         q.translate(-e.origin);
-        q.setPen(ContourPainter::OutlinePen(style, width, RGB(0, 0, 0)));
+        q.setPen(ContourPainter::OutlinePen(style, width, Qt::black));
         q.setBrush(Qt::NoBrush);
         q.drawPath(path);
     }
@@ -69,13 +69,14 @@ OutlineCache::Entry& OutlineCache::Find(const QPainterPath& path, Qt::PenStyle s
     return m_entries.back();
 }
 
-void OutlineCache::Paint(QPainter& p, const GlyphContour* contour, Qt::PenStyle style, int width, COLORREF color)
+void OutlineCache::Paint(QPainter& p, const Contour& contour, QPoint offset, Qt::PenStyle style, int width,
+                         const QColor& color)
 {
     if (!CopiesExactly(p)) {
-        ContourPainter::PaintOutline(p, contour, style, width, color);
+        ContourPainter::PaintOutline(p, contour, offset, style, width, color);
         return;
     }
-    const QPainterPath path = ContourPainter::OutlinePath(contour);
+    const QPainterPath path = ContourPainter::OutlinePath(contour, offset);
     if (path.isEmpty())
         return;
     Entry& e = Find(path, style, width, p.testRenderHint(QPainter::Antialiasing));
@@ -83,7 +84,7 @@ void OutlineCache::Paint(QPainter& p, const GlyphContour* contour, Qt::PenStyle 
         e.tinted = e.coverage.copy();
         QPainter q(&e.tinted);
         q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        q.fillRect(e.tinted.rect(), ContourPainter::ToQColor(color));
+        q.fillRect(e.tinted.rect(), color);
         e.colour = color;
         e.hasTint = true;
     }

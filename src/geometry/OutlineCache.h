@@ -3,8 +3,9 @@
 // ContourPainter::PaintOutline strokes it) is rendered into a coverage image the first time
 // it is drawn with a pen, and later drawings in any colour tint and copy that image. A
 // blinking hint then costs a copy per tick instead of a dashed stroke of its whole path.
-#include "ContourList.h"
-#include "WinTypes.h"
+#include "Contour.h"
+
+#include <QColor>
 
 #include <QImage>
 #include <QPainterPath>
@@ -21,10 +22,11 @@ public:
     // At most this many outlines are kept; the one drawn longest ago makes room.
     static constexpr std::size_t kCapacity = 64;
 
-    // Draws the contour's outline (offsets applied) as ContourPainter::PaintOutline would.
+    // Draws the contour's outline moved by offset as ContourPainter::PaintOutline would.
     // A painter that scales or rotates, or a device of another pixel ratio, is drawn on
     // directly.
-    void Paint(QPainter& p, const GlyphContour* contour, Qt::PenStyle style, int width, COLORREF color);
+    void Paint(QPainter& p, const Contour& contour, QPoint offset, Qt::PenStyle style, int width,
+               const QColor& color);
 
     // Outlines stroked so far (kept), and how many were stroked in all.
     std::size_t Size() const { return m_entries.size(); }
@@ -40,7 +42,7 @@ private:
         QPoint origin;    // the image's place on the device
         QImage coverage;  // the stroke in opaque black on transparent
         QImage tinted;    // the stroke in colour
-        COLORREF colour = 0;
+        QColor colour;
         bool hasTint = false;
         unsigned long lastUse = 0;
     };

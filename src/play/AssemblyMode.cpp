@@ -2,6 +2,7 @@
 
 #include "PieceTravel.h"
 #include "PlayState.h"
+#include "RectEdges.h"
 
 #include <cmath>
 #include <utility>
@@ -11,10 +12,9 @@ namespace Play {
 namespace {
 
 // The window grown or shrunk from its top-left corner to fit contour bounds b.
-void FitToBounds(RECT& r, const RECT& b)
+void FitToBounds(QRect& r, const QRect& b)
 {
-    r.right = r.left + (b.right - b.left) + kPieceMargin;
-    r.bottom = r.top + (b.bottom - b.top) + kPieceMargin;
+    r.setSize(b.size() + QSize(kPieceMargin, kPieceMargin));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ bool AssemblyMode::Busy() const
 
 // ---- Carrying --------------------------------------------------------------------------
 
-int AssemblyMode::Pick(uint32_t n, POINT at)
+int AssemblyMode::Pick(uint32_t n, QPoint at)
 {
     if (m_bDragging) {
         // A piece reports a click while one is carried: the carry is abandoned where it is.
@@ -57,7 +57,7 @@ int AssemblyMode::Pick(uint32_t n, POINT at)
     m_nDragPiece = n;
     m_ptLastMouse = at;
     // Stroke by stroke: a piece taken out of the tray must be the next stroke.
-    if (m_state.checkEachStroke && PtInRect(m_state.areas.tray, at) && !m_state.strokeOrder.isEmpty()) {
+    if (m_state.checkEachStroke && m_state.areas.tray.contains(at) && !m_state.strokeOrder.isEmpty()) {
         if (m_state.StrokeAt(m_state.placedCount + 1) != static_cast<int>(n)) {
             ++m_nRefusedPicks;
             m_state.frontend.PlaySound(Sound::Error);
@@ -71,7 +71,7 @@ int AssemblyMode::Pick(uint32_t n, POINT at)
     return 1;
 }
 
-void AssemblyMode::Move(POINT to)
+void AssemblyMode::Move(QPoint to)
 {
     if (!m_bDragging)
         return;
@@ -79,25 +79,25 @@ void AssemblyMode::Move(POINT to)
     if (!piece)
         return;
     const Areas& areas = m_state.areas;
-    RECT r = piece->window;
+    QRect r = piece->window;
     // The shape follows the area under the pointer; elsewhere it keeps the one it has. The
     // carried shape is the piece's own, wherever it was picked up: a piece left below the
     // board wears its board shape even where it reaches over the tray.
     bool reshaped = false;
-    if (PtInRect(areas.board, to) && !piece->boardShape) {
+    if (areas.board.contains(to) && !piece->boardShape) {
         piece->boardShape = true;
         Reshape(r, piece->geometry.trayBounds, piece->geometry.boardBounds, areas.boardToTray);
         reshaped = true;
     }
-    if ((PtInRect(areas.tray, to) || PtInRect(areas.sample, to)) && piece->boardShape) {
+    if ((areas.tray.contains(to) || areas.sample.contains(to)) && piece->boardShape) {
         piece->boardShape = false;
         Reshape(r, piece->geometry.boardBounds, piece->geometry.trayBounds,
                 areas.boardToTray > 0 ? 1.0 / areas.boardToTray : 0);
         reshaped = true;
     }
-    const int32_t dx = to.x - m_ptLastMouse.x;
-    const int32_t dy = to.y - m_ptLastMouse.y;
-    if (r.right + dx > areas.webLeft) {
+    const int32_t dx = to.x() - m_ptLastMouse.x();
+    const int32_t dy = to.y() - m_ptLastMouse.y();
+    if (RightEdge(r) + dx > areas.webLeft) {
         // The piece stops at the right-hand column; a new shape still shows where it is.
         if (reshaped) {
             piece->window = r;
@@ -105,36 +105,33 @@ void AssemblyMode::Move(POINT to)
         }
         return;
     }
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.translate(dx, dy);
     piece->window = r;
     m_ptLastMouse = to;
     m_state.frontend.ShowPiece(m_nDragPiece, r, piece->boardShape);
 }
 
-void AssemblyMode::Reshape(RECT& r, const RECT& from, const RECT& to, double ratio) const
+void AssemblyMode::Reshape(QRect& r, const QRect& from, const QRect& to, double ratio) const
 {
     if (ratio <= 0) {
         FitToBounds(r, to);
         return;
     }
     // The glyph point under the pointer, in the old shape's outline and then in the new one.
-    const double gx = (m_ptLastMouse.x - r.left + from.left) * ratio;
-    const double gy = (m_ptLastMouse.y - r.top + from.top) * ratio;
-    r.left = m_ptLastMouse.x - static_cast<int32_t>(std::lround(gx - to.left));
-    r.top = m_ptLastMouse.y - static_cast<int32_t>(std::lround(gy - to.top));
+    const double gx = (m_ptLastMouse.x() - r.left() + from.left()) * ratio;
+    const double gy = (m_ptLastMouse.y() - r.top() + from.top()) * ratio;
+    r.moveTo(m_ptLastMouse.x() - static_cast<int32_t>(std::lround(gx - to.left())),
+             m_ptLastMouse.y() - static_cast<int32_t>(std::lround(gy - to.top())));
     FitToBounds(r, to);
 }
 
-void AssemblyMode::Drop(POINT at)
+void AssemblyMode::Drop(QPoint at)
 {
     if (!m_bDragging)
         return;
     m_bDragging = false;
     m_state.frontend.SetCarrying(false);
-    bool onBoard = PtInRect(m_state.areas.board, at);
+    bool onBoard = m_state.areas.board.contains(at);
     if (onBoard && m_state.placementCheck) {
         // Near its place the piece lies there exactly; far from it, it is not placed at all.
         const PlayState::Piece* piece = m_state.PieceAt(m_nDragPiece);
@@ -180,9 +177,9 @@ void AssemblyMode::Check()
         if (!piece)
             continue;
         const uint32_t k = static_cast<uint32_t>(w.piece);
-        const COLORREF colour = piece->geometry.colour;
+        const QColor colour = piece->geometry.colour;
         for (const FlashStep& step : FlashSequence()) {
-            const COLORREF fill = step.inverted ? InvertColor(colour) : colour;
+            const QColor fill = step.inverted ? InvertColor(colour) : colour;
             m_state.timeline.Then([this, k, fill] { m_state.frontend.FillPiece(k, fill); });
             m_state.timeline.Wait(step.waitMs);
         }
@@ -276,7 +273,7 @@ void AssemblyMode::PlanTravel(uint32_t n)
         return;
     // It leaves where it lies when the jump would have come, wears its board shape on the
     // way and lands demoTravelMs later.
-    for (const RECT& r : TravelPath(piece->window, m_state.BoardWindow(*piece), m_state.demoTravelMs, kTravelStepMs)) {
+    for (const QRect& r : TravelPath(piece->window, m_state.BoardWindow(*piece), m_state.demoTravelMs, kTravelStepMs)) {
         m_state.timeline.Wait(kTravelStepMs);
         m_state.timeline.Then([this, n, r] {
             if (PlayState::Piece* p = m_state.PieceAt(n)) {

@@ -25,9 +25,9 @@ public:
     void Demonstrate() override;
     uint32_t HintTarget() const override;
 
-    int Pick(uint32_t n, POINT at) override;
-    void Move(POINT to) override;
-    void Drop(POINT at) override;
+    int Pick(uint32_t n, QPoint at) override;
+    void Move(QPoint to) override;
+    void Drop(QPoint at) override;
     void EndCarry() override;
     void SendPiecesHome() override;
     bool Carrying() const override { return m_bDragging; }
@@ -36,7 +36,7 @@ public:
 private:
     // A carried window r of a piece changes from contour bounds `from` to `to`; ratio is
     // the new outline's size over the old one's (0: r keeps its top-left corner).
-    void Reshape(RECT& r, const RECT& from, const RECT& to, double ratio) const;
+    void Reshape(QRect& r, const QRect& from, const QRect& to, double ratio) const;
     // The steps that glide piece n to its board place when gliding is on.
     void PlanTravel(uint32_t n);
     void Check();
@@ -46,7 +46,7 @@ private:
     PlayState& m_state;
     bool m_bDragging = false;
     uint32_t m_nDragPiece = 0;
-    POINT m_ptLastMouse;
+    QPoint m_ptLastMouse;
     int m_nRefusedPicks = 0; // for the record of the check
 };
 

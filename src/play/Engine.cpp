@@ -49,17 +49,17 @@ void Engine::Begin()
 
 // ---- Input -----------------------------------------------------------------------------
 
-int Engine::Pick(uint32_t n, POINT at)
+int Engine::Pick(uint32_t n, QPoint at)
 {
     return Busy() ? -1 : m_mode->Pick(n, at);
 }
 
-void Engine::Move(POINT to)
+void Engine::Move(QPoint to)
 {
     m_mode->Move(to);
 }
 
-void Engine::Drop(POINT at)
+void Engine::Drop(QPoint at)
 {
     m_mode->Drop(at);
 }
@@ -74,7 +74,7 @@ void Engine::HintTick()
     // A sequence holds the screen: no hint is drawn until it ends.
     if (Busy())
         return;
-    const COLORREF colour = m_hintColours.NextColour();
+    const QColor colour = m_hintColours.NextColour();
     m_state.frontend.ShowHint(HintTarget(), colour);
 }
 
@@ -233,10 +233,10 @@ void Engine::ToggleMusic()
 
 // ---- Pieces ----------------------------------------------------------------------------
 
-RECT Engine::PieceWindow(uint32_t n) const
+QRect Engine::PieceWindow(uint32_t n) const
 {
     const PlayState::Piece* piece = m_state.PieceAt(n);
-    return piece ? piece->window : RECT{};
+    return piece ? piece->window : QRect();
 }
 
 bool Engine::PieceInBoardShape(uint32_t n) const

@@ -33,7 +33,9 @@
 #include "WritingMode.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QPolygonF>
+#include <QRect>
 
 #include <cstdint>
 #include <vector>
@@ -61,13 +63,13 @@ public:
     // A click on piece n at a point: 1 when a carry started or ended, 0 when stroke-by-stroke
     // mode refused the piece, -1 for a number that names no piece (or while busy, or in
     // writing mode).
-    int Pick(uint32_t n, POINT at);
+    int Pick(uint32_t n, QPoint at);
     // The pointer moved while a piece is carried: the piece follows and changes its shape
     // across the board's edge.
-    void Move(POINT to);
+    void Move(QPoint to);
     // The click that puts the carried piece down: the user order follows the drop point;
     // the last piece on the board runs the check.
-    void Drop(POINT at);
+    void Drop(QPoint at);
     // The carry ends where the piece is, with the user order untouched (Escape).
     void EndCarry();
     // One tick of the hint timer.
@@ -123,7 +125,7 @@ public:
     // The contour the hint outlines now, 0 for none.
     uint32_t HintTarget() const { return m_mode->HintTarget(); }
     // Where piece n's window lies and whether it wears its board shape.
-    RECT PieceWindow(uint32_t n) const;
+    QRect PieceWindow(uint32_t n) const;
     bool PieceInBoardShape(uint32_t n) const;
     // The stroke list's n-th number as the play reads it (-1 when there is none).
     int StrokeAt(uint32_t n) const { return m_state.StrokeAt(n); }

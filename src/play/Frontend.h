@@ -2,10 +2,11 @@
 // What the play engine asks of the screen it plays on. The main window carries these out
 // on its widgets; engine tests record them. Every call is made on the user-interface
 // thread, synchronously, in the order the play demands.
-#include "WinTypes.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QPolygonF>
+#include <QRect>
 
 #include <cstdint>
 #include <vector>
@@ -51,9 +52,9 @@ public:
     virtual ~Frontend() = default;
     // Piece n (1-based) now has its window at `window` (client pixels) and wears its board
     // shape (the large contour) or its tray shape.
-    virtual void ShowPiece(uint32_t n, const RECT& window, bool boardShape) = 0;
+    virtual void ShowPiece(uint32_t n, const QRect& window, bool boardShape) = 0;
     // Piece n is painted in `colour` until the next call for it (its own colour ends a flash).
-    virtual void FillPiece(uint32_t n, COLORREF colour) = 0;
+    virtual void FillPiece(uint32_t n, const QColor& colour) = 0;
     // Piece n leaves the screen: in writing mode a stroke not yet written has no piece.
     virtual void HidePiece(uint32_t n) = 0;
     virtual void PlaySound(Sound sound) = 0;
@@ -63,7 +64,7 @@ public:
     virtual void CheckDone(const CheckResult& result) = 0;
     virtual void SetHintTimer(bool running) = 0;
     // The hint shows the outline of board contour n in `colour`; n = 0 shows none.
-    virtual void ShowHint(uint32_t contour, COLORREF colour) = 0;
+    virtual void ShowHint(uint32_t contour, const QColor& colour) = 0;
     // A switch changed by the play itself or by its check box: the box follows.
     virtual void SwitchChanged(Switch which, bool on) = 0;
     virtual void SetMusicPlaying(bool playing) = 0;

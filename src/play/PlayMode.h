@@ -5,8 +5,8 @@
 // mode. The input a mode has no use for is ignored by these defaults: a written character
 // has no piece to carry, an assembled one no stroke to draw.
 #include "Frontend.h"
-#include "WinTypes.h"
 
+#include <QPoint>
 #include <QPolygonF>
 
 #include <cstdint>
@@ -39,9 +39,9 @@ public:
     virtual uint32_t HintTarget() const = 0;
 
     // ---- Carrying pieces (see Engine) ------------------------------------------------------
-    virtual int Pick(uint32_t /*n*/, POINT /*at*/) { return -1; }
-    virtual void Move(POINT /*to*/) {}
-    virtual void Drop(POINT /*at*/) {}
+    virtual int Pick(uint32_t /*n*/, QPoint /*at*/) { return -1; }
+    virtual void Move(QPoint /*to*/) {}
+    virtual void Drop(QPoint /*at*/) {}
     virtual void EndCarry() {}
     virtual void SendPiecesHome() {}
     virtual bool Carrying() const { return false; }

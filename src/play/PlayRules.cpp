@@ -1,5 +1,6 @@
 #include "PlayRules.h"
 
+#include "RectEdges.h"
 #include "SeededRandom.h"
 
 #include <climits>
@@ -7,31 +8,31 @@
 
 namespace Play {
 
-std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
-                             int32_t pieceGap, int32_t rowGap, int32_t topMargin)
+std::vector<QRect> LayOutTray(const QRect& tray, const std::vector<QRect>& bounds,
+                              int32_t pieceGap, int32_t rowGap, int32_t topMargin)
 {
-    std::vector<RECT> homes;
+    std::vector<QRect> homes;
     homes.reserve(bounds.size());
-    int32_t x = tray.left;
-    int32_t y = tray.top + topMargin;
+    int32_t x = tray.left();
+    int32_t y = tray.top() + topMargin;
     int32_t rowMax = 0;
-    for (const RECT& b : bounds) {
-        const int32_t w = b.right - b.left + kPieceMargin;
-        const int32_t h = b.bottom - b.top + kPieceMargin;
-        if (x + w > tray.right) {
+    for (const QRect& b : bounds) {
+        const int32_t w = b.width() + kPieceMargin;
+        const int32_t h = b.height() + kPieceMargin;
+        if (x + w > RightEdge(tray)) {
             y = y + rowGap + rowMax;
             rowMax = 0;
-            x = tray.left;
+            x = tray.left();
         }
         if (h > rowMax)
             rowMax = h;
-        homes.push_back(RECT{x, y, x + w, y + h});
+        homes.push_back(QRect(x, y, w, h));
         x = x + pieceGap + w;
     }
     return homes;
 }
 
-COLORREF PieceColor(std::time_t now, uint32_t index)
+QColor PieceColor(std::time_t now, uint32_t index)
 {
     SeededRandom random(static_cast<uint32_t>(now + 100 * static_cast<std::time_t>(index) + 100));
     return random.NextColour();
@@ -52,16 +53,14 @@ std::vector<int> FrameTimes(double frameMs, int durationMs)
     return times;
 }
 
-COLORREF InvertColor(COLORREF c)
+QColor InvertColor(const QColor& c)
 {
-    return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+    return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
 }
 
-RECT BoardPlace(const RECT& board, const RECT& b, int32_t offset)
+QRect BoardPlace(const QRect& board, const QRect& b, int32_t offset)
 {
-    const int32_t dx = board.left + offset;
-    const int32_t dy = board.top + offset;
-    return RECT{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+    return b.translated(board.left() + offset, board.top() + offset);
 }
 
 int EntryCount(const QByteArray& list)

@@ -3,9 +3,9 @@
 // user order string follows the drops, how a stroke list is read, which positions of a
 // finished assembly are wrong, and the steps of a demonstration. The main window feeds them
 // its state and carries out what they return.
-#include "WinTypes.h"
-
 #include <QByteArray>
+#include <QColor>
+#include <QRect>
 
 #include <cstdint>
 #include <ctime>
@@ -26,17 +26,17 @@ constexpr int32_t kFirstPieceId = 2001;
 // Home rectangles of pieces with the given contour bounds, laid out left to right in rows
 // from the tray's top-left corner. A row breaks before a piece whose own width would cross
 // the tray's right edge; rows go on below the tray's bottom when they must.
-std::vector<RECT> LayOutTray(const RECT& tray, const std::vector<RECT>& bounds,
+std::vector<QRect> LayOutTray(const QRect& tray, const std::vector<QRect>& bounds,
                              int32_t pieceGap, int32_t rowGap, int32_t topMargin = kTrayTopMargin);
 
 // The colour of piece index i (0-based) for a load at the given second: two loads in the
 // same second give the same colours.
-COLORREF PieceColor(std::time_t now, uint32_t index);
+QColor PieceColor(std::time_t now, uint32_t index);
 // Each of red, green and blue replaced by 255 minus its value.
-COLORREF InvertColor(COLORREF c);
+QColor InvertColor(const QColor& c);
 
 // Where a piece whose large contour has bounds b lies on the board.
-RECT BoardPlace(const RECT& board, const RECT& b, int32_t offset = kBoardOffset);
+QRect BoardPlace(const QRect& board, const QRect& b, int32_t offset = kBoardOffset);
 
 // Entries of a comma-separated list: the i-th (1-based) is the text between comma i - 1 and
 // comma i; a missing entry is empty. EntryCount is 0 for an empty list.
@@ -104,7 +104,7 @@ std::vector<int> FrameTimes(double frameMs, int durationMs);
 constexpr int kDemoHoldMs = 1000;
 // After this many refusals of the same stroke the hint shows where it goes, in this colour.
 constexpr int kHintAfterRefusals = 3;
-constexpr COLORREF kWritingHintColour = RGB(230, 30, 30);
+constexpr QColor kWritingHintColour(230, 30, 30);
 
 // The order the strokes of a character are written in: the contours the stroke order names,
 // each once (the first time; entries naming no contour are skipped), in its order, then the

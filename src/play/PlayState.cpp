@@ -19,10 +19,10 @@ const PlayState::Piece* PlayState::PieceAt(uint32_t n) const
     return n >= 1 && n <= pieces.size() ? &pieces[n - 1] : nullptr;
 }
 
-RECT PlayState::BoardWindow(const Piece& piece) const
+QRect PlayState::BoardWindow(const Piece& piece) const
 {
-    const RECT t = BoardPlace(areas.board, piece.geometry.boardBounds, areas.boardOffset);
-    return RECT{t.left, t.top, t.right + kPieceMargin, t.bottom + kPieceMargin};
+    return BoardPlace(areas.board, piece.geometry.boardBounds, areas.boardOffset)
+        .adjusted(0, 0, kPieceMargin, kPieceMargin);
 }
 
 void PlayState::MovePiece(uint32_t n, bool toBoard)
@@ -30,8 +30,7 @@ void PlayState::MovePiece(uint32_t n, bool toBoard)
     Piece* piece = PieceAt(n);
     if (!piece)
         return; // a stroke number the font has no contour for moves nothing
-    const RECT& h = piece->geometry.home;
-    piece->window = toBoard ? BoardWindow(*piece) : RECT{h.left, h.top, h.right + kPieceMargin, h.bottom + kPieceMargin};
+    piece->window = toBoard ? BoardWindow(*piece) : piece->geometry.home.adjusted(0, 0, kPieceMargin, kPieceMargin);
     piece->boardShape = toBoard;
     frontend.ShowPiece(n, piece->window, toBoard);
 }

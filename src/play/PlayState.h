@@ -6,9 +6,9 @@
 #include "Frontend.h"
 #include "PlayRules.h"
 #include "Timeline.h"
-#include "WinTypes.h"
-
 #include <QByteArray>
+#include <QColor>
+#include <QRect>
 #include <QPolygonF>
 
 #include <cstdint>
@@ -21,9 +21,9 @@ namespace Play {
 
 // The screen areas play uses, in client pixels.
 struct Areas {
-    RECT board;
-    RECT tray;
-    RECT sample;
+    QRect board;
+    QRect tray;
+    QRect sample;
     int32_t webLeft = 0; // a carried piece's right edge never passes this x
     // A piece at its board place lies this far right of and below the board's corner.
     int32_t boardOffset = kBoardOffset;
@@ -35,10 +35,10 @@ struct Areas {
 
 // One piece of the character as the engine sees it.
 struct PieceGeometry {
-    RECT trayBounds;  // bounds of its contour at the tray size
-    RECT boardBounds; // bounds of its contour at the board size
-    RECT home;        // its window in the tray
-    COLORREF colour = 0;
+    QRect trayBounds;  // bounds of its contour at the tray size (Contour::bounds)
+    QRect boardBounds; // bounds of its contour at the board size
+    QRect home;        // its window in the tray
+    QColor colour;
     // Its stroke's centre line on the board in client pixels, in writing direction. Empty
     // when the character has none: then any drawn stroke is taken for it.
     QPolygonF median;
@@ -47,7 +47,7 @@ struct PieceGeometry {
 struct PlayState {
     struct Piece {
         PieceGeometry geometry;
-        RECT window;
+        QRect window;
         bool boardShape = false;
     };
 
@@ -59,7 +59,7 @@ struct PlayState {
     Piece* PieceAt(uint32_t n);
     const Piece* PieceAt(uint32_t n) const;
     // Piece n's window at its board place.
-    RECT BoardWindow(const Piece& piece) const;
+    QRect BoardWindow(const Piece& piece) const;
     // Piece n jumps to its board place or home, taking the matching shape.
     void MovePiece(uint32_t n, bool toBoard);
     // The demonstration's start and end as the screen is told them.

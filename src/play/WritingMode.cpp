@@ -19,8 +19,8 @@ void WritingMode::ResetWriting()
     m_writing = PlanWriting(m_state.strokeOrder, m_state.strokeCount);
     m_nRefusals = 0;
     m_hintedPositions.clear();
-    const RECT& b = m_state.areas.board;
-    m_judge.Reset(std::max(1, std::min(b.right - b.left, b.bottom - b.top)));
+    const QRect& b = m_state.areas.board;
+    m_judge.Reset(std::max(1, std::min(b.width(), b.height())));
 }
 
 void WritingMode::Restart()
@@ -33,7 +33,7 @@ void WritingMode::Leave()
 {
     Abort();
     if (m_nRefusals >= kHintAfterRefusals)
-        m_state.frontend.ShowHint(0, 0);
+        m_state.frontend.ShowHint(0, QColor());
 }
 
 void WritingMode::Abort()
@@ -73,7 +73,7 @@ void WritingMode::HidePieces()
 void WritingMode::RestartWriting()
 {
     if (m_nRefusals >= kHintAfterRefusals)
-        m_state.frontend.ShowHint(0, 0);
+        m_state.frontend.ShowHint(0, QColor());
     Restart();
     m_state.userOrder.clear();
     m_state.placedCount = 0;
@@ -144,14 +144,14 @@ void WritingMode::WriteStroke(const QPolygonF& drawn)
     screen.ClearInk();
     screen.PlaySound(Sound::Right);
     if (m_nRefusals >= kHintAfterRefusals)
-        screen.ShowHint(0, 0);
+        screen.ShowHint(0, QColor());
     m_nRefusals = 0;
     m_state.userOrder += QByteArray::number(k) + ',';
     ++m_state.placedCount;
     if (m_state.placedCount >= m_state.strokeCount) {
         // No outline of the timer's hints stays over the written character.
         if (m_state.hint)
-            screen.ShowHint(0, 0);
+            screen.ShowHint(0, QColor());
         screen.SetHintTimer(false);
         FinishWriting();
     }

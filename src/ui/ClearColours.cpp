@@ -9,11 +9,6 @@ namespace ClearColours {
 
 namespace {
 
-QColor FromRef(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 double ClosestDelta(const QColor& c, const std::vector<QColor>& others)
 {
     double closest = 1e9;
@@ -58,7 +53,7 @@ std::vector<QColor> PieceColours(std::time_t now, uint32_t count, const QList<QC
         QColor best;
         double bestDelta = -1;
         for (int draw = 0; draw < kMaxDraws; ++draw) {
-            const QColor c = LimitLightness(FromRef(random.NextColour()), behind, kMinContrast);
+            const QColor c = LimitLightness(random.NextColour(), behind, kMinContrast);
             const double delta = ClosestDelta(c, colours);
             if (delta >= kMinDelta) {
                 best = c;

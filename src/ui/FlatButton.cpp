@@ -5,18 +5,12 @@
 #include <QPainter>
 #include <QPalette>
 
-namespace {
-
-COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-} // namespace
-
 FlatButton::FlatButton(QWidget* parent) : QAbstractButton(parent)
 {
     // The system's button text colours until the program sets its own.
     const QPalette pal = QApplication::palette();
-    m_crNormal = FromQColor(pal.color(QPalette::ButtonText));
+    const QColor text = pal.color(QPalette::ButtonText);
+    m_crNormal = QColor(text.red(), text.green(), text.blue());
     m_crHighlight = m_crNormal;
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -35,14 +29,14 @@ void FlatButton::SetShowText(bool show)
     update();
 }
 
-void FlatButton::SetNormalColor(COLORREF color, bool repaint)
+void FlatButton::SetNormalColor(const QColor& color, bool repaint)
 {
     m_crNormal = color;
     if (repaint)
         update();
 }
 
-void FlatButton::SetHighlightColor(COLORREF color, bool repaint)
+void FlatButton::SetHighlightColor(const QColor& color, bool repaint)
 {
     m_crHighlight = color;
     if (repaint)
@@ -139,7 +133,7 @@ void FlatButton::paintEvent(QPaintEvent*)
         QFont font(QStringLiteral("楷体_GB2312"));
         font.setPixelSize(qMax(1, m_nCaptionHeight));
         p.setFont(font);
-        QColor colour = ToQColor(IsHighlighted() ? m_crHighlight : m_crNormal);
+        QColor colour = IsHighlighted() ? m_crHighlight : m_crNormal;
         if (!isEnabled())
             colour = palette().color(QPalette::Disabled, QPalette::ButtonText);
         p.setPen(colour);

@@ -4,7 +4,7 @@
 // normal or a highlight colour; an icon, centred when the caption is hidden; and a
 // transparent background copied from the parent the first time it draws, kept until
 // DropCapturedBackground.
-#include "WinTypes.h"
+#include <QColor>
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -21,10 +21,10 @@ public:
     bool ShowsText() const { return m_bShowText; }
     // Caption colour while the mouse is not over the button (normal) and while it is over
     // it or the button is pressed (highlight).
-    void SetNormalColor(COLORREF color, bool repaint = false);
-    void SetHighlightColor(COLORREF color, bool repaint = false);
-    COLORREF NormalColor() const { return m_crNormal; }
-    COLORREF HighlightColor() const { return m_crHighlight; }
+    void SetNormalColor(const QColor& color, bool repaint = false);
+    void SetHighlightColor(const QColor& color, bool repaint = false);
+    QColor NormalColor() const { return m_crNormal; }
+    QColor HighlightColor() const { return m_crHighlight; }
     // A null icon leaves the button without one.
     void SetButtonIcon(const QIcon& icon);
     bool HasButtonIcon() const { return !m_icon.isNull(); }
@@ -57,8 +57,8 @@ private:
     bool m_bShowText = true;
     bool m_bHover = false;
     bool m_bPaintSuppressed = false;
-    COLORREF m_crNormal;
-    COLORREF m_crHighlight;
+    QColor m_crNormal;
+    QColor m_crHighlight;
     QIcon m_icon;
     QPixmap m_background;
     int m_nPaints = 0;

@@ -8,14 +8,10 @@ namespace ScreenLayout {
 
 namespace {
 
-RECT Rect(int32_t l, int32_t t, int32_t r, int32_t b)
+// The area from (l, t) up to the edges r and b, which lie outside it.
+QRect Rect(int32_t l, int32_t t, int32_t r, int32_t b)
 {
-    RECT rc;
-    rc.left = l;
-    rc.top = t;
-    rc.right = r;
-    rc.bottom = b;
-    return rc;
+    return QRect(l, t, r - l, b - t);
 }
 
 } // namespace
@@ -37,10 +33,10 @@ Areas ComputeAreas(int32_t W, int32_t H)
 
 std::vector<Placement> PlaceControls(const Areas& areas, const std::function<QSize(int id)>& sizeOf)
 {
-    const int L = areas.panel.left, T = areas.panel.top, R = areas.panel.right;
+    const int L = areas.panel.left(), T = areas.panel.top(), R = RightEdge(areas.panel);
     const int mid = (L + R) / 2;
-    const RECT& P = areas.pinyin;
-    const RECT& S = areas.label;
+    const QRect& P = areas.pinyin;
+    const QRect& S = areas.label;
     std::vector<Placement> out;
     auto at = [&](int id, int x, int y) { out.push_back({id, QRect(QPoint(x, y), sizeOf(id))}); };
 
@@ -52,11 +48,11 @@ std::vector<Placement> PlaceControls(const Areas& areas, const std::function<QSi
     at(IDC_CHECK_EACH, mid, T + 60);
     at(IDC_DEMO_FIRST, mid, T + 90);
     at(IDC_MUSIC_ON, mid, T + 120);
-    at(IDC_CHANGE_THEME, P.left + 4, P.bottom - sizeOf(IDC_CHANGE_THEME).height());
+    at(IDC_CHANGE_THEME, P.left() + 4, BottomEdge(P) - sizeOf(IDC_CHANGE_THEME).height());
     // The music button's offset is its own width, the two being of one size.
-    at(IDC_CHANGE_MUSIC, P.left + 4 + sizeOf(IDC_CHANGE_MUSIC).width(), P.bottom - sizeOf(IDC_CHANGE_MUSIC).height());
-    at(IDC_CLOSE, P.right - sizeOf(IDC_CLOSE).width(), P.top);
-    at(IDC_MINIMIZE, P.right - 2 * sizeOf(IDC_MINIMIZE).width(), P.top);
+    at(IDC_CHANGE_MUSIC, P.left() + 4 + sizeOf(IDC_CHANGE_MUSIC).width(), BottomEdge(P) - sizeOf(IDC_CHANGE_MUSIC).height());
+    at(IDC_CLOSE, RightEdge(P) - sizeOf(IDC_CLOSE).width(), P.top());
+    at(IDC_MINIMIZE, RightEdge(P) - 2 * sizeOf(IDC_MINIMIZE).width(), P.top());
     at(IDC_SHOW_GRID, L + 1, T + 90);
     at(IDC_SHOW_PINYIN, L + 1, T + 120);
     at(IDC_CHOOSE_BOOK, L + 1, T + 150);
@@ -64,9 +60,9 @@ std::vector<Placement> PlaceControls(const Areas& areas, const std::function<QSi
     // Writing mode under the play switches, below the buttons' row where the panel has
     // room for it, else in the row's gap above them.
     const int belowButtons = T + 150 + sizeOf(IDC_CHOOSE_BOOK).height() + 2;
-    at(IDC_WRITING, mid, belowButtons + sizeOf(IDC_WRITING).height() <= areas.panel.bottom ? belowButtons : T + 135);
-    out.push_back({IDC_NEXT, QRect(S.right - 125, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
-    out.push_back({IDC_PREV, QRect(S.left + 1, S.top + 20, kLessonButtonSize, kLessonButtonSize)});
+    at(IDC_WRITING, mid, belowButtons + sizeOf(IDC_WRITING).height() <= BottomEdge(areas.panel) ? belowButtons : T + 135);
+    out.push_back({IDC_NEXT, QRect(RightEdge(S) - 125, S.top() + 20, kLessonButtonSize, kLessonButtonSize)});
+    out.push_back({IDC_PREV, QRect(S.left() + 1, S.top() + 20, kLessonButtonSize, kLessonButtonSize)});
     return out;
 }
 
@@ -78,7 +74,7 @@ int PrevTemplateLeft()
 
 QRect LessonButtonRect(const Areas& areas, int x0, int i)
 {
-    return QRect(x0 + kLessonButtonStep * (i + 1), areas.label.top + 20, kLessonButtonSize,
+    return QRect(x0 + kLessonButtonStep * (i + 1), areas.label.top() + 20, kLessonButtonSize,
                  kLessonButtonSize);
 }
 

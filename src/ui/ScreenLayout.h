@@ -2,9 +2,10 @@
 // The arithmetic of the main window's screen: the seven areas, where each control goes,
 // the character buttons' places and colours, the display switches' toggle rules and the
 // textbook title. Free of widgets so that tests drive it directly.
-#include "WinTypes.h"
+#include "RectEdges.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QRect>
 #include <QSize>
 
@@ -16,7 +17,7 @@
 namespace ScreenLayout {
 
 struct Areas {
-    RECT sample, tray, board, label, pinyin, panel, web;
+    QRect sample, tray, board, label, pinyin, panel, web;
 };
 
 // The seven areas of a W x H screen (integer divisions truncate toward zero).
@@ -45,8 +46,8 @@ QRect LessonButtonRect(const Areas& areas, int x0, int i);
 // The text colours of character button i: the generator is seeded with now + 100 * i + 100,
 // then highlight and normal are drawn, each as red, green, blue modulo 256.
 struct ButtonColours {
-    COLORREF highlight;
-    COLORREF normal;
+    QColor highlight;
+    QColor normal;
 };
 ButtonColours LessonButtonColours(std::time_t now, int i);
 
@@ -59,7 +60,5 @@ int32_t TogglePinyinFlag(int32_t flag);
 // whole characters (a trail byte is never taken for either). False when either is missing;
 // empty when the '.' comes first.
 bool BookTitle(const QByteArray& gbkPath, QByteArray& title);
-
-inline QRect ToQRect(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
 
 } // namespace ScreenLayout

@@ -10,30 +10,11 @@
 
 namespace {
 
-// Sets the piece's drawing offset on its contour for the time of one drawing and puts the
-// previous offset back afterwards (another user may be in the middle of its own drawing).
-class PieceOffset {
-public:
-    PieceOffset(GlyphContour* contour, const RECT& bounds) : m_contour(contour)
-    {
-        if (contour) {
-            m_x = contour->m_nOffsetX;
-            m_y = contour->m_nOffsetY;
-            SetContourOffset(contour, -bounds.left, -bounds.top);
-        }
-    }
-    ~PieceOffset()
-    {
-        if (m_contour)
-            SetContourOffset(m_contour, m_x, m_y);
-    }
-    PieceOffset(const PieceOffset&) = delete;
-    PieceOffset& operator=(const PieceOffset&) = delete;
-
-private:
-    GlyphContour* m_contour;
-    int32_t m_x = 0, m_y = 0;
-};
+// The contour's polygon in the piece's own pixels.
+QPolygon OwnPolygon(const Contour* contour, const QRect& bounds)
+{
+    return contour ? ContourPainter::FillPolygon(*contour, -bounds.topLeft()) : QPolygon();
+}
 
 } // namespace
 
@@ -54,8 +35,7 @@ bool StrokePiece::Create(int controlId, QWidget* parent)
     setWindowTitle(QStringLiteral("bh"));
     setObjectName(QStringLiteral("control%1").arg(controlId));
     m_nControlId = controlId;
-    setGeometry(m_rcHome.left, m_rcHome.top, m_rcHome.right - m_rcHome.left,
-                m_rcHome.bottom - m_rcHome.top);
+    setGeometry(m_rcHome);
     SetContourRegion();
     show();
     return true;
@@ -69,11 +49,7 @@ bool StrokePiece::FinerThanItsPixels() const
 
 void StrokePiece::SetContourRegion()
 {
-    QPolygon poly;
-    {
-        PieceOffset offset(m_pContour, m_rcBounds);
-        poly = ContourPainter::FillPolygon(m_pContour);
-    }
+    const QPolygon poly = OwnPolygon(m_pContour, m_rcBounds);
     m_shape = poly;
     QRegion region(poly, Qt::OddEvenFill);
     // On a screen with more pixels than the window has, the region (whole window pixels)
@@ -100,21 +76,10 @@ void StrokePiece::RepaintNow(QWidget* widget, const QRegion& region)
 
 QPolygon StrokePiece::ShapePolygon() const
 {
-    QPolygon poly;
-    {
-        PieceOffset offset(m_pContour, m_rcBounds);
-        poly = ContourPainter::FillPolygon(m_pContour);
-    }
-    return poly.translated(pos());
+    return OwnPolygon(m_pContour, m_rcBounds).translated(pos());
 }
 
-RECT StrokePiece::WindowRect() const
-{
-    const QRect g = geometry();
-    return RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-}
-
-void StrokePiece::SetFill(COLORREF colour)
+void StrokePiece::SetFill(const QColor& colour)
 {
     m_crFill = colour;
     m_bFillSet = true;
@@ -128,7 +93,7 @@ void StrokePiece::PaintContent(QPainter& dc) const
     // show another colour.
     if (!m_pContour)
         return;
-    const QColor colour = ContourPainter::ToQColor(m_bFillSet ? m_crFill : m_crColor);
+    const QColor colour = m_bFillSet ? m_crFill : m_crColor;
     if (FinerThanItsPixels() && !m_shape.isEmpty()) {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);

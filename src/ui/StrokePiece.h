@@ -1,11 +1,12 @@
 #pragma once
 // One stroke piece: a child window shaped like its contour. It never moves itself: it
 // reports a click to its parent, which carries it, changes its contour and moves it.
-#include "ContourList.h"
-#include "WinTypes.h"
+#include "Contour.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPolygon>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -29,8 +30,8 @@ public:
     // inside it. Call after every change of m_pContour.
     void SetContourRegion();
     // Paints the piece in `colour` from now on (its own colour m_crColor ends a flash).
-    void SetFill(COLORREF colour);
-    COLORREF Fill() const { return m_crFill; }
+    void SetFill(const QColor& colour);
+    QColor Fill() const { return m_crFill; }
     // Paints the region of the widget (and the children there) before returning, also
     // where the window system would rather wait for its next frame.
     static void RepaintNow(QWidget* widget, const QRegion& region);
@@ -40,14 +41,14 @@ public:
     // The piece's shape (the polygon of its mask) in its parent's client pixels.
     QPolygon ShapePolygon() const;
     // The piece's window rectangle in its parent's client pixels.
-    RECT WindowRect() const;
+    QRect WindowRect() const { return geometry(); }
     int ControlId() const { return m_nControlId; }
 
-    GlyphContour* m_pContour = nullptr;
-    COLORREF m_crColor = 0;
-    RECT m_rcBounds;
+    const Contour* m_pContour = nullptr;
+    QColor m_crColor;
+    QRect m_rcBounds; // the contour's bounds (Contour::bounds)
     int32_t m_nNumber = -1;
-    RECT m_rcHome;
+    QRect m_rcHome;
     AnimatedCursor* m_hCursor = nullptr;
 
 signals:
@@ -69,6 +70,6 @@ private:
 
     int m_nControlId = 0;
     QPolygon m_shape; // the contour's polygon in the piece's own pixels
-    COLORREF m_crFill = 0;
+    QColor m_crFill;
     bool m_bFillSet = false; // false: the fill is m_crColor
 };

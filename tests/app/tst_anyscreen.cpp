@@ -46,8 +46,7 @@ QImage Shown(MainWindow& dlg)
 {
     QImage img = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QPainter p(&img);
-    const RECT& web = dlg.WebArea();
-    p.fillRect(QRect(QPoint(web.left, web.top), QPoint(web.right - 1, web.bottom - 1)), Qt::black);
+    p.fillRect(dlg.WebArea(), Qt::black);
     return img;
 }
 
@@ -59,7 +58,6 @@ QByteArray PixelHash(const QImage& img)
     return h.result().toHex();
 }
 
-QRect Q(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 // The share of the window's pixels in the dialog's plain background colour, outside the
 // controls that have it as their own (the check boxes) and the web panel.
@@ -84,7 +82,7 @@ double GreyShare(MainWindow& dlg)
 int CaptionInkHeight(LessonButton& b)
 {
     const QImage img = b.grab().toImage();
-    const QColor c(GetRValue(b.NormalColor()), GetGValue(b.NormalColor()), GetBValue(b.NormalColor()));
+    const QColor c = b.NormalColor();
     int top = -1, bottom = -1;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
@@ -190,8 +188,8 @@ private slots:
         for (const QByteArray& e : dlg.StrokeOrder().split(','))
             order.append(e.toUInt());
         QCOMPARE(order.size(), 2);
-        const RECT& b = dlg.board().boardArea();
-        const QPoint middle((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        const QRect& b = dlg.board().boardArea();
+        const QPoint middle(b.left() + b.width() / 2, b.top() + b.height() / 2);
         for (uint32_t n : order) {
             const QPoint grab = dlg.mapToGlobal(Inside(*dlg.board().piece(n)));
             QVERIFY(Xdotool({"mousemove", QString::number(grab.x()), QString::number(grab.y()), "click", "1"}));
@@ -231,7 +229,7 @@ private slots:
         int mixed = 0, blocks = 0;
         for (uint32_t n = 1; n <= d.board().strokeCount(); ++n) {
             const StrokePiece* p = d.board().piece(n);
-            const QRgb colour = qRgb(GetRValue(p->m_crColor), GetGValue(p->m_crColor), GetBValue(p->m_crColor)) & 0xFFFFFF;
+            const QRgb colour = p->m_crColor.rgb() & 0xFFFFFF;
             const QRect r = p->geometry();
             // Blocks of 2 x 2 screen pixels, one window pixel each, on the piece's edge.
             for (int y = r.top(); y <= r.bottom(); ++y)
@@ -297,7 +295,7 @@ private slots:
         Resize(d, size, gbk);
         const BoardView& b = d.board();
         QVERIFY(b.strokeCount() > 0);
-        const QRect tray = Q(b.trayArea());
+        const QRect tray = b.trayArea();
         for (uint32_t n = 1; n <= b.strokeCount(); ++n) {
             const QRect shape = b.piece(n)->ShapePolygon().boundingRect();
             QVERIFY2(tray.contains(b.piece(n)->geometry()) && d.rect().contains(shape),

@@ -239,7 +239,7 @@ private slots:
     {
         FakeServices fs;
         MainWindow dlg(fs.services());
-        dlg.SetPinyinArea(RECT{600, 100, 1000, 300});
+        dlg.SetPinyinArea(QRect(600, 100, 400, 200));
         dlg.SetPinyin("de", "0");
         QImage image(1024, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -289,7 +289,7 @@ private slots:
         QFETCH(QStringList, lines);
         FakeServices fs;
         MainWindow dlg(fs.services());
-        dlg.SetPinyinArea(RECT{600, 100, 1000, 300});
+        dlg.SetPinyinArea(QRect(600, 100, 400, 200));
         dlg.SetPinyin(pinyin, tone);
         QImage drawn(1024, 400, QImage::Format_RGB32);
         drawn.fill(Qt::white);

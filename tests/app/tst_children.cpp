@@ -76,8 +76,8 @@ void AssembleWrongly(MainWindow& dlg, FakeScheduler& scheduler)
         if (!e.isEmpty())
             order.prepend(e.toUInt());
     QVERIFY(order.size() >= 2);
-    const RECT& area = dlg.board().boardArea();
-    const QPoint board((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    const QRect& area = dlg.board().boardArea();
+    const QPoint board(area.left() + area.width() / 2, area.top() + area.height() / 2);
     for (uint32_t n : order) {
         const QPoint at = dlg.board().piece(n)->geometry().center();
         QCOMPARE(dlg.board().pieceClicked(n, at), 1);
@@ -95,9 +95,9 @@ void WriteRightly(MainWindow& dlg, FakeScheduler& scheduler)
                       dlg.Control(IDC_WRITING)->mapTo(&dlg, dlg.Control(IDC_WRITING)->rect().center()));
     QVERIFY(dlg.Engine().IsOn(Play::Switch::Writing));
     QVERIFY(scheduler.RunAll()); // a demonstration first, when it is on
-    const RECT& b = dlg.board().boardArea();
+    const QRect& b = dlg.board().boardArea();
     const QList<QPolygonF> medians = StrokePaths::BoardMedians(
-        dlg.Character(), QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+        dlg.Character(), QPointF(b.left() + Play::kUnderlayOffset, b.top() + Play::kUnderlayOffset));
     QVERIFY(!medians.isEmpty());
     QWindow* win = dlg.windowHandle();
     for (const QByteArray& e : dlg.StrokeOrder().split(',')) {

@@ -11,6 +11,7 @@
 #include "LessonButton.h"
 #include "MainWindow.h"
 #include "PieceDriving.h"
+#include "RectEdges.h"
 #include "PlayRules.h"
 #include "RetryButton.h"
 #include "SpeakerButton.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+// Each of red, green and blue replaced by 255 minus its value.
+QColor Inverted(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 
 // How many pixels of `area` in `image` have exactly `colour`.
 int Count(const QImage& image, const QRect& area, const QColor& colour)
@@ -160,9 +162,7 @@ void TestFeedback::PlaceOnBoard(uint32_t n)
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
     QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
-    const RECT place = Play::BoardPlace(m_dlg->board().boardArea(),
-                                        GetContourBounds(ContourAt(m_dlg->board().boardOutline(), n)));
-    const QPoint target = grab + QPoint(place.left, place.top) - p->pos();
+    const QPoint target = grab + m_dlg->board().boardPlace(n).topLeft() - p->pos();
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (target - grab) * s / 8);
     QTest::mouseClick(win, Qt::LeftButton, {}, target);
@@ -201,16 +201,16 @@ void TestFeedback::theCharacterInPlayIsFramed()
     // the record; their colours are the program's own).
     for (int i = 0; i < m_dlg->lessons().buttonCount(); ++i) {
         const LessonButton& b = m_dlg->lessons().button(i);
-        qInfo("strip %s %s: %.2f", qPrintable(b.text()), qPrintable(Colour(b.NormalColor()).name()),
-              TextContrast(screen, b.geometry().adjusted(20, 20, -20, -20), Colour(b.NormalColor())));
+        qInfo("strip %s %s: %.2f", qPrintable(b.text()), qPrintable(b.NormalColor().name()),
+              TextContrast(screen, b.geometry().adjusted(20, 20, -20, -20), b.NormalColor()));
     }
     for (int id : {IDC_CHANGE_THEME, IDC_CHANGE_MUSIC, IDC_EXIT}) {
         const FlatButton* b = m_dlg->Button(id);
-        qInfo("caption %s: %.2f", qPrintable(b->text()), TextContrast(screen, b->geometry(), Colour(b->NormalColor())));
+        qInfo("caption %s: %.2f", qPrintable(b->text()), TextContrast(screen, b->geometry(), b->NormalColor()));
     }
-    const RECT& p = m_dlg->PinyinArea();
-    qInfo("pinyin: %.2f", TextContrast(screen, QRect(p.left + 10, p.top + 40, p.right - p.left - 70, 110), QColor(255, 0, 0)));
-    qInfo("title: %.2f", TextContrast(screen, QRect(p.left + 10, p.top + 10, 150, 22), QColor(255, 200, 0)));
+    const QRect& p = m_dlg->PinyinArea();
+    qInfo("pinyin: %.2f", TextContrast(screen, QRect(p.left() + 10, p.top() + 40, p.width() - 70, 110), QColor(255, 0, 0)));
+    qInfo("title: %.2f", TextContrast(screen, QRect(p.left() + 10, p.top() + 10, 150, 22), QColor(255, 200, 0)));
 
     // Another lesson without it: no frame; the character's lesson again: framed again.
     Click(m_dlg->Control(IDC_NEXT));
@@ -237,7 +237,7 @@ void TestFeedback::rightCharacterCelebratesAndPulsesTheNext()
     const BoardOverlay* overlay = m_dlg->feedback().overlay();
     QVERIFY(m_dlg->feedback().effects().Running(FeedbackEffects::Effect::Celebration));
     QVERIFY(overlay->isVisible());
-    QCOMPARE(overlay->geometry().topLeft(), QPoint(m_dlg->board().boardArea().left, m_dlg->board().boardArea().top));
+    QCOMPARE(overlay->geometry().topLeft(), m_dlg->board().boardArea().topLeft());
     // Partway up, the stars show in gold on the board.
     m_fs->effects.Advance(600);
     QVERIFY(!overlay->stars().empty());
@@ -293,8 +293,7 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     QVERIFY(m_dlg->web().panel()->Navigations().last().toString().contains(QStringLiteral("f=no")));
     QVERIFY(retry->isVisible());
     QCOMPARE(m_dlg->childAt(retry->geometry().center()), retry);
-    const RECT& board = m_dlg->board().boardArea();
-    QVERIFY(QRect(QPoint(board.left, board.top), QPoint(board.right - 1, board.bottom - 1)).contains(retry->geometry()));
+    QVERIFY(m_dlg->board().boardArea().contains(retry->geometry()));
     // At the window's scale: a larger screen shows a larger button.
     QCOMPARE(retry->width(), qRound(retry->sizeHint().width() * m_dlg->Design().scale()));
     QVERIFY(!m_dlg->feedback().effects().Running(FeedbackEffects::Effect::Celebration));
@@ -325,8 +324,8 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     QCOMPARE(m_dlg->Engine().PlacedCount(), 0u);
     for (uint32_t k = 1; k <= n; ++k) {
         const StrokePiece* p = m_dlg->board().piece(k);
-        QCOMPARE(p->pos(), QPoint(p->m_rcHome.left, p->m_rcHome.top));
-        QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().trayOutline(), k));
+        QCOMPARE(p->pos(), p->m_rcHome.topLeft());
+        QCOMPARE(p->m_pContour, m_dlg->board().trayContour(k));
     }
     // And the assembly starts afresh: the right order now is right.
     for (uint32_t k : StrokeOrder())
@@ -347,13 +346,13 @@ void TestFeedback::refusedPickFlashes()
     const uint32_t wrong = order[1];
     const StrokePiece* p = m_dlg->board().piece(wrong);
     const QPoint at = Inside(*p);
-    const QColor own = Colour(p->m_crColor);
+    const QColor own = p->m_crColor;
     ClickAt(at);
     QVERIFY(!m_dlg->Engine().Carrying());
     // Seen without a sound: the piece in its inverted colour, then its own after 300 ms.
-    QCOMPARE(Screen().pixelColor(at), Colour(Play::InvertColor(p->m_crColor)));
+    QCOMPARE(Screen().pixelColor(at), Inverted(p->m_crColor));
     m_fs->effects.Advance(FeedbackEffects::kRefusalMs - FeedbackEffects::kTickMs);
-    QCOMPARE(Screen().pixelColor(at), Colour(Play::InvertColor(p->m_crColor)));
+    QCOMPARE(Screen().pixelColor(at), Inverted(p->m_crColor));
     m_fs->effects.Advance(FeedbackEffects::kTickMs);
     QCOMPARE(Screen().pixelColor(at), own);
     // The right piece is picked up, and does not flash.
@@ -404,8 +403,8 @@ void TestFeedback::speakerSaysItAgain()
     const QString character = Gbk::ToUnicode(m_dlg->Character());
     const SpeakerButton* speaker = m_dlg->feedback().speakerButton();
     QVERIFY(speaker->isVisible());
-    const RECT& pinyin = m_dlg->PinyinArea();
-    QVERIFY(QRect(pinyin.left, pinyin.top, pinyin.right - pinyin.left, pinyin.bottom - pinyin.top).contains(speaker->geometry()));
+    const QRect& pinyin = m_dlg->PinyinArea();
+    QVERIFY(pinyin.contains(speaker->geometry()));
     const QImage screen = Screen();
     // Its round edge, in its ink, is what parts it from the column.
     const QColor column = Mean(screen, QRect(speaker->x() - 10, speaker->y(), 6, speaker->height()));
@@ -413,9 +412,9 @@ void TestFeedback::speakerSaysItAgain()
           ContrastRules::ContrastRatio(SpeakerButton::Ink(), SpeakerButton::Plate()),
           ContrastRules::ContrastRatio(SpeakerButton::Ink(), column));
     QVERIFY(ContrastRules::ContrastRatio(SpeakerButton::Ink(), column) >= 3.0);
-    const RECT& sample = m_dlg->board().sampleArea();
-    const QPoint places[] = {speaker->geometry().center(), QPoint((pinyin.left + pinyin.right) / 2, pinyin.top + 55),
-                             QPoint((sample.left + sample.right) / 2, (sample.top + sample.bottom) / 2)};
+    const QRect& sample = m_dlg->board().sampleArea();
+    const QPoint places[] = {speaker->geometry().center(), QPoint(pinyin.left() + pinyin.width() / 2, pinyin.top() + 55),
+                             QPoint(sample.left() + sample.width() / 2, sample.top() + sample.height() / 2)};
     for (const QPoint& at : places) {
         m_dlg->media().forgetSpokenText();
         ClickAt(at);
@@ -423,8 +422,8 @@ void TestFeedback::speakerSaysItAgain()
     }
     // A click elsewhere on the window says nothing.
     m_dlg->media().forgetSpokenText();
-    ClickAt(QPoint(pinyin.left + 10, pinyin.bottom - 60 > pinyin.top + 165 ? pinyin.top + 165 : pinyin.top + 5));
-    ClickAt(QPoint(m_dlg->board().boardArea().right - 5, m_dlg->board().boardArea().bottom - 5));
+    ClickAt(QPoint(pinyin.left() + 10, BottomEdge(pinyin) - 60 > pinyin.top() + 165 ? pinyin.top() + 165 : pinyin.top() + 5));
+    ClickAt(QPoint(RightEdge(m_dlg->board().boardArea()) - 5, BottomEdge(m_dlg->board().boardArea()) - 5));
     QVERIFY(m_dlg->media().spokenText().isEmpty());
 }
 
@@ -460,13 +459,13 @@ void TestFeedback::adultsOptionsFromTheIni()
     const QPoint grab = Inside(*p);
     QWindow* win = m_dlg->windowHandle();
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
-    const RECT& board = m_dlg->board().boardArea();
-    const QPoint far(board.right - 30, board.bottom - 30);
+    const QRect& board = m_dlg->board().boardArea();
+    const QPoint far(RightEdge(board) - 30, BottomEdge(board) - 30);
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (far - grab) * s / 8);
     QTest::mouseClick(win, Qt::LeftButton, {}, far);
     QCOMPARE(m_dlg->Engine().PlacedCount(), 0u);
-    QCOMPARE(p->pos(), QPoint(p->m_rcHome.left, p->m_rcHome.top));
+    QCOMPARE(p->pos(), p->m_rcHome.topLeft());
 }
 
 void TestFeedback::clearColours()
@@ -476,9 +475,9 @@ void TestFeedback::clearColours()
     QVERIFY(m_dlg->board().clearColours());
     // Several seconds, several characters: the pieces always apart and standing out against
     // the tray they lie in.
-    const RECT& tray = m_dlg->board().trayArea();
+    const QRect& tray = m_dlg->board().trayArea();
     const QColor trayMean = m_dlg->ThemeBitmap()
-                                .copy(QRect(tray.left, tray.top, tray.right - tray.left, tray.bottom - tray.top))
+                                .copy(tray)
                                 .toImage()
                                 .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .pixelColor(0, 0);
@@ -488,10 +487,10 @@ void TestFeedback::clearColours()
             QVERIFY(Choose(b));
             const uint32_t n = m_dlg->board().strokeCount();
             for (uint32_t i = 1; i <= n; ++i) {
-                const QColor ci = Colour(m_dlg->board().pieceColour(i));
+                const QColor ci = m_dlg->board().pieceColour(i);
                 QVERIFY2(ContrastRules::ContrastRatio(ci, trayMean) >= 3.0, qPrintable(ci.name()));
                 for (uint32_t j = 1; j < i; ++j)
-                    QVERIFY(ContrastRules::DeltaE76(ci, Colour(m_dlg->board().pieceColour(j))) >= 25);
+                    QVERIFY(ContrastRules::DeltaE76(ci, m_dlg->board().pieceColour(j)) >= 25);
             }
         }
     }
@@ -499,8 +498,7 @@ void TestFeedback::clearColours()
     QVERIFY(Choose(2));
     Click(m_dlg->CheckBox(IDC_HINT));
     const QColor steady = m_dlg->board().steadyHintColour();
-    const RECT& b = m_dlg->board().boardArea();
-    const QRect board(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    const QRect board = m_dlg->board().boardArea();
     QList<int> seen;
     for (int tick = 0; tick < 10; ++tick) {
         m_dlg->OnHintTimer();

@@ -63,8 +63,8 @@ struct Run {
     // The strip's top row, where the title stands, as the window paints it.
     QImage titleRow() const
     {
-        const RECT& r = dlg->LabelArea();
-        return dlg->grab(QRect(r.left, r.top, r.right - r.left, 20)).toImage();
+        const QRect& r = dlg->LabelArea();
+        return dlg->grab(QRect(r.left(), r.top(), r.width(), 20)).toImage();
     }
 };
 

@@ -108,11 +108,11 @@ private slots:
         QCOMPARE(dlg.lessons().buttonCount(), 5);
         // 高 at both sizes: the metrics of both extractions and the same contours.
         QCOMPARE(dlg.Character(), QByteArray("\xB8\xDF"));
-        QCOMPARE(dlg.board().outlineMetrics(0).tmHeight, 180);
-        QCOMPARE(dlg.board().outlineMetrics(1).tmHeight, 500);
+        QCOMPARE(dlg.board().outlineMetrics(0).height, 180);
+        QCOMPARE(dlg.board().outlineMetrics(1).height, 500);
         QVERIFY(dlg.board().strokeCount() >= 1);
-        QCOMPARE(CountContours(dlg.board().trayOutline()), dlg.board().strokeCount());
-        QCOMPARE(CountContours(dlg.board().boardOutline()), dlg.board().strokeCount());
+        QCOMPARE(dlg.board().trayOutline().size(), size_t(dlg.board().strokeCount()));
+        QCOMPARE(dlg.board().boardOutline().size(), size_t(dlg.board().strokeCount()));
         QVERIFY(dlg.IsReady());
         QVERIFY(fs.messages.shown.isEmpty());
         dlg.OnExit();
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(fs.display.applied[1].height, 1024);
         QVERIFY(dlg.board().strokeCount() == 0 && !dlg.board().piece(1));
         QVERIFY(dlg.lessons().buttonCount() == 0);
-        QVERIFY(dlg.board().trayOutline().m_pHead == nullptr);
+        QVERIFY(dlg.board().trayOutline().empty());
         QVERIFY(!dlg.isProgramTimerRunning(1));
     }
 
@@ -286,7 +286,7 @@ private slots:
         for (const ScreenLayout::Placement& p : places)
             if (p.id == IDC_DEMO)
                 demo = p.rect.center();
-        const QRect board = ScreenLayout::ToQRect(ScreenLayout::ComputeAreas(1024, 768).board);
+        const QRect board = ScreenLayout::ComputeAreas(1024, 768).board;
         auto boardNow = [&] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(board); };
         const QImage before = boardNow();
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),

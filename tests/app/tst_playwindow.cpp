@@ -28,13 +28,14 @@
 
 namespace {
 
-QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+// Each of red, green and blue replaced by 255 minus its value.
+QColor Inverted(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); }
 
 // Where piece n's window lies when it stands at its board place.
 // The colours the pieces were given at their load, piece 1 first.
-std::vector<COLORREF> PieceColours(const BoardView& board)
+std::vector<QColor> PieceColours(const BoardView& board)
 {
-    std::vector<COLORREF> colours;
+    std::vector<QColor> colours;
     for (uint32_t n = 1; n <= board.strokeCount(); ++n)
         colours.push_back(board.pieceColour(n));
     return colours;
@@ -47,27 +48,25 @@ QPoint BoardPlace(const MainWindow& dlg, uint32_t n);
 QPoint BoardGrab(const MainWindow& dlg, uint32_t n, const QPoint& grab)
 {
     const BoardView& b = dlg.board();
-    if (b.piece(n)->m_pContour == ContourAt(b.boardOutline(), n))
+    if (b.piece(n)->m_pContour == b.boardContour(n))
         return grab + BoardPlace(dlg, n) - b.piece(n)->pos(); // no change of shape on the way
-    const RECT tray = GetContourBounds(ContourAt(b.trayOutline(), n));
-    const RECT board = GetContourBounds(ContourAt(b.boardOutline(), n));
+    const QRect tray = b.trayContour(n)->bounds();
+    const QRect board = b.boardContour(n)->bounds();
     const double ratio = static_cast<double>(b.boardSize()) / b.traySize();
     const QPoint at = grab - b.piece(n)->pos();
-    const double gx = (at.x() + tray.left) * ratio, gy = (at.y() + tray.top) * ratio;
-    return BoardPlace(dlg, n) + QPoint(static_cast<int>(std::lround(gx - board.left)), static_cast<int>(std::lround(gy - board.top)));
+    const double gx = (at.x() + tray.left()) * ratio, gy = (at.y() + tray.top()) * ratio;
+    return BoardPlace(dlg, n) + QPoint(static_cast<int>(std::lround(gx - board.left())), static_cast<int>(std::lround(gy - board.top())));
 }
 
 QPoint BoardPlace(const MainWindow& dlg, uint32_t n)
 {
-    const RECT place = Play::BoardPlace(dlg.board().boardArea(), GetContourBounds(ContourAt(dlg.board().boardOutline(), n)));
-    return QPoint(place.left, place.top);
+    return dlg.board().boardPlace(n).topLeft();
 }
 
 bool AtHome(const MainWindow& dlg, uint32_t n)
 {
     const StrokePiece* p = dlg.board().piece(n);
-    return p && p->pos() == QPoint(p->m_rcHome.left, p->m_rcHome.top)
-        && p->m_pContour == ContourAt(dlg.board().trayOutline(), n);
+    return p && p->pos() == p->m_rcHome.topLeft() && p->m_pContour == dlg.board().trayContour(n);
 }
 
 // A point `away` pixels left of piece n's shape's bounds, on the row of a point inside it.
@@ -214,7 +213,7 @@ void TestPlayWindow::PlaceOnBoard(uint32_t n)
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (target - grab) * s / 8);
     QCOMPARE(p->pos(), BoardPlace(*m_dlg, n));
-    QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().boardOutline(), n));
+    QCOMPARE(p->m_pContour, m_dlg->board().boardContour(n));
     QTest::mouseClick(win, Qt::LeftButton, {}, target);
     QVERIFY(QWidget::mouseGrabber() == nullptr);
 }
@@ -248,23 +247,22 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
 {
     QVERIFY(LoadWithPieces(3, true));
     const uint32_t n = m_dlg->board().strokeCount();
-    std::vector<RECT> bounds;
+    std::vector<QRect> bounds;
     for (uint32_t i = 1; i <= n; ++i)
-        bounds.push_back(GetContourBounds(ContourAt(m_dlg->board().trayOutline(), i)));
-    const std::vector<RECT> homes = Play::LayOutTray(m_dlg->board().trayArea(), bounds, 10, 10);
+        bounds.push_back(m_dlg->board().trayContour(i)->bounds());
+    const std::vector<QRect> homes = Play::LayOutTray(m_dlg->board().trayArea(), bounds, 10, 10);
     QCOMPARE(m_dlg->findChildren<StrokePiece*>().size(), static_cast<int>(n));
     for (uint32_t i = 1; i <= n; ++i) {
         const StrokePiece* p = m_dlg->board().piece(i);
         QVERIFY(p);
         QCOMPARE(p->property("controlId").toInt(), static_cast<int>(2000 + i));
         QVERIFY(p->isVisible());
-        QCOMPARE(p->geometry(), QRect(homes[i - 1].left, homes[i - 1].top, homes[i - 1].right - homes[i - 1].left,
-                                      homes[i - 1].bottom - homes[i - 1].top));
+        QCOMPARE(p->geometry(), homes[i - 1]);
         QVERIFY(AtHome(*m_dlg, i));
         QCOMPARE(p->m_crColor, Play::PieceColor(m_fs->clock.now, i - 1));
         QVERIFY(!p->mask().isEmpty());
     }
-    QCOMPARE(m_dlg->board().piece(1)->y(), m_dlg->board().trayArea().top + 20);
+    QCOMPARE(m_dlg->board().piece(1)->y(), m_dlg->board().trayArea().top() + 20);
 }
 
 void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
@@ -287,7 +285,7 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
                     for (int x = r.left(); x <= r.right(); ++x) {
                         const QPoint at = p->pos() + QPoint(x, y);
                         // Another piece lying over this one is not this piece's pixel.
-                        if (m_dlg->childAt(at) == p && screen.pixelColor(at) != Colour(p->m_crColor))
+                        if (m_dlg->childAt(at) == p && screen.pixelColor(at) != p->m_crColor)
                             ++other;
                     }
             QCOMPARE(other, 0);
@@ -299,7 +297,7 @@ void TestPlayWindow::sameSecondSameColours()
 {
     QVERIFY(LoadWithPieces(2, true));
     const QByteArray c(m_dlg->Character());
-    const std::vector<COLORREF> first = PieceColours(m_dlg->board());
+    const std::vector<QColor> first = PieceColours(m_dlg->board());
     m_dlg->ChangeCharacter(c.constData());
     QCOMPARE(PieceColours(m_dlg->board()), first);
     m_fs->clock.now += 1;
@@ -466,7 +464,7 @@ void TestPlayWindow::pressMoveReleaseCarries()
     QVERIFY(LoadWithPieces(3, true));
     QWindow* win = m_dlg->windowHandle();
     const QList<uint32_t> order = StrokeOrder();
-    const QRect board = ScreenLayout::ToQRect(m_dlg->board().boardArea());
+    const QRect board = m_dlg->board().boardArea();
     // A press that shakes by a few pixels before its release is still a click: the piece is
     // picked up, and the next click puts it down.
     {
@@ -493,7 +491,7 @@ void TestPlayWindow::pressMoveReleaseCarries()
             QTest::mouseMove(win, grab + (target - grab) * step / 8);
             QVERIFY(m_dlg->Engine().Carrying());
         }
-        QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().boardOutline(), n));
+        QCOMPARE(p->m_pContour, m_dlg->board().boardContour(n));
         QVERIFY(p->geometry().contains(target)); // the grabbed point came along under the pointer
         QTest::mouseRelease(win, Qt::LeftButton, {}, target);
         QVERIFY(!m_dlg->Engine().Carrying());
@@ -519,10 +517,10 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     auto showing = [&](uint32_t n) {
         return Screen().pixelColor(Inside(*m_dlg->board().piece(n)));
     };
-    const COLORREF a = m_dlg->board().piece(order[1])->m_crColor, b = m_dlg->board().piece(order[0])->m_crColor;
-    QCOMPARE(showing(order[1]), Colour(Play::InvertColor(a)));
+    const QColor a = m_dlg->board().piece(order[1])->m_crColor, b = m_dlg->board().piece(order[0])->m_crColor;
+    QCOMPARE(showing(order[1]), Inverted(a));
     m_fs->scheduler.Advance(800);
-    QCOMPARE(showing(order[1]), Colour(a));
+    QCOMPARE(showing(order[1]), a);
     // Meanwhile the window paints and answers, but play input is dropped, not queued: a
     // click on a character button or the demonstration button changes nothing, now or later.
     const QByteArray before(m_dlg->Character());
@@ -532,11 +530,11 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     QCoreApplication::processEvents();
     QCOMPARE(m_dlg->Character(), before);
     m_fs->scheduler.Advance(3200);
-    QCOMPARE(showing(order[0]), Colour(Play::InvertColor(b)));
+    QCOMPARE(showing(order[0]), Inverted(b));
     QCOMPARE(LastPanelAddress(), reported); // no result before the last flash
     m_fs->scheduler.Advance(4000);
     QVERIFY(!m_fs->scheduler.Pending());
-    QCOMPARE(showing(order[0]), Colour(b));
+    QCOMPARE(showing(order[0]), b);
     QCoreApplication::processEvents();
     QCOMPARE(m_dlg->Character(), before);
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=no")));
@@ -660,7 +658,7 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     QCoreApplication::processEvents();
     const QImage screen = Screen();
     for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
-        QCOMPARE(screen.pixelColor(Inside(*m_dlg->board().piece(n))), Colour(m_dlg->board().piece(n)->m_crColor));
+        QCOMPARE(screen.pixelColor(Inside(*m_dlg->board().piece(n))), m_dlg->board().piece(n)->m_crColor);
     QVERIFY(m_dlg->media().spokenText().isEmpty());
     QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
     m_fs->scheduler.Advance(1000);

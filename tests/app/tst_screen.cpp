@@ -16,7 +16,6 @@
 
 namespace {
 
-QRect Q(const RECT& rc) { return ScreenLayout::ToQRect(rc); }
 
 // A started main window whose modal dialogs (the start help) answer at once.
 struct Started {
@@ -101,13 +100,13 @@ private slots:
     {
         Started s;
         MainWindow& d = *s.dlg;
-        QCOMPARE(Q(d.board().sampleArea()), QRect(QPoint(0, 0), QPoint(265, 191)));
-        QCOMPARE(Q(d.board().trayArea()), QRect(QPoint(0, 192), QPoint(265, 767)));
-        QCOMPARE(Q(d.board().boardArea()), QRect(QPoint(266, 0), QPoint(809, 575)));
-        QCOMPARE(Q(d.LabelArea()), QRect(QPoint(0, 576), QPoint(809, 767)));
-        QCOMPARE(Q(d.PinyinArea()), QRect(QPoint(810, 0), QPoint(1023, 191)));
-        QCOMPARE(Q(d.PanelArea()), QRect(QPoint(810, 192), QPoint(1023, 383)));
-        QCOMPARE(Q(d.WebArea()), QRect(QPoint(810, 384), QPoint(1023, 767)));
+        QCOMPARE(d.board().sampleArea(), QRect(QPoint(0, 0), QPoint(265, 191)));
+        QCOMPARE(d.board().trayArea(), QRect(QPoint(0, 192), QPoint(265, 767)));
+        QCOMPARE(d.board().boardArea(), QRect(QPoint(266, 0), QPoint(809, 575)));
+        QCOMPARE(d.LabelArea(), QRect(QPoint(0, 576), QPoint(809, 767)));
+        QCOMPARE(d.PinyinArea(), QRect(QPoint(810, 0), QPoint(1023, 191)));
+        QCOMPARE(d.PanelArea(), QRect(QPoint(810, 192), QPoint(1023, 383)));
+        QCOMPARE(d.WebArea(), QRect(QPoint(810, 384), QPoint(1023, 767)));
     }
 
     void controlsAt1024x768()
@@ -161,14 +160,14 @@ private slots:
         MainWindow& d = *s.dlg;
         for (FlatButton* b : {d.Button(IDC_EXIT), d.Button(IDC_DEMO), d.Button(IDC_HELP), d.Button(IDC_CHOOSE_BOOK)}) {
             QCOMPARE(b->CaptionHeight(), 20);
-            QCOMPARE(b->NormalColor(), RGB(0, 0, 250));
-            QCOMPARE(b->HighlightColor(), RGB(255, 0, 0));
+            QCOMPARE(b->NormalColor(), QColor(0, 0, 250));
+            QCOMPARE(b->HighlightColor(), QColor(255, 0, 0));
             QVERIFY(b->ShowsText());
         }
         for (FlatButton* b : {d.Button(IDC_CHANGE_THEME), d.Button(IDC_CHANGE_MUSIC)}) {
             QCOMPARE(b->CaptionHeight(), 20);
-            QCOMPARE(b->NormalColor(), RGB(0, 255, 120));
-            QCOMPARE(b->HighlightColor(), RGB(255, 0, 100));
+            QCOMPARE(b->NormalColor(), QColor(0, 255, 120));
+            QCOMPARE(b->HighlightColor(), QColor(255, 0, 100));
         }
         // Start-up ends with every icon button showing its icon alone.
         for (FlatButton* b : {d.Button(IDC_CLOSE), d.Button(IDC_MINIMIZE), d.Button(IDC_PREV), d.Button(IDC_NEXT)}) {
@@ -203,7 +202,7 @@ private slots:
         MainWindow& d = *s.dlg;
         const SwitchId flags[] = {SwitchId::ShowSample, SwitchId::ShowGrid, SwitchId::ShowUnderlay, SwitchId::ShowPinyin};
         const SwitchId flag = flags[id == IDC_SHOW_SAMPLE ? 0 : id == IDC_SHOW_GRID ? 1 : id == IDC_SHOW_UNDERLAY ? 2 : 3];
-        const QRect areas[] = {Q(d.board().sampleArea()), Q(d.board().boardArea()), Q(d.PinyinArea())};
+        const QRect areas[] = {d.board().sampleArea(), d.board().boardArea(), d.PinyinArea()};
         QCheckBox* box = d.CheckBox(id);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -231,11 +230,11 @@ private slots:
         Started s;
         MainWindow& d = *s.dlg;
         s.showFlags(0, 1, 0, 0);
-        d.board().setOutlineMetrics(1, [&] { TEXTMETRIC tm = d.board().outlineMetrics(1); tm.tmMaxCharWidth = 500; return tm; }());
+        d.board().setOutlineMetrics(1, [&] { GlyphMetrics tm = d.board().outlineMetrics(1); tm.maxWidth = 500; return tm; }());
         const QImage img = d.grab().toImage();
         const QRgb grey = Rgb(100, 100, 100), black = Rgb(0, 0, 0);
-        const int x0 = d.board().boardArea().left + 10, y0 = d.board().boardArea().top + 10;
-        const int x1 = d.board().boardArea().left + 520, y1 = d.board().boardArea().top + 520;
+        const int x0 = d.board().boardArea().left() + 10, y0 = d.board().boardArea().top() + 10;
+        const int x1 = d.board().boardArea().left() + 520, y1 = d.board().boardArea().top() + 520;
         // The 2-pixel square: its edges are grey along their whole length, beyond it none.
         for (int k = 20; k < 490; k += 50) { // clear of the middle lines at 255
             QVERIFY2(Is(img, x0 + k, y0, grey), qPrintable(QString::number(k)));
@@ -243,7 +242,7 @@ private slots:
             QVERIFY(Is(img, x0, y0 + k, grey));
             QVERIFY(Is(img, x1, y0 + k, grey));
         }
-        QCOMPARE(BoundsOf(img, Q(d.board().boardArea()), grey).adjusted(1, 1, 0, 0),
+        QCOMPARE(BoundsOf(img, d.board().boardArea(), grey).adjusted(1, 1, 0, 0),
                  QRect(QPoint(x0, y0), QPoint(x1, y1)));
         // The middle lines, 255 pixels from the left and the top, dotted black.
         const int midX = x0 + 255, midY = y0 + 255;
@@ -269,15 +268,15 @@ private slots:
         s.showFlags(0, 0, 0, 0);
         const QImage off = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Sample area and board: the theme alone (no child window lies there).
-        for (const QRect& r : {Q(d.board().sampleArea()), Q(d.board().boardArea())})
+        for (const QRect& r : {d.board().sampleArea(), d.board().boardArea()})
             QCOMPARE(off.copy(r), theme.copy(r));
         // The title still shows.
-        QVERIFY(CountIn(off, Q(d.PinyinArea()), Rgb(255, 200, 0)) > 0);
+        QVERIFY(CountIn(off, d.PinyinArea(), Rgb(255, 200, 0)) > 0);
         s.showFlags(1, 1, 1, 1);
         const QImage on = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(on.copy(Q(d.board().sampleArea())) != theme.copy(Q(d.board().sampleArea())));
-        QVERIFY(on.copy(Q(d.board().boardArea())) != theme.copy(Q(d.board().boardArea())));
-        QVERIFY(CountIn(on, Q(d.board().sampleArea()), Rgb(255, 0, 255)) > 0); // the sample outline
+        QVERIFY(on.copy(d.board().sampleArea()) != theme.copy(d.board().sampleArea()));
+        QVERIFY(on.copy(d.board().boardArea()) != theme.copy(d.board().boardArea()));
+        QVERIFY(CountIn(on, d.board().sampleArea(), Rgb(255, 0, 255)) > 0); // the sample outline
     }
 
     void underlayIsDottedMagentaOnTheBoard()
@@ -287,12 +286,12 @@ private slots:
         QVERIFY(d.board().strokeCount() > 0);
         s.showFlags(0, 0, 1, 0);
         const QImage img = d.grab().toImage();
-        const QRect ink = BoundsOf(img, Q(d.board().boardArea()), Rgb(255, 0, 255));
+        const QRect ink = BoundsOf(img, d.board().boardArea(), Rgb(255, 0, 255));
         QVERIFY(!ink.isEmpty());
-        QVERIFY(ink.left() >= d.board().boardArea().left + 10);
-        QVERIFY(ink.top() >= d.board().boardArea().top + 10);
-        QVERIFY(ink.right() < d.board().boardArea().left + 10 + 500);
-        QCOMPARE(CountIn(img, Q(d.board().sampleArea()), Rgb(255, 0, 255)), 0);
+        QVERIFY(ink.left() >= d.board().boardArea().left() + 10);
+        QVERIFY(ink.top() >= d.board().boardArea().top() + 10);
+        QVERIFY(ink.right() < d.board().boardArea().left() + 10 + 500);
+        QCOMPARE(CountIn(img, d.board().sampleArea(), Rgb(255, 0, 255)), 0);
     }
 
     void bookTitle_data()
@@ -316,7 +315,7 @@ private slots:
         d.RefreshButtonBackgrounds();
         d.lessons().setBookPath(Gbk::FromUnicode(path));
         const QImage img = d.grab().toImage();
-        const QRect ink = BoundsOf(img, Q(d.PinyinArea()), Rgb(255, 200, 0), 70); // smoothed edges
+        const QRect ink = BoundsOf(img, d.PinyinArea(), Rgb(255, 200, 0), 70); // smoothed edges
         QCOMPARE(!ink.isEmpty(), drawn);
         QImage probe(d.size(), QImage::Format_RGB32);
         QPainter p(&probe);
@@ -325,9 +324,9 @@ private slots:
         if (!drawn)
             return;
         // 基础篇 in three 20-pixel characters from (pinyin.left + 10, pinyin.top + 10).
-        QVERIFY2(ink.left() >= d.PinyinArea().left + 10 && ink.left() <= d.PinyinArea().left + 14,
+        QVERIFY2(ink.left() >= d.PinyinArea().left() + 10 && ink.left() <= d.PinyinArea().left() + 14,
                  qPrintable(QString::number(ink.left())));
-        QVERIFY2(ink.top() >= d.PinyinArea().top + 10 && ink.top() <= d.PinyinArea().top + 16,
+        QVERIFY2(ink.top() >= d.PinyinArea().top() + 10 && ink.top() <= d.PinyinArea().top() + 16,
                  qPrintable(QString::number(ink.top())));
         QVERIFY2(ink.width() > 45 && ink.width() <= 62, qPrintable(QString::number(ink.width())));
         QVERIFY2(ink.height() > 12 && ink.height() <= 21, qPrintable(QString::number(ink.height())));
@@ -399,7 +398,7 @@ private slots:
         // Without a bitmap the window shows the dialog's standard background.
         s.showFlags(0, 0, 0, 0);
         const QImage img = d.grab().toImage();
-        QCOMPARE(img.pixel(d.board().boardArea().left + 50, 300), d.palette().color(QPalette::Window).rgb());
+        QCOMPARE(img.pixel(d.board().boardArea().left() + 50, 300), d.palette().color(QPalette::Window).rgb());
     }
 
     void characterButtonsPaintOnlyWhileReady()

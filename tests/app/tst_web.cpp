@@ -66,15 +66,15 @@ struct Window {
 // piece numbers), as the child's drops do.
 void DropInOrder(MainWindow& dlg, const QList<int>& pieces)
 {
-    const RECT& b = dlg.board().boardArea();
-    const POINT middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    const QRect& b = dlg.board().boardArea();
+    const QPoint middle(b.left() + b.width() / 2, b.top() + b.height() / 2);
     for (int n : pieces) {
         const StrokePiece* piece = dlg.board().piece(static_cast<uint32_t>(n));
         QVERIFY(piece);
         const QPoint at = piece->pos() + piece->rect().center();
         dlg.board().pieceClicked(static_cast<uint32_t>(n), at);
-        dlg.board().pointerMoved(QPoint(middle.x, middle.y));
-        dlg.board().pointerReleased(QPoint(middle.x, middle.y));
+        dlg.board().pointerMoved(middle);
+        dlg.board().pointerReleased(middle);
     }
 }
 
@@ -181,9 +181,9 @@ private slots:
         WebPanel* view = w.view();
         QVERIFY(view);
         // The panel: a visible child in the web area less 4 pixels at the right and bottom.
-        const RECT& r = w.dlg->WebArea();
+        const QRect& r = w.dlg->WebArea();
         QCOMPARE(view->parentWidget(), w.dlg.get());
-        QCOMPARE(view->geometry(), QRect(r.left, r.top, r.right - 4 - r.left, r.bottom - 4 - r.top));
+        QCOMPARE(view->geometry(), r.adjusted(0, 0, -4, -4));
         QCOMPARE(view->objectName(), QStringLiteral("ZODADODO"));
         QCOMPARE(view->ControlId(), 2978);
         QVERIFY(view->isVisible());

@@ -9,6 +9,7 @@
 #include "Gbk.h"
 #include "LearningRecord.h"
 #include "InkBoard.h"
+#include "RectEdges.h"
 #include "PlayRules.h"
 #include "RecordingServer.h"
 #include "ScreenLayout.h"
@@ -35,13 +36,12 @@ QPointingDevice* TouchScreen()
 }
 
 // Pixels of the board that show the writing hint's colour.
-int HintPixels(const QImage& screen, const RECT& board)
+int HintPixels(const QImage& screen, const QRect& board)
 {
-    const QColor hint(GetRValue(Play::kWritingHintColour), GetGValue(Play::kWritingHintColour),
-                      GetBValue(Play::kWritingHintColour));
+    const QColor hint = Play::kWritingHintColour;
     int n = 0;
-    for (int y = board.top; y < board.bottom; ++y)
-        for (int x = board.left; x < board.right; ++x)
+    for (int y = board.top(); y < BottomEdge(board); ++y)
+        for (int x = board.left(); x < RightEdge(board); ++x)
             n += screen.pixelColor(x, y) == hint;
     return n;
 }
@@ -124,8 +124,8 @@ void TestWriting::Change(const char* utf8)
 {
     const QByteArray gbk = Gbk::FromUtf8(utf8);
     m_dlg->ChangeCharacter(gbk.constData());
-    const RECT& b = m_dlg->board().boardArea();
-    m_medians = StrokePaths::BoardMedians(gbk, QPointF(b.left + Play::kUnderlayOffset, b.top + Play::kUnderlayOffset));
+    const QRect& b = m_dlg->board().boardArea();
+    m_medians = StrokePaths::BoardMedians(gbk, QPointF(b.left() + Play::kUnderlayOffset, b.top() + Play::kUnderlayOffset));
     m_order.clear();
     for (const QByteArray& e : m_dlg->StrokeOrder().split(','))
         if (!e.isEmpty())
@@ -152,8 +152,7 @@ void TestWriting::Draw(const QPolygonF& path, bool touch)
 
 QPoint TestWriting::BoardPlace(uint32_t n) const
 {
-    const RECT place = Play::BoardPlace(m_dlg->board().boardArea(), GetContourBounds(ContourAt(m_dlg->board().boardOutline(), n)));
-    return QPoint(place.left, place.top);
+    return m_dlg->board().boardPlace(n).topLeft();
 }
 
 QImage TestWriting::OnScreen() const
@@ -221,7 +220,7 @@ void TestWriting::writeTen()
         StrokePiece* piece = m_dlg->board().piece(n);
         QVERIFY(piece->isVisible());
         QCOMPARE(piece->pos(), BoardPlace(n));
-        QCOMPARE(piece->m_pContour, ContourAt(m_dlg->board().boardOutline(), n));
+        QCOMPARE(piece->m_pContour, m_dlg->board().boardContour(n));
         QVERIFY(Board()->Ink().IsEmpty());
         // The next stroke drawn over this one is ink over it, not a click on its piece.
         QCOMPARE(m_dlg->childAt(Median(n)[Median(n).size() / 2].toPoint()), Board());
@@ -256,8 +255,8 @@ void TestWriting::writeTenOffTheMiddle()
     Click(m_dlg->CheckBox(IDC_WRITING));
     Change("十");
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.size(), 2, 10000);
-    const RECT& b = m_dlg->board().boardArea();
-    const double board = std::min(b.right - b.left, b.bottom - b.top);
+    const QRect& b = m_dlg->board().boardArea();
+    const double board = std::min(b.width(), b.height());
     const QPointF off(-0.1 * board, 0.1 * board);
     const uint32_t first = m_order[0], second = m_order[1];
 
@@ -291,15 +290,15 @@ void TestWriting::writtenCharacterKeepsNoHint()
     Click(m_dlg->CheckBox(IDC_HINT));
     Click(m_dlg->CheckBox(IDC_WRITING));
     Change("十");
-    const RECT& b = m_dlg->board().boardArea();
+    const QRect& b = m_dlg->board().boardArea();
     for (uint32_t n : {m_order[0], m_order[1]}) {
         // The colour the tick outlines the stroke in: the commonest of the pixels it changed.
         const QImage before = OnScreen();
         m_dlg->timerTick(MainWindow::kHintTimerId);
         const QImage hinted = OnScreen();
         QHash<QRgb, int> changed;
-        for (int y = b.top; y < b.bottom; ++y)
-            for (int x = b.left; x < b.right; ++x)
+        for (int y = b.top(); y < BottomEdge(b); ++y)
+            for (int x = b.left(); x < RightEdge(b); ++x)
                 if (hinted.pixel(x, y) != before.pixel(x, y))
                     ++changed[hinted.pixel(x, y)];
         QRgb outline = 0;
@@ -308,8 +307,8 @@ void TestWriting::writtenCharacterKeepsNoHint()
                 outline = it.key();
         auto outlined = [&](const QImage& screen) {
             int count = 0;
-            for (int y = b.top; y < b.bottom; ++y)
-                for (int x = b.left; x < b.right; ++x)
+            for (int y = b.top(); y < BottomEdge(b); ++y)
+                for (int x = b.left(); x < RightEdge(b); ++x)
                     count += screen.pixel(x, y) == outline;
             return count;
         };
@@ -326,7 +325,7 @@ void TestWriting::boardInWritingMode()
     m_dlg->OnToggleUnderlay();
     QVERIFY(!m_dlg->CheckBox(IDC_SHOW_UNDERLAY)->isChecked());
     Change("大");
-    const QRect board = ScreenLayout::ToQRect(m_dlg->board().boardArea());
+    const QRect board = m_dlg->board().boardArea();
     auto glyphPixel = [&] {
         // On the middle of the first stroke, where neither grid line runs.
         const QPolygonF m = Median(m_order[0]);
@@ -361,7 +360,7 @@ void TestWriting::boardInWritingMode()
     for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n) {
         StrokePiece* p = m_dlg->board().piece(n);
         QVERIFY(p->isVisible());
-        QCOMPARE(p->m_pContour, ContourAt(m_dlg->board().trayOutline(), n));
+        QCOMPARE(p->m_pContour, m_dlg->board().trayContour(n));
     }
     QCOMPARE(glyphPixel(), plain);
     QVERIFY(m_dlg->CheckBox(IDC_CHECK_EACH)->isEnabled());
@@ -376,7 +375,7 @@ void TestWriting::drawnDemonstration()
     QVERIFY(m_dlg->Engine().Busy());
     m_fs->scheduler.Advance(300);
     // The pen is a third along the first stroke; a stroke drawn meanwhile is dropped.
-    const QPolygonF line = Board()->Line().translated(m_dlg->board().boardArea().left, m_dlg->board().boardArea().top);
+    const QPolygonF line = Board()->Line().translated(m_dlg->board().boardArea().topLeft());
     QVERIFY(line.size() >= 2);
     QCOMPARE(line.first(), Median(m_order[0]).first());
     Draw(Median(m_order[0]), false);

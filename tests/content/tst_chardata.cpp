@@ -2,10 +2,8 @@
 // character: the font has the glyph, FreeType gives one contour per stroke at both sizes,
 // the database row is a shuffled permutation of those contours, and the contour it names at
 // each writing position is the source's stroke at that position (corrections applied).
-#include "ContourList.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
-#include "NativeOutline.h"
 #include "OutlineSource.h"
 #include "StrokeOrderDb.h"
 #include "TestSupport.h"
@@ -88,23 +86,25 @@ Box SourceBounds(const QString& path)
     return box;
 }
 
-// The extent of the curves of one contour of a ContourList, in its whole pixels.
-RECT CurveBounds(const GlyphContour* segment)
+// The extent of the curves of one contour, in its whole pixels.
+Box CurveBounds(const Contour& contour)
 {
     Box box;
-    for (; segment; segment = segment->m_pNext) {
-        const POINT* p = segment->m_pPoints;
-        if (segment->m_nType == 2 && segment->m_nPoints >= 4) {
-            for (uint32_t k = 0; k + 3 < segment->m_nPoints; k += 3)
-                AddCubic(box, p[k].x, p[k].y, p[k + 1].x, p[k + 1].y, p[k + 2].x, p[k + 2].y,
-                         p[k + 3].x, p[k + 3].y);
+    for (const ContourSegment& segment : contour.segments()) {
+        const QPolygon& p = segment.points;
+        if (segment.kind == ContourSegment::Bezier && p.size() >= 4) {
+            for (qsizetype k = 0; k + 3 < p.size(); k += 3)
+                AddCubic(box, p[k].x(), p[k].y(), p[k + 1].x(), p[k + 1].y(), p[k + 2].x(), p[k + 2].y(),
+                         p[k + 3].x(), p[k + 3].y());
         } else {
-            for (uint32_t k = 0; k < segment->m_nPoints; ++k)
-                box.add(p[k].x, p[k].y);
+            for (const QPoint& q : p)
+                box.add(q.x(), q.y());
         }
     }
-    return RECT{int32_t(std::floor(box.left)), int32_t(std::floor(box.top)),
-                int32_t(std::ceil(box.right)), int32_t(std::ceil(box.bottom))};
+    Box whole;
+    whole.add(std::floor(box.left), std::floor(box.top));
+    whole.add(std::ceil(box.right), std::ceil(box.bottom));
+    return whole;
 }
 
 // The source box in the outline's pixels at a cell height of size (cell = em).
@@ -117,30 +117,22 @@ Box ToPixels(const Box& b, int size, int ascent)
     return p;
 }
 
-double Distance(const Box& a, const RECT& r)
+double Distance(const Box& a, const Box& r)
 {
     return std::max({std::abs(a.left - r.left), std::abs(a.top - r.top),
                      std::abs(a.right - r.right), std::abs(a.bottom - r.bottom)});
 }
 
-std::vector<RECT> ContourBounds(uint16_t code, int size, int& ascent)
+std::vector<Box> ContourBounds(uint16_t code, int size, int& ascent)
 {
-    std::vector<RECT> out;
-    TEXTMETRIC tm;
-    if (!OutlineSource::Shared().Metrics(size, tm))
+    std::vector<Box> out;
+    GlyphMetrics metrics;
+    if (!OutlineSource::Shared().Metrics(size, metrics))
         return out;
-    ascent = tm.tmAscent;
-    std::vector<uint8_t> buffer;
+    ascent = metrics.ascent;
     long error = 0;
-    const uint32_t n = OutlineSource::Shared().Outline(code, size, buffer, error);
-    if (n == 0)
-        return out;
-    ContourList list;
-    MakeFreshContourList(list);
-    NativeOutline::Parse(buffer.data(), n, tm, list.m_pCurSegment, list.m_pCurContour);
-    for (uint32_t k = 1; k <= CountContours(list); ++k)
-        out.push_back(CurveBounds(ContourAt(list, k)));
-    FreeContourList(list.m_pHead);
+    for (const Contour& contour : OutlineSource::Shared().Outline(code, size, error))
+        out.push_back(CurveBounds(contour));
     return out;
 }
 
@@ -236,7 +228,7 @@ private slots:
 
         for (int size : {180, 500}) {
             int ascent = 0;
-            const std::vector<RECT> contours = ContourBounds(code, size, ascent);
+            const std::vector<Box> contours = ContourBounds(code, size, ascent);
             QCOMPARE(int(contours.size()), n);
             // Truncation to whole pixels on both sides, the quadratic approximation, sampling.
             const double tolerance = 3.0;
@@ -282,11 +274,11 @@ private slots:
         QCOMPARE(int(row.status), int(StrokeOrderDb::Result::Found));
         const QList<QByteArray> order = row.order.split(',');
         int ascent = 0;
-        const std::vector<RECT> contours =
+        const std::vector<Box> contours =
             ContourBounds(uint16_t((uchar(gbk[0]) << 8) | uchar(gbk[1])), 500, ascent);
         QCOMPARE(int(contours.size()), int(order.size()));
         auto at = [&](int position) { return contours[size_t(order[position - 1].toInt() - 1)]; };
-        const RECT v = at(vertical), a = at(across);
+        const Box v = at(vertical), a = at(across);
         QVERIFY2(v.bottom - v.top > 2 * (v.right - v.left), "not a vertical");
         QVERIFY2(a.right - a.left > a.bottom - a.top, "not a stroke across");
     }

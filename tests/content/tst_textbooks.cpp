@@ -165,14 +165,13 @@ private slots:
         // The stroke font must cut every textbook character into pieces.
         const QStringList books = QDir(BookDir()).entryList({QStringLiteral("*.txt")}, QDir::Files);
         QVERIFY(!books.isEmpty());
-        std::vector<uint8_t> buffer;
         for (const QString& book : books) {
             for (const QByteArray& entry : LessonText::Entries(Content(BookDir() + '/' + book))) {
                 for (const QByteArray& c : LessonText::Characters(entry, 5)) {
                     const uint16_t code = static_cast<uint16_t>(
                         (static_cast<unsigned char>(c[0]) << 8) | static_cast<unsigned char>(c[1]));
                     long error = 0;
-                    QVERIFY2(OutlineSource::Shared().Outline(code, 180, buffer, error) > 0,
+                    QVERIFY2(!OutlineSource::Shared().Outline(code, 180, error).empty(),
                              qPrintable(Gbk::ToUnicode(c) + " in " + book));
                 }
             }

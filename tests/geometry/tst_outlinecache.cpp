@@ -11,29 +11,17 @@
 
 namespace {
 
-// One contour of two segments: a closed polyline and a cubic Bezier chain.
-struct Contour {
-    std::vector<POINT> lines{{20, 20}, {150, 30}, {160, 140}, {40, 150}, {20, 20}};
-    std::vector<POINT> curve{{40, 60}, {80, 10}, {120, 110}, {140, 60}, {150, 40}, {100, 20}, {60, 100}};
-    GlyphContour head;
-    GlyphContour tail;
-    Contour()
+// One contour of two segments, a closed polyline and a cubic Bezier chain, and where it is
+// drawn.
+struct Shape {
+    QPolygon lines{{20, 20}, {150, 30}, {160, 140}, {40, 150}, {20, 20}};
+    QPolygon curve{{40, 60}, {80, 10}, {120, 110}, {140, 60}, {150, 40}, {100, 20}, {60, 100}};
+    QPoint offset;
+    Contour contour() const
     {
-        head.m_nType = 1;
-        head.m_nPoints = uint32_t(lines.size());
-        head.m_pPoints = lines.data();
-        head.m_pNext = &tail;
-        tail.m_nType = 2;
-        tail.m_nPoints = uint32_t(curve.size());
-        tail.m_pPoints = curve.data();
+        return Contour({{ContourSegment::Line, lines}, {ContourSegment::Bezier, curve}});
     }
-    void Offset(int dx, int dy)
-    {
-        for (GlyphContour* s : {&head, &tail}) {
-            s->m_nOffsetX = dx;
-            s->m_nOffsetY = dy;
-        }
-    }
+    void Offset(int dx, int dy) { offset = QPoint(dx, dy); }
 };
 
 QImage Canvas()
@@ -56,16 +44,16 @@ int Difference(const QImage& a, const QImage& b)
     return most;
 }
 
-QImage Direct(const Contour& c, Qt::PenStyle style, int width, COLORREF colour, bool antialiased)
+QImage Direct(const Shape& c, Qt::PenStyle style, int width, const QColor& colour, bool antialiased)
 {
     QImage image = Canvas();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
-    ContourPainter::PaintOutline(p, &c.head, style, width, colour);
+    ContourPainter::PaintOutline(p, c.contour(), c.offset, style, width, colour);
     return image;
 }
 
-QImage Cached(OutlineCache& cache, const Contour& c, Qt::PenStyle style, int width, COLORREF colour, bool antialiased,
+QImage Cached(OutlineCache& cache, const Shape& c, Qt::PenStyle style, int width, const QColor& colour, bool antialiased,
               const QRect& clip = QRect())
 {
     QImage image = Canvas();
@@ -73,7 +61,7 @@ QImage Cached(OutlineCache& cache, const Contour& c, Qt::PenStyle style, int wid
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     if (!clip.isNull())
         p.setClipRect(clip);
-    cache.Paint(p, &c.head, style, width, colour);
+    cache.Paint(p, c.contour(), c.offset, style, width, colour);
     return image;
 }
 
@@ -98,15 +86,15 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, antialiased);
         const auto pen = Qt::PenStyle(style);
-        Contour c;
+        Shape c;
         c.Offset(5, 7);
         OutlineCache cache;
         // Blinking through colours: one stroke, every colour as drawn directly.
-        for (COLORREF colour : {RGB(255, 0, 0), RGB(10, 200, 30), RGB(255, 0, 0), RGB(250, 240, 5)}) {
+        for (const QColor& colour : {QColor(255, 0, 0), QColor(10, 200, 30), QColor(255, 0, 0), QColor(250, 240, 5)}) {
             const QImage direct = Direct(c, pen, width, colour, antialiased);
             QVERIFY(direct != Canvas()); // the outline shows
             QVERIFY2(Difference(direct, Cached(cache, c, pen, width, colour, antialiased)) <= 1,
-                     qPrintable(QStringLiteral("colour %1").arg(colour, 6, 16)));
+                     qPrintable(QStringLiteral("colour %1").arg(colour.name())));
         }
         QCOMPARE(cache.Strokes(), 1);
         // A clip (the repainted part) cuts both alike.
@@ -116,26 +104,26 @@ private slots:
             QPainter p(&direct);
             p.setRenderHint(QPainter::Antialiasing, antialiased);
             p.setClipRect(clip);
-            ContourPainter::PaintOutline(p, &c.head, pen, width, RGB(0, 0, 255));
+            ContourPainter::PaintOutline(p, c.contour(), c.offset, pen, width, QColor(0, 0, 255));
         }
-        QVERIFY(Difference(direct, Cached(cache, c, pen, width, RGB(0, 0, 255), antialiased, clip)) <= 1);
+        QVERIFY(Difference(direct, Cached(cache, c, pen, width, QColor(0, 0, 255), antialiased, clip)) <= 1);
         QCOMPARE(cache.Strokes(), 1);
     }
 
     // A contour at another place, with another point or another pen is another outline.
     void changedOutlineIsStrokedAnew()
     {
-        Contour c;
+        Shape c;
         OutlineCache cache;
-        (void)Cached(cache, c, Qt::DashDotLine, 1, RGB(255, 0, 0), false);
+        (void)Cached(cache, c, Qt::DashDotLine, 1, QColor(255, 0, 0), false);
         c.Offset(12, -4);
-        QCOMPARE(Difference(Direct(c, Qt::DashDotLine, 1, RGB(255, 0, 0), false),
-                            Cached(cache, c, Qt::DashDotLine, 1, RGB(255, 0, 0), false)), 0);
-        c.curve[2] = POINT{130, 150};
-        QCOMPARE(Difference(Direct(c, Qt::DashDotLine, 1, RGB(255, 0, 0), false),
-                            Cached(cache, c, Qt::DashDotLine, 1, RGB(255, 0, 0), false)), 0);
-        QCOMPARE(Difference(Direct(c, Qt::SolidLine, 3, RGB(255, 0, 0), false),
-                            Cached(cache, c, Qt::SolidLine, 3, RGB(255, 0, 0), false)), 0);
+        QCOMPARE(Difference(Direct(c, Qt::DashDotLine, 1, QColor(255, 0, 0), false),
+                            Cached(cache, c, Qt::DashDotLine, 1, QColor(255, 0, 0), false)), 0);
+        c.curve[2] = QPoint(130, 150);
+        QCOMPARE(Difference(Direct(c, Qt::DashDotLine, 1, QColor(255, 0, 0), false),
+                            Cached(cache, c, Qt::DashDotLine, 1, QColor(255, 0, 0), false)), 0);
+        QCOMPARE(Difference(Direct(c, Qt::SolidLine, 3, QColor(255, 0, 0), false),
+                            Cached(cache, c, Qt::SolidLine, 3, QColor(255, 0, 0), false)), 0);
         QCOMPARE(cache.Strokes(), 4);
         QCOMPARE(cache.Size(), std::size_t(4));
     }
@@ -143,34 +131,34 @@ private slots:
     // A long run of characters keeps the cache at its capacity.
     void cacheStaysSmall()
     {
-        Contour c;
+        Shape c;
         OutlineCache cache;
         for (int i = 0; i < int(OutlineCache::kCapacity) + 20; ++i) {
             c.Offset(i, 0);
-            (void)Cached(cache, c, Qt::DotLine, 1, RGB(0, 0, 0), false);
+            (void)Cached(cache, c, Qt::DotLine, 1, QColor(0, 0, 0), false);
         }
         QCOMPARE(cache.Size(), OutlineCache::kCapacity);
         // The latest stays: drawn again, it is not stroked again.
         const int strokes = cache.Strokes();
-        (void)Cached(cache, c, Qt::DotLine, 1, RGB(9, 9, 9), false);
+        (void)Cached(cache, c, Qt::DotLine, 1, QColor(9, 9, 9), false);
         QCOMPARE(cache.Strokes(), strokes);
     }
 
     // A painter that scales draws the stroke itself, as without the cache.
     void scaledPainterStrokesDirectly()
     {
-        Contour c;
+        Shape c;
         OutlineCache cache;
         QImage a = Canvas(), b = Canvas();
         {
             QPainter p(&a);
             p.scale(0.5, 0.5);
-            ContourPainter::PaintOutline(p, &c.head, Qt::DotLine, 1, RGB(0, 0, 0));
+            ContourPainter::PaintOutline(p, c.contour(), c.offset, Qt::DotLine, 1, QColor(0, 0, 0));
         }
         {
             QPainter p(&b);
             p.scale(0.5, 0.5);
-            cache.Paint(p, &c.head, Qt::DotLine, 1, RGB(0, 0, 0));
+            cache.Paint(p, c.contour(), c.offset, Qt::DotLine, 1, QColor(0, 0, 0));
         }
         QCOMPARE(Difference(a, b), 0);
         QCOMPARE(cache.Strokes(), 0);

@@ -1,11 +1,9 @@
 // The stroke centre lines: the reader refuses damaged files without reading past them, and
 // the built file gives, for every GB2312 character, median n inside contour n of the glyph
 // at the board's size.
-#include "ContourList.h"
 #include "ContourPainter.h"
 #include "Gbk.h"
 #include "MedianTransform.h"
-#include "NativeOutline.h"
 #include "OutlineSource.h"
 #include "Polyline.h"
 #include "StrokeMedians.h"
@@ -198,9 +196,9 @@ private slots:
 
     void mapsFontUnitsToCellPixels()
     {
-        TEXTMETRIC tm;
-        tm.tmHeight = 500;
-        tm.tmAscent = 440;
+        GlyphMetrics tm;
+        tm.height = 500;
+        tm.ascent = 440;
         const MedianTransform t = MedianTransform::ForCell(tm, 1024, QPointF(210, 20));
         // The baseline lies at the ascent; the top of the em at the cell's top.
         QCOMPARE(t.Map(QPoint(0, 0)), QPointF(210, 460));
@@ -217,7 +215,7 @@ private slots:
     {
         StrokeMedians medians;
         QVERIFY2(medians.Load(QStringLiteral(MIRELO_PROGRAM_DIR "/medians.bin")), qPrintable(medians.Error()));
-        TEXTMETRIC tm;
+        GlyphMetrics tm;
         QVERIFY(OutlineSource::Shared().Metrics(500, tm));
         const MedianTransform toCell = MedianTransform::ForCell(tm, medians.CellUnits(), QPointF());
         const double tolerance = 14.0;
@@ -231,16 +229,10 @@ private slots:
                     continue;
                 const uint16_t code = uint16_t(hi << 8 | lo);
                 const QList<QPolygon> found = medians.Find(code);
-                std::vector<uint8_t> buffer;
                 long error = 0;
-                const uint32_t bytes = OutlineSource::Shared().Outline(code, 500, buffer, error);
-                ContourList list;
-                MakeFreshContourList(list);
-                NativeOutline::Parse(buffer.data(), bytes, tm, list.m_pCurSegment, list.m_pCurContour);
                 std::vector<QPolygonF> fills;
-                for (uint32_t n = 1; n <= CountContours(list); ++n)
-                    fills.emplace_back(ContourPainter::FillPolygon(ContourAt(list, n)));
-                FreeContourList(list.m_pHead);
+                for (const Contour& contour : OutlineSource::Shared().Outline(code, 500, error))
+                    fills.emplace_back(ContourPainter::FillPolygon(contour));
                 ++characters;
 
                 const QString ch = Gbk::ToUnicode(QByteArray(1, char(hi)) + char(lo));

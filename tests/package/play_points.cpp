@@ -87,8 +87,8 @@ int main(int argc, char** argv)
         const QPoint p = dlg.mapToGlobal(Inside(free));
         std::printf("piece %u %d %d\n", n, p.x(), p.y());
     }
-    const RECT& b = dlg.board().boardArea();
-    const QPoint board = dlg.mapToGlobal(QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    const QRect& b = dlg.board().boardArea();
+    const QPoint board = dlg.mapToGlobal(QPoint(b.left() + b.width() / 2, b.top() + b.height() / 2));
     std::printf("board %d %d\n", board.x(), board.y());
     const QPoint exit = dlg.Button(IDC_EXIT)->mapToGlobal(dlg.Button(IDC_EXIT)->rect().center());
     std::printf("exit %d %d\n", exit.x(), exit.y());

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Gbk.h"
 #include "PieceTravel.h"
+#include "RectEdges.h"
 #include "Polyline.h"
 #include "StrokePaths.h"
 #include "TestSupport.h"
@@ -20,9 +21,9 @@ namespace {
 Play::Areas TestAreas()
 {
     Play::Areas a;
-    a.sample = {0, 0, 266, 192};
-    a.tray = {0, 192, 266, 768};
-    a.board = {266, 0, 810, 576};
+    a.sample = QRect(0, 0, 266, 192);
+    a.tray = QRect(0, 192, 266, 576);
+    a.board = QRect(266, 0, 544, 576);
     a.webLeft = 810;
     return a;
 }
@@ -33,28 +34,31 @@ std::vector<Play::PieceGeometry> Pieces(int n)
     std::vector<Play::PieceGeometry> pieces;
     for (int i = 0; i < n; ++i) {
         Play::PieceGeometry g;
-        g.trayBounds = {5, 6, 45, 46};
-        g.boardBounds = {50 + 20 * i, 60, 150 + 20 * i, 180};
-        g.home = {10 + 50 * i, 212, 54 + 50 * i, 256};
-        g.colour = RGB(10 * (i + 1), 100, 200);
+        g.trayBounds = QRect(5, 6, 40, 40);
+        g.boardBounds = QRect(50 + 20 * i, 60, 100, 120);
+        g.home = QRect(10 + 50 * i, 212, 44, 44);
+        g.colour = QColor(10 * (i + 1), 100, 200);
         pieces.push_back(g);
     }
     return pieces;
 }
 
-POINT HomeCentre(const Play::PieceGeometry& g) { return {(g.home.left + g.home.right) / 2, (g.home.top + g.home.bottom) / 2}; }
-const POINT kOnBoard{500, 300};
-const POINT kInTray{100, 600};
+QPoint HomeCentre(const Play::PieceGeometry& g)
+{
+    return QPoint(g.home.left() + g.home.width() / 2, g.home.top() + g.home.height() / 2);
+}
+const QPoint kOnBoard(500, 300);
+const QPoint kInTray(100, 600);
 
 // Writes down every request of the engine, with the virtual time it came at.
 class RecordingFrontend final : public Play::Frontend {
 public:
     explicit RecordingFrontend(FakeScheduler& time) : m_time(time) {}
-    void ShowPiece(uint32_t n, const RECT& w, bool board) override
+    void ShowPiece(uint32_t n, const QRect& w, bool board) override
     {
-        Log(QStringLiteral("show %1 %2 %3,%4").arg(n).arg(board ? "board" : "tray").arg(w.left).arg(w.top));
+        Log(QStringLiteral("show %1 %2 %3,%4").arg(n).arg(board ? "board" : "tray").arg(w.left()).arg(w.top()));
     }
-    void FillPiece(uint32_t n, COLORREF c) override { Log(QStringLiteral("fill %1 %2").arg(n).arg(c, 6, 16, QLatin1Char('0'))); }
+    void FillPiece(uint32_t n, const QColor& c) override { Log(QStringLiteral("fill %1 %2").arg(n).arg(c.name())); }
     void PlaySound(Sound s) override { Log(s == Sound::Right ? QStringLiteral("right") : QStringLiteral("error")); }
     void SetCarrying(bool on) override { Log(on ? QStringLiteral("carry") : QStringLiteral("release")); }
     void CheckDone(const Play::CheckResult& r) override
@@ -67,7 +71,7 @@ public:
         hintTimer = on;
         Log(on ? QStringLiteral("hint on") : QStringLiteral("hint off"));
     }
-    void ShowHint(uint32_t n, COLORREF c) override
+    void ShowHint(uint32_t n, const QColor& c) override
     {
         hints.append(n);
         hintColours.append(c);
@@ -112,7 +116,7 @@ public:
     QList<std::pair<long long, QString>> log;
     QList<Play::CheckResult> results;
     QList<uint32_t> hints;
-    QList<COLORREF> hintColours;
+    QList<QColor> hintColours;
     QList<std::pair<long long, QPolygonF>> demoInk;
     std::map<int, bool> boxes;
     bool hintTimer = false;
@@ -139,11 +143,11 @@ struct Rig {
     // Picks piece n from where it lies and drops it on the board or in the tray.
     int Place(uint32_t n, bool onBoard)
     {
-        const RECT w = engine.PieceWindow(n);
-        const int picked = engine.Pick(n, {w.left + 3, w.top + 3});
+        const QRect w = engine.PieceWindow(n);
+        const int picked = engine.Pick(n, {w.left() + 3, w.top() + 3});
         if (picked != 1 || !engine.Carrying())
             return picked;
-        const POINT to = onBoard ? kOnBoard : kInTray;
+        const QPoint to = onBoard ? kOnBoard : kInTray;
         engine.Move(to);
         engine.Drop(to);
         return picked;
@@ -201,8 +205,8 @@ struct WritingRig : Rig {
     }
     QString BoardShow(uint32_t contour) const
     {
-        const RECT p = Play::BoardPlace(TestAreas().board, geometry[contour - 1].boardBounds);
-        return QStringLiteral("show %1 board %2,%3").arg(contour).arg(p.left).arg(p.top);
+        const QRect p = Play::BoardPlace(TestAreas().board, geometry[contour - 1].boardBounds);
+        return QStringLiteral("show %1 board %2,%3").arg(contour).arg(p.left()).arg(p.top());
     }
 };
 
@@ -309,9 +313,8 @@ void TestEngine::flashesRunOnTheTimeline()
     QVERIFY(rig.engine.Busy());
     QVERIFY(rig.front.results.isEmpty());
     QVERIFY(rig.time.RunAll());
-    const COLORREF c3 = rig.geometry[2].colour, c1 = rig.geometry[0].colour;
-    auto hex = [](COLORREF c) { return QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')); };
-    const QString i3 = hex(Play::InvertColor(c3)), o3 = hex(c3), i1 = hex(Play::InvertColor(c1)), o1 = hex(c1);
+    // Pieces 3 and 1 are (30, 100, 200) and (10, 100, 200); inverted (225, 155, 55) and (245, 155, 55).
+    const QString i3 = "#e19b37", o3 = "#1e64c8", i1 = "#f59b37", o1 = "#0a64c8";
     QCOMPARE(rig.front.Timed(QStringLiteral("fill")),
              (QStringList{"0:fill 3 " + i3, "800:fill 3 " + o3, "1600:fill 3 " + i3, "2400:fill 3 " + o3,
                           "3200:fill 3 " + i3, "4000:fill 3 " + o3, "4000:fill 1 " + i1, "4800:fill 1 " + o1,
@@ -334,7 +337,7 @@ void TestEngine::demonstrationTakesPlacedPiecesOffTheBoard()
     QCOMPARE(rig.engine.PlacedCount(), 0u);
     for (uint32_t n = 1; n <= 3; ++n) {
         QVERIFY(!rig.engine.PieceInBoardShape(n));
-        QCOMPARE(rig.engine.PieceWindow(n).left, rig.geometry[n - 1].home.left);
+        QCOMPARE(rig.engine.PieceWindow(n).left(), rig.geometry[n - 1].home.left());
     }
     rig.Place(2, true);
     rig.Place(3, true);
@@ -453,20 +456,20 @@ void TestEngine::glidingDemonstration()
     rig.engine.SetDemoTravel(250);
     rig.engine.Demonstrate();
     QVERIFY(rig.time.RunAll());
-    const RECT from = rig.geometry[1].home;
-    const RECT place = Play::BoardPlace(TestAreas().board, rig.geometry[1].boardBounds);
+    const QRect from = rig.geometry[1].home;
+    const QRect place = Play::BoardPlace(TestAreas().board, rig.geometry[1].boardBounds);
     QStringList piece2;
     for (const QString& s : rig.front.Timed(QStringLiteral("show 2")))
         piece2 << s;
     // It leaves at 500 ms, nine steps 25 ms apart, lands at 750; home after the second piece
     // (1000 + 250) and the pause.
     QCOMPARE(piece2.size(), 11);
-    QCOMPARE(piece2.first(), QStringLiteral("525:show 2 board %1,%2").arg(from.left + (place.left - from.left) / 10)
-                                 .arg(from.top + (place.top - from.top) / 10));
-    QCOMPARE(piece2[8], QStringLiteral("725:show 2 board %1,%2").arg(from.left + (place.left - from.left) * 9 / 10)
-                            .arg(from.top + (place.top - from.top) * 9 / 10));
-    QCOMPARE(piece2[9], QStringLiteral("750:show 2 board %1,%2").arg(place.left).arg(place.top));
-    QCOMPARE(piece2[10], QStringLiteral("2500:show 2 tray %1,%2").arg(from.left).arg(from.top));
+    QCOMPARE(piece2.first(), QStringLiteral("525:show 2 board %1,%2").arg(from.left() + (place.left() - from.left()) / 10)
+                                 .arg(from.top() + (place.top() - from.top()) / 10));
+    QCOMPARE(piece2[8], QStringLiteral("725:show 2 board %1,%2").arg(from.left() + (place.left() - from.left()) * 9 / 10)
+                            .arg(from.top() + (place.top() - from.top()) * 9 / 10));
+    QCOMPARE(piece2[9], QStringLiteral("750:show 2 board %1,%2").arg(place.left()).arg(place.top()));
+    QCOMPARE(piece2[10], QStringLiteral("2500:show 2 tray %1,%2").arg(from.left()).arg(from.top()));
     QVERIFY(rig.front.Timed(QStringLiteral("show 1 board")).last().startsWith(QStringLiteral("1500:")));
     // Off again: the jumps of the plain show.
     rig.Load(2, "2,1");
@@ -499,30 +502,30 @@ void TestEngine::placementCheck()
     Rig rig;
     rig.Load(2, "1,2");
     rig.engine.SetPlacementCheck(check);
-    const RECT place = Play::BoardPlace(TestAreas().board, rig.geometry[0].boardBounds);
+    const QRect place = Play::BoardPlace(TestAreas().board, rig.geometry[0].boardBounds);
     // Carried over the board so that its window ends dx right of its place.
-    const RECT w = rig.engine.PieceWindow(1);
-    const POINT grab{w.left + 3, w.top + 3};
+    const QRect w = rig.engine.PieceWindow(1);
+    const QPoint grab(w.left() + 3, w.top() + 3);
     QCOMPARE(rig.engine.Pick(1, grab), 1);
     rig.engine.Move(kOnBoard);
-    const RECT carried = rig.engine.PieceWindow(1);
-    const POINT drop{kOnBoard.x + place.left + dx - carried.left, kOnBoard.y + place.top - carried.top};
+    const QRect carried = rig.engine.PieceWindow(1);
+    const QPoint drop(kOnBoard.x() + place.left() + dx - carried.left(), kOnBoard.y() + place.top() - carried.top());
     rig.engine.Move(drop);
-    QCOMPARE(rig.engine.PieceWindow(1).left, place.left + dx);
+    QCOMPARE(rig.engine.PieceWindow(1).left(), place.left() + dx);
     rig.engine.Drop(drop);
     QCOMPARE(rig.engine.PlacedCount(), placed ? 1u : 0u);
     QCOMPARE(rig.engine.UserOrder(), placed ? QByteArray("1,") : QByteArray());
-    const RECT now = rig.engine.PieceWindow(1);
+    const QRect now = rig.engine.PieceWindow(1);
     if (atPlace)
-        QCOMPARE(QPoint(now.left, now.top), QPoint(place.left, place.top));
+        QCOMPARE(QPoint(now.left(), now.top()), QPoint(place.left(), place.top()));
     else if (!placed)
-        QCOMPARE(QPoint(now.left, now.top), QPoint(rig.geometry[0].home.left, rig.geometry[0].home.top));
+        QCOMPARE(QPoint(now.left(), now.top()), QPoint(rig.geometry[0].home.left(), rig.geometry[0].home.top()));
     QCOMPARE(rig.engine.PieceInBoardShape(1), placed);
     // A piece already placed and then dropped far goes home and leaves the order.
     if (check && placed) {
-        QCOMPARE(rig.engine.Pick(1, {now.left + 3, now.top + 3}), 1);
-        rig.engine.Move({kOnBoard.x + 150, kOnBoard.y});
-        rig.engine.Drop({kOnBoard.x + 150, kOnBoard.y});
+        QCOMPARE(rig.engine.Pick(1, {now.left() + 3, now.top() + 3}), 1);
+        rig.engine.Move({kOnBoard.x() + 150, kOnBoard.y()});
+        rig.engine.Drop({kOnBoard.x() + 150, kOnBoard.y()});
         QCOMPARE(rig.engine.UserOrder(), QByteArray());
         QVERIFY(!rig.engine.PieceInBoardShape(1));
     }
@@ -546,8 +549,8 @@ void TestEngine::sendingThePiecesHome()
     QCOMPARE(rig.engine.PlacedCount(), 0u);
     for (uint32_t n = 1; n <= 3; ++n) {
         QVERIFY(!rig.engine.PieceInBoardShape(n));
-        QCOMPARE(rig.engine.PieceWindow(n).left, rig.geometry[n - 1].home.left);
-        QCOMPARE(rig.engine.PieceWindow(n).top, rig.geometry[n - 1].home.top);
+        QCOMPARE(rig.engine.PieceWindow(n).left(), rig.geometry[n - 1].home.left());
+        QCOMPARE(rig.engine.PieceWindow(n).top(), rig.geometry[n - 1].home.top());
     }
     for (uint32_t n = 1; n <= 3; ++n)
         rig.Place(n, true);
@@ -556,9 +559,9 @@ void TestEngine::sendingThePiecesHome()
     // While a show runs nothing moves.
     rig.engine.Demonstrate();
     rig.time.Advance(600);
-    const RECT during = rig.engine.PieceWindow(1);
+    const QRect during = rig.engine.PieceWindow(1);
     rig.engine.SendPiecesHome();
-    QCOMPARE(rig.engine.PieceWindow(1).left, during.left);
+    QCOMPARE(rig.engine.PieceWindow(1).left(), during.left());
 }
 
 void TestEngine::inputIsIgnoredWhileBusy()
@@ -700,25 +703,25 @@ void TestEngine::carryChangesShapeAndStopsAtTheRightColumn()
     Rig rig;
     rig.Load(2, "1,2");
     const Play::PieceGeometry g = rig.geometry[0];
-    const POINT start = HomeCentre(g);
+    const QPoint start = HomeCentre(g);
     QCOMPARE(rig.engine.Pick(1, start), 1);
     // Across the board's left edge the piece takes its board size, from its top-left corner.
-    rig.engine.Move({300, start.y});
-    RECT w = rig.engine.PieceWindow(1);
+    rig.engine.Move({300, start.y()});
+    QRect w = rig.engine.PieceWindow(1);
     QVERIFY(rig.engine.PieceInBoardShape(1));
-    QCOMPARE(w.left, g.home.left + 300 - start.x);
-    QCOMPARE(w.right - w.left, 100 + Play::kPieceMargin);
-    QCOMPARE(w.bottom - w.top, 120 + Play::kPieceMargin);
+    QCOMPARE(w.left(), g.home.left() + 300 - start.x());
+    QCOMPARE(w.width(), 100 + Play::kPieceMargin);
+    QCOMPARE(w.height(), 120 + Play::kPieceMargin);
     // Its right edge never passes the right-hand column; moving back, it follows again
     // with its offset to the pointer.
-    rig.engine.Move({760, start.y});
-    QCOMPARE(rig.engine.PieceWindow(1).left, w.left);
-    rig.engine.Move({400, start.y});
-    QCOMPARE(rig.engine.PieceWindow(1).left, w.left + 100);
+    rig.engine.Move({760, start.y()});
+    QCOMPARE(rig.engine.PieceWindow(1).left(), w.left());
+    rig.engine.Move({400, start.y()});
+    QCOMPARE(rig.engine.PieceWindow(1).left(), w.left() + 100);
     // Over the sample area it takes its tray size again.
     rig.engine.Move({100, 100});
     QVERIFY(!rig.engine.PieceInBoardShape(1));
-    QCOMPARE(rig.engine.PieceWindow(1).right - rig.engine.PieceWindow(1).left, 40 + Play::kPieceMargin);
+    QCOMPARE(rig.engine.PieceWindow(1).width(), 40 + Play::kPieceMargin);
     // Escape ends the carry where the piece is, with nothing placed.
     rig.engine.EndCarry();
     QVERIFY(!rig.engine.Carrying());
@@ -734,37 +737,37 @@ void TestEngine::pickedPieceKeepsItsOwnShapeUntilItCrossesAnArea()
 {
     Rig rig;
     rig.Load(2, "1,2");
-    const POINT start = HomeCentre(rig.geometry[0]);
+    const QPoint start = HomeCentre(rig.geometry[0]);
     // Onto the board (board shape), then below it, where no area is: the piece reaches over
     // the tray's right edge in its board shape and is left there.
     QCOMPARE(rig.engine.Pick(1, start), 1);
-    rig.engine.Move({300, start.y});
+    rig.engine.Move({300, start.y()});
     rig.engine.Move({280, 650});
     rig.engine.Drop({280, 650});
-    RECT w = rig.engine.PieceWindow(1);
+    QRect w = rig.engine.PieceWindow(1);
     QVERIFY(rig.engine.PieceInBoardShape(1));
-    QVERIFY(w.left < TestAreas().tray.right && w.top > TestAreas().board.bottom);
+    QVERIFY(w.left() < RightEdge(TestAreas().tray) && w.top() > BottomEdge(TestAreas().board));
     // Picked up where it lies over the tray and carried further into it, it takes its tray
     // shape.
-    QCOMPARE(rig.engine.Pick(1, {w.left + 2, w.top + 3}), 1);
-    rig.engine.Move({100, w.top + 3});
+    QCOMPARE(rig.engine.Pick(1, {w.left() + 2, w.top() + 3}), 1);
+    rig.engine.Move({100, w.top() + 3});
     QVERIFY(!rig.engine.PieceInBoardShape(1));
-    QCOMPARE(rig.engine.PieceWindow(1).right - rig.engine.PieceWindow(1).left, 40 + Play::kPieceMargin);
-    rig.engine.Drop({100, w.top + 3});
+    QCOMPARE(rig.engine.PieceWindow(1).width(), 40 + Play::kPieceMargin);
+    rig.engine.Drop({100, w.top() + 3});
 
     // The other way: piece 2 in its tray shape, left reaching over the board's left edge,
     // picked up where it lies over the board and carried into it, takes its board shape.
-    const POINT home2 = HomeCentre(rig.geometry[1]);
+    const QPoint home2 = HomeCentre(rig.geometry[1]);
     QCOMPARE(rig.engine.Pick(2, home2), 1);
-    rig.engine.Move({260, home2.y});
-    rig.engine.Drop({260, home2.y});
+    rig.engine.Move({260, home2.y()});
+    rig.engine.Drop({260, home2.y()});
     w = rig.engine.PieceWindow(2);
     QVERIFY(!rig.engine.PieceInBoardShape(2));
-    QVERIFY(w.right > TestAreas().board.left);
-    QCOMPARE(rig.engine.Pick(2, {TestAreas().board.left + 2, home2.y}), 1);
-    rig.engine.Move({400, home2.y});
+    QVERIFY(RightEdge(w) > TestAreas().board.left());
+    QCOMPARE(rig.engine.Pick(2, {TestAreas().board.left() + 2, home2.y()}), 1);
+    rig.engine.Move({400, home2.y()});
     QVERIFY(rig.engine.PieceInBoardShape(2));
-    QCOMPARE(rig.engine.PieceWindow(2).right - rig.engine.PieceWindow(2).left, 100 + Play::kPieceMargin);
+    QCOMPARE(rig.engine.PieceWindow(2).width(), 100 + Play::kPieceMargin);
 }
 
 // ---- Writing ---------------------------------------------------------------------------------
@@ -1035,7 +1038,7 @@ void TestEngine::switchingModeStartsAfresh()
     QVERIFY(!rig.engine.BeginStroke());
     for (uint32_t n = 1; n <= 3; ++n) {
         QVERIFY(!rig.engine.PieceInBoardShape(n));
-        QCOMPARE(rig.engine.PieceWindow(n).left, rig.geometry[n - 1].home.left);
+        QCOMPARE(rig.engine.PieceWindow(n).left(), rig.geometry[n - 1].home.left());
     }
     QCOMPARE(rig.front.Lines().filter(QStringLiteral("show")).size(), 3);
     QCOMPARE(rig.Place(3, true), 1);
@@ -1077,8 +1080,8 @@ void TestEngine::leavingAssemblyEndsItsCarryAndDemonstration()
 {
     Rig rig;
     rig.Load(3, "1,2,3");
-    const RECT w = rig.engine.PieceWindow(2);
-    QCOMPARE(rig.engine.Pick(2, {w.left + 3, w.top + 3}), 1);
+    const QRect w = rig.engine.PieceWindow(2);
+    QCOMPARE(rig.engine.Pick(2, {w.left() + 3, w.top() + 3}), 1);
     rig.engine.Move(kOnBoard);
     // A carry cut by the switch is released; the pointer moves no piece in writing mode.
     rig.front.log.clear();
@@ -1194,33 +1197,34 @@ void TestEngine::reshapeKeepsTheGrabbedPoint()
     rig.geometry = Pieces(1);
     // Board bounds the tray bounds scaled by the ratio (a single font's two sizes).
     const double r = ratio > 0 ? ratio : 2.5;
-    const RECT t = rig.geometry[0].trayBounds;
-    rig.geometry[0].boardBounds = {static_cast<int32_t>(t.left * r), static_cast<int32_t>(t.top * r),
-                                   static_cast<int32_t>(t.right * r), static_cast<int32_t>(t.bottom * r)};
+    const QRect t = rig.geometry[0].trayBounds;
+    const int bl = static_cast<int32_t>(t.left() * r), bt = static_cast<int32_t>(t.top() * r);
+    rig.geometry[0].boardBounds = QRect(bl, bt, static_cast<int32_t>(RightEdge(t) * r) - bl,
+                                        static_cast<int32_t>(BottomEdge(t) * r) - bt);
     rig.engine.Load(areas, "1", rig.geometry);
-    const RECT home = rig.geometry[0].home;
-    const POINT grab{home.left + grabX, home.top + grabY};
+    const QRect home = rig.geometry[0].home;
+    const QPoint grab(home.left() + grabX, home.top() + grabY);
     QCOMPARE(rig.engine.Pick(1, grab), 1);
-    const POINT onBoard{400, 300};
+    const QPoint onBoard(400, 300);
     rig.engine.Move(onBoard);
     QVERIFY(rig.engine.PieceInBoardShape(1));
-    const RECT w = rig.engine.PieceWindow(1);
-    const RECT b = rig.geometry[0].boardBounds;
+    const QRect w = rig.engine.PieceWindow(1);
+    const QRect b = rig.geometry[0].boardBounds;
     if (ratio == 0) {
         // The old shape's corner moved with the pointer.
-        QCOMPARE(w.left, home.left + (onBoard.x - grab.x));
-        QCOMPARE(w.top, home.top + (onBoard.y - grab.y));
+        QCOMPARE(w.left(), home.left() + (onBoard.x() - grab.x()));
+        QCOMPARE(w.top(), home.top() + (onBoard.y() - grab.y()));
     } else {
         // The grabbed glyph point, in the board outline, lies under the pointer (to a pixel).
-        const double gx = (grabX + t.left) * ratio, gy = (grabY + t.top) * ratio;
-        QVERIFY(qAbs(w.left + (gx - b.left) - onBoard.x) <= 1.0);
-        QVERIFY(qAbs(w.top + (gy - b.top) - onBoard.y) <= 1.0);
+        const double gx = (grabX + t.left()) * ratio, gy = (grabY + t.top()) * ratio;
+        QVERIFY(qAbs(w.left() + (gx - b.left()) - onBoard.x()) <= 1.0);
+        QVERIFY(qAbs(w.top() + (gy - b.top()) - onBoard.y()) <= 1.0);
         // And back over the tray it is the same point at the tray's size.
-        const POINT inTray{120, 500};
+        const QPoint inTray(120, 500);
         rig.engine.Move(inTray);
         QVERIFY(!rig.engine.PieceInBoardShape(1));
-        const RECT back = rig.engine.PieceWindow(1);
-        QVERIFY(qAbs(back.left + grabX - inTray.x) <= 1);
-        QVERIFY(qAbs(back.top + grabY - inTray.y) <= 1);
+        const QRect back = rig.engine.PieceWindow(1);
+        QVERIFY(qAbs(back.left() + grabX - inTray.x()) <= 1);
+        QVERIFY(qAbs(back.top() + grabY - inTray.y()) <= 1);
     }
 }

@@ -1,16 +1,15 @@
 // The play rules without a window: tray layout, colours, stroke lists, the user order, the
 // order check, hints and the demonstration's steps.
 #include "PlayRules.h"
+#include "RectEdges.h"
 
 #include <QtTest>
 
 #include <vector>
 
-Q_DECLARE_METATYPE(RECT)
-
 namespace {
 
-using Rects = std::vector<RECT>;
+using Rects = std::vector<QRect>;
 
 // Bounds of the given sizes, placed anywhere: only their width and height count.
 Rects Sizes(std::initializer_list<std::pair<int, int>> sizes)
@@ -18,17 +17,18 @@ Rects Sizes(std::initializer_list<std::pair<int, int>> sizes)
     Rects r;
     int at = 3;
     for (auto [w, h] : sizes) {
-        r.push_back(RECT{at, 2 * at, at + w, 2 * at + h});
+        r.push_back(QRect(at, 2 * at, w, h));
         at += 7;
     }
     return r;
 }
 
+// "(left,top,right,bottom)" a rectangle, right and bottom the edges outside it.
 QString Show(const Rects& rects)
 {
     QStringList parts;
-    for (const RECT& r : rects)
-        parts << QStringLiteral("(%1,%2,%3,%4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+    for (const QRect& r : rects)
+        parts << QStringLiteral("(%1,%2,%3,%4)").arg(r.left()).arg(r.top()).arg(RightEdge(r)).arg(BottomEdge(r));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -74,11 +74,11 @@ private slots:
 
 void TestPlayRules::trayLayout_data()
 {
-    QTest::addColumn<RECT>("tray");
+    QTest::addColumn<QRect>("tray");
     QTest::addColumn<QString>("sizes");
     QTest::addColumn<QString>("homes");
-    const RECT tray{0, 192, 266, 768};
-    auto row = [&](const char* name, const RECT& t, Rects b, const char* expected) {
+    const QRect tray(0, 192, 266, 576);
+    auto row = [&](const char* name, const QRect& t, Rects b, const char* expected) {
         QTest::newRow(name) << t << Show(b) << QString::fromLatin1(expected);
     };
     row("three pieces, second row", tray, Sizes({{60, 50}, {100, 80}, {120, 70}}),
@@ -91,14 +91,14 @@ void TestPlayRules::trayLayout_data()
     // The first piece breaks at once: an empty row of height 0 and the row gap.
     row("first piece wider than the tray", tray, Sizes({{300, 20}, {10, 10}}),
         "(0,222,304,246) (0,256,14,270)");
-    row("rows go on below the tray", RECT{0, 0, 100, 40}, Sizes({{90, 30}, {90, 30}, {90, 30}}),
+    row("rows go on below the tray", QRect(0, 0, 100, 40), Sizes({{90, 30}, {90, 30}, {90, 30}}),
         "(0,20,94,54) (0,64,94,98) (0,108,94,142)");
     row("no pieces", tray, Rects{}, "");
 }
 
 void TestPlayRules::trayLayout()
 {
-    QFETCH(RECT, tray);
+    QFETCH(QRect, tray);
     QFETCH(QString, sizes);
     QFETCH(QString, homes);
     // Rebuild the bounds from their printed form.
@@ -106,7 +106,8 @@ void TestPlayRules::trayLayout()
     static const QRegularExpression re(QStringLiteral("\\((-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)\\)"));
     for (auto it = re.globalMatch(sizes); it.hasNext();) {
         const auto m = it.next();
-        bounds.push_back(RECT{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()});
+        const int l = m.captured(1).toInt(), t = m.captured(2).toInt();
+        bounds.push_back(QRect(l, t, m.captured(3).toInt() - l, m.captured(4).toInt() - t));
     }
     QCOMPARE(Show(Play::LayOutTray(tray, bounds, 10, 10)), homes);
 }
@@ -114,7 +115,7 @@ void TestPlayRules::trayLayout()
 void TestPlayRules::colorsDependOnSecondAndIndex()
 {
     const std::time_t second = 1700000000;
-    std::vector<COLORREF> first, again, later;
+    std::vector<QColor> first, again, later;
     for (uint32_t i = 0; i < 8; ++i)
         first.push_back(Play::PieceColor(second, i));
     for (uint32_t i = 0; i < 8; ++i)
@@ -167,14 +168,14 @@ void TestPlayRules::frameTimes()
 
 void TestPlayRules::invertColor()
 {
-    QCOMPARE(Play::InvertColor(RGB(0, 100, 255)), RGB(255, 155, 0));
-    QCOMPARE(Play::InvertColor(Play::InvertColor(RGB(12, 34, 56))), RGB(12, 34, 56));
+    QCOMPARE(Play::InvertColor(QColor(0, 100, 255)), QColor(255, 155, 0));
+    QCOMPARE(Play::InvertColor(Play::InvertColor(QColor(12, 34, 56))), QColor(12, 34, 56));
 }
 
 void TestPlayRules::boardPlace()
 {
-    const RECT place = Play::BoardPlace(RECT{266, 0, 810, 576}, RECT{30, 40, 130, 90});
-    QCOMPARE(place, (RECT{304, 48, 404, 98}));
+    const QRect place = Play::BoardPlace(QRect(266, 0, 544, 576), QRect(30, 40, 100, 50));
+    QCOMPARE(place, QRect(304, 48, 100, 50));
 }
 
 void TestPlayRules::entries_data()

@@ -80,7 +80,7 @@ QList<QPolygonF> BoardMedians(const QByteArray& gbk, QPointF origin)
 {
     static StrokeMedians medians;
     static const bool loaded = medians.Load(QStringLiteral(MIRELO_PROGRAM_DIR "/medians.bin"));
-    TEXTMETRIC tm;
+    GlyphMetrics tm;
     if (!loaded || !OutlineSource::Shared().Metrics(500, tm))
         return {};
     return MedianTransform::ForCell(tm, medians.CellUnits(), origin).Map(medians.Find(gbk));

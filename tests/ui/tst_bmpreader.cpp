@@ -68,7 +68,7 @@ QByteArray Bgr0(int r, int g, int b)
     return e;
 }
 
-// A 256-entry table whose entry i is RGB(i, 255 - i, 7).
+// A 256-entry table whose entry i is red i, green 255 - i, blue 7.
 QByteArray Ramp(int n)
 {
     QByteArray t;

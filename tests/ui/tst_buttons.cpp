@@ -91,8 +91,8 @@ private slots:
         b.setText(QStringLiteral("退出"));
         b.setGeometry(0, 0, 120, 40);
         b.SetCaptionHeight(20);
-        b.SetNormalColor(RGB(0, 0, 250));
-        b.SetHighlightColor(RGB(255, 0, 0));
+        b.SetNormalColor(QColor(0, 0, 250));
+        b.SetHighlightColor(QColor(255, 0, 0));
         if (hover) {
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
             QApplication::sendEvent(&b, &enter);
@@ -137,7 +137,7 @@ private slots:
         FlatButton b(&parent);
         b.setText(QStringLiteral("字"));
         b.SetCaptionHeight(40);
-        b.SetNormalColor(RGB(0, 0, 0));
+        b.SetNormalColor(QColor(0, 0, 0));
         b.setGeometry(0, 0, 100, 100);
         b.SetPaintSuppressed(true);
         QCOMPARE(CountColour(parent.grab().toImage(), QRect(0, 0, 100, 100), qRgb(0, 0, 0)), 0);

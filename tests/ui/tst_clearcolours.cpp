@@ -71,8 +71,7 @@ void TestClearColours::pieceColours()
     // The same second, the same colours; the first piece starts from its usual first draw.
     QCOMPARE(ClearColours::PieceColours(std::time_t(now), uint32_t(count), sky), colours);
     SeededRandom first(uint32_t(now + 100));
-    const COLORREF plain = first.NextColour();
-    QCOMPARE(colours[0], ClearColours::LimitLightness(QColor(GetRValue(plain), GetGValue(plain), GetBValue(plain)), sky, 3.0));
+    QCOMPARE(colours[0], ClearColours::LimitLightness(first.NextColour(), sky, 3.0));
 }
 
 void TestClearColours::hintColour()

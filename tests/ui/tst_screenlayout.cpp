@@ -9,18 +9,12 @@
 
 using namespace ScreenLayout;
 
-Q_DECLARE_METATYPE(RECT)
-
 namespace {
 
-RECT R(int l, int t, int r, int b)
+// The area from (l, t) up to the edges r and b outside it.
+QRect R(int l, int t, int r, int b)
 {
-    RECT rc;
-    rc.left = l;
-    rc.top = t;
-    rc.right = r;
-    rc.bottom = b;
-    return rc;
+    return QRect(l, t, r - l, b - t);
 }
 
 // Pixel sizes of the template's controls (dialog units of the 9-point font).
@@ -52,13 +46,13 @@ private slots:
     {
         QTest::addColumn<int>("W");
         QTest::addColumn<int>("H");
-        QTest::addColumn<RECT>("sample");
-        QTest::addColumn<RECT>("tray");
-        QTest::addColumn<RECT>("board");
-        QTest::addColumn<RECT>("label");
-        QTest::addColumn<RECT>("pinyin");
-        QTest::addColumn<RECT>("panel");
-        QTest::addColumn<RECT>("web");
+        QTest::addColumn<QRect>("sample");
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QRect>("board");
+        QTest::addColumn<QRect>("label");
+        QTest::addColumn<QRect>("pinyin");
+        QTest::addColumn<QRect>("panel");
+        QTest::addColumn<QRect>("web");
         QTest::newRow("1024x768") << 1024 << 768 << R(0, 0, 266, 192) << R(0, 192, 266, 768)
                                   << R(266, 0, 810, 576) << R(0, 576, 810, 768) << R(810, 0, 1024, 192)
                                   << R(810, 192, 1024, 384) << R(810, 384, 1024, 768);
@@ -73,13 +67,13 @@ private slots:
         QFETCH(int, W);
         QFETCH(int, H);
         const Areas a = ComputeAreas(W, H);
-        QFETCH(RECT, sample);
-        QFETCH(RECT, tray);
-        QFETCH(RECT, board);
-        QFETCH(RECT, label);
-        QFETCH(RECT, pinyin);
-        QFETCH(RECT, panel);
-        QFETCH(RECT, web);
+        QFETCH(QRect, sample);
+        QFETCH(QRect, tray);
+        QFETCH(QRect, board);
+        QFETCH(QRect, label);
+        QFETCH(QRect, pinyin);
+        QFETCH(QRect, panel);
+        QFETCH(QRect, web);
         QVERIFY(a.sample == sample);
         QVERIFY(a.tray == tray);
         QVERIFY(a.board == board);
@@ -150,9 +144,9 @@ private slots:
         const Areas a = ComputeAreas(W, H);
         const auto moves = PlaceControls(a, TemplateSize);
         const QRect writing = PlacedAt(moves, 1029);
-        QCOMPARE(writing.y() - a.panel.top, top);
+        QCOMPARE(writing.y() - a.panel.top(), top);
         QCOMPARE(writing.x(), PlacedAt(moves, 1012).x());
-        QVERIFY(ToQRect(a.panel).contains(writing));
+        QVERIFY(a.panel.contains(writing));
         for (const Placement& p : moves)
             if (p.id != 1029)
                 QVERIFY2(!p.rect.intersects(writing), qPrintable(QString::number(p.id)));

@@ -1,7 +1,7 @@
 // The stroke piece window on a plain parent: its shape, its click report through real
 // mouse events on the QWindow, and its stacking after a size change.
 #include "StrokePiece.h"
-#include "ContourList.h"
+#include "Contour.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -14,22 +14,10 @@
 
 namespace {
 
-// A one-contour list from a single line segment through the given points.
+// A contour of a single line segment through the given points.
 struct OneContour {
-    ContourList list;
-    explicit OneContour(const std::vector<POINT>& pts)
-    {
-        MakeFreshContourList(list);
-        auto* seg = new GlyphContour;
-        seg->m_nType = 1;
-        seg->m_nPoints = static_cast<uint32_t>(pts.size());
-        seg->m_pPoints = new POINT[pts.size()];
-        for (size_t i = 0; i < pts.size(); ++i)
-            seg->m_pPoints[i] = pts[i];
-        list.m_pHead->m_pNext = seg;
-    }
-    ~OneContour() { FreeContourList(list.m_pHead); }
-    GlyphContour* contour() const { return list.m_pHead->m_pNext; }
+    Contour contour;
+    explicit OneContour(const QPolygon& pts) : contour({{ContourSegment::Line, pts}}) {}
 };
 
 // The parent: records the releases that reach it.
@@ -45,11 +33,10 @@ protected:
 void MakePiece(StrokePiece& piece, const OneContour& c, int number, QPoint at, QWidget* parent)
 {
     piece.m_nNumber = number;
-    piece.m_pContour = c.contour();
-    piece.m_rcBounds = GetContourBounds(c.contour());
-    piece.m_crColor = RGB(200, 40, 40);
-    const RECT& b = piece.m_rcBounds;
-    piece.m_rcHome = RECT{at.x(), at.y(), at.x() + b.right - b.left + 4, at.y() + b.bottom - b.top + 4};
+    piece.m_pContour = &c.contour;
+    piece.m_rcBounds = c.contour.bounds();
+    piece.m_crColor = QColor(200, 40, 40);
+    piece.m_rcHome = QRect(at, piece.m_rcBounds.size() + QSize(4, 4));
     QVERIFY(piece.Create(2000 + number, parent));
 }
 
@@ -97,9 +84,8 @@ void TestPieceWindow::windowAndRegionFollowTheContour()
     QCOMPARE(piece.property("controlId").toInt(), 2001);
     QCOMPARE(piece.parentWidget(), m_parent.get());
     QVERIFY(piece.isVisible());
-    // The offsets are left as they were.
-    QCOMPARE(c.contour()->m_nOffsetX, 0);
-    QCOMPARE(c.contour()->m_nOffsetY, 0);
+    // The contour itself stays where it was.
+    QCOMPARE(c.contour.bounds(), QRect(12, 30, 85, 130));
 }
 
 void TestPieceWindow::clickInsideThePolygonIsReported()
@@ -167,7 +153,7 @@ void TestPieceWindow::paintsItsShapeInItsColour()
     QCOMPARE(shot.pixelColor(150, 150), QColor(Qt::white));  // inside the window, outside the shape
     // Another fill shows on the screen at once, and stays inside the shape; its own colour
     // ends it.
-    piece.SetFill(RGB(1, 2, 3));
+    piece.SetFill(QColor(1, 2, 3));
     QImage screen = m_parent->screen()->grabWindow(m_parent->winId()).toImage();
     QCOMPARE(screen.pixelColor(110, 110), QColor(1, 2, 3));
     QCOMPARE(screen.pixelColor(150, 150), QColor(Qt::white));
@@ -184,8 +170,8 @@ void TestPieceWindow::sizeChangeKeepsCornerAndRaises()
     MakePiece(low, small, 1, QPoint(100, 100), m_parent.get());
     MakePiece(high, small, 2, QPoint(120, 120), m_parent.get());
     QCOMPARE(m_parent->childAt(130, 130), &high);
-    low.m_pContour = large.contour();
-    low.m_rcBounds = GetContourBounds(large.contour());
+    low.m_pContour = &large.contour;
+    low.m_rcBounds = large.contour.bounds();
     low.resize(204, 204);
     low.SetContourRegion();
     QCOMPARE(low.pos(), QPoint(100, 100));

@@ -105,7 +105,7 @@ private slots:
             states = main->windowHandle()->windowStates();
             geometry = main->geometry();
             screen = main->screen()->geometry();
-            web = QRect(QPoint(main->WebArea().left, main->WebArea().top), QPoint(main->WebArea().right, main->WebArea().bottom));
+            web = main->WebArea().adjusted(0, 0, 1, 1); // with its far edges
             drawn = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
             shown = CompositorScreenshot();
             closed = true;
