@@ -83,7 +83,7 @@ void BenchPlayer(MediaTest::SinkRecorder& recorder, int rounds, bool prepared)
         // Ready and waiting, as they wait in the program until the first click.
         Run(qEnvironmentVariableIsSet("WAIT_MS") ? qEnvironmentVariableIntValue("WAIT_MS") : 2000);
     }
-    AudioPlayer effects(sounds);
+    AudioPlayer effects(sounds, SoundService::Output::Effect);
     auto play = [&](const QByteArray& path) {
         if (effects.isOpen()) {
             effects.Stop();

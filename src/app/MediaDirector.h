@@ -70,8 +70,8 @@ private:
     QByteArray m_errorFile;
     QByteArray m_voiceName = "cmn-latn-pinyin";
     SoundService m_sounds; // before the players, which close their devices on it as they go
-    AudioPlayer m_music{m_sounds};
-    AudioPlayer m_effect{m_sounds};
+    AudioPlayer m_music{m_sounds, SoundService::Output::Music};
+    AudioPlayer m_effect{m_sounds, SoundService::Output::Effect};
     Speech* m_voice = nullptr;
     QString m_spoken;
 };

@@ -4,7 +4,10 @@
 
 #include <QPointer>
 
-AudioPlayer::AudioPlayer(SoundService& sounds) : m_sounds(sounds) {}
+AudioPlayer::AudioPlayer(SoundService& sounds, SoundService::Output output)
+    : m_sounds(sounds), m_output(output)
+{
+}
 
 AudioPlayer::~AudioPlayer()
 {
@@ -42,7 +45,7 @@ void AudioPlayer::Load(const QByteArray& gbkPath)
     };
     SoundService::DeviceId device;
     const QString file = QString::fromUtf8(Gbk::ToLocalPath(m_strFile));
-    if (Succeeded(m_sounds.open(file, m_strAlias, failed, &device), true)) {
+    if (Succeeded(m_sounds.open(file, m_strAlias, m_output, failed, &device), true)) {
         m_wDeviceID = device;
         m_bOpen = true;
     }

@@ -19,8 +19,9 @@
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
-    // sounds must outlive the player.
-    explicit AudioPlayer(SoundService& sounds);
+    // sounds must outlive the player; output: how the player's sounds are buffered.
+    explicit AudioPlayer(SoundService& sounds,
+                         SoundService::Output output = SoundService::Output::Music);
     ~AudioPlayer() override;
 
     // Names the player after aliasIndex; a device still open is stopped and closed first.
@@ -55,6 +56,7 @@ private:
                         const QString& text);
 
     SoundService& m_sounds;
+    SoundService::Output m_output;
     QByteArray m_strFile;
     QByteArray m_strAlias;
     QByteArray m_strLastError;

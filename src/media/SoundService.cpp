@@ -213,12 +213,13 @@ SoundService::Device* SoundService::byName(const QByteArray& name) const
 }
 
 SoundService::Error SoundService::open(const QString& localFile, const QByteArray& name,
-                                       OpenFailedFn failed, DeviceId* device)
+                                       Output output, OpenFailedFn failed, DeviceId* device)
 {
     Call call;
     call.kind = Call::Kind::Open;
     call.name = name;
     call.file = localFile;
+    call.output = output;
     observe(call);
     if (byName(name))
         return Error::NameInUse;
@@ -241,7 +242,10 @@ SoundService::Error SoundService::open(const QString& localFile, const QByteArra
     } else if ((pipeline = takeClosed(absolute))) {
         loaded = true; // it played before
     } else {
-        pipeline = MediaPipeline::Create(absolute, MediaPipeline::Output::Music, &m_engineText);
+        pipeline = MediaPipeline::Create(absolute,
+                                         output == Output::Music ? MediaPipeline::Output::Music
+                                                                 : MediaPipeline::Output::Effect,
+                                         &m_engineText);
         if (!pipeline)
             return Error::Engine;
     }

@@ -50,6 +50,11 @@ public:
     };
     Q_ENUM(End)
 
+    // How a device's output is buffered: an effect starts at once; music is written in long
+    // periods, so that it seldom wakes the program while it plays.
+    enum class Output { Effect, Music };
+    Q_ENUM(Output)
+
     enum class Error {
         None,
         NoSuchDevice,
@@ -71,12 +76,14 @@ public:
         Kind kind = Kind::Open;
         QByteArray name;  // the device's name (empty for an unknown device)
         QString file;     // Open: the file asked for
+        Output output = Output::Effect; // Open: how it is buffered
         qint64 fromMs = -1; // Play: the position, -1 from where the device stands
         bool toldOfEnd = false; // Play: its end is reported
         friend bool operator==(const Call& a, const Call& b)
         {
             return a.kind == b.kind && a.name == b.name && a.file == b.file
-                && a.fromMs == b.fromMs && a.toldOfEnd == b.toldOfEnd;
+                && a.output == b.output && a.fromMs == b.fromMs
+                && a.toldOfEnd == b.toldOfEnd;
         }
     };
     using CallObserver = std::function<void(const Call& call)>;
@@ -84,8 +91,9 @@ public:
     explicit SoundService(QObject* parent = nullptr);
     ~SoundService() override;
 
-    // Opens localFile under name; device is set on success.
-    Error open(const QString& localFile, const QByteArray& name, OpenFailedFn failed,
+    // Opens localFile under name; device is set on success. A prepared file plays as an
+    // effect whatever output is asked for.
+    Error open(const QString& localFile, const QByteArray& name, Output output, OpenFailedFn failed,
                DeviceId* device);
     // Plays from where the device stands (from the beginning after its end). With whenEnded
     // the end of this play is reported to it; without, an earlier play's report still comes.

@@ -52,11 +52,12 @@ struct Window {
     SoundService& sounds() { return dlg->media().sounds(); }
 };
 
-// The open of a GBK path on the player of that number.
+// The open of a GBK path on the player of that number: 1 the music's, 4 the effects'.
 Call OpenOf(const QByteArray& file, int alias)
 {
     return Calls::Open(QString::fromUtf8(Gbk::ToLocalPath(file)),
-                       "tamoMedia" + QByteArray::number(alias));
+                       "tamoMedia" + QByteArray::number(alias),
+                       alias == 1 ? SoundService::Output::Music : SoundService::Output::Effect);
 }
 
 QString LocalPath(const QByteArray& gbkPath) { return QString::fromUtf8(Gbk::ToLocalPath(gbkPath)); }

@@ -42,12 +42,14 @@ inline QString MakeTone(const QString& path, double seconds, int frequency)
 // The calls a player makes, as the sound service receives them.
 namespace Calls {
 using Call = SoundService::Call;
-inline Call Open(const QString& file, const QByteArray& name)
+inline Call Open(const QString& file, const QByteArray& name,
+                 SoundService::Output output = SoundService::Output::Music)
 {
     Call c;
     c.kind = Call::Kind::Open;
     c.name = name;
     c.file = file;
+    c.output = output;
     return c;
 }
 // A play from where the device stands; toldOfEnd: its end is reported.
@@ -231,7 +233,8 @@ inline char* toString(const SoundService::Call& c)
     static const char* const kinds[] = {"open", "play", "stop", "close"};
     QByteArray text = QByteArray(kinds[int(c.kind)]) + ' ' + c.name;
     if (c.kind == SoundService::Call::Kind::Open)
-        text += " file " + c.file.toUtf8();
+        text += " file " + c.file.toUtf8()
+            + (c.output == SoundService::Output::Music ? " as music" : " as an effect");
     if (c.fromMs >= 0)
         text += " from " + QByteArray::number(c.fromMs);
     if (c.toldOfEnd)
