@@ -35,13 +35,14 @@ private slots:
 
     // The main window's music loop: at the end, close and start again. After the first
     // round each round plays on the pipeline of the round before (a long sound rewound by a
-    // seek, a short one through ready), and each comes to its end.
+    // seek, a short one through ready), and each comes to its end. Long: more than twice the
+    // music output's buffer of 8 s.
     void musicLoopIsHeard_data()
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("rounds");
         QTest::newRow("short sound") << 0.3 << 3;
-        QTest::newRow("long sound") << 4.5 << 2;
+        QTest::newRow("long sound") << 17.0 << 2;
     }
     void musicLoopIsHeard()
     {
@@ -88,7 +89,7 @@ private slots:
 
     void feedbackSoundIsHeard()
     {
-        AudioPlayer player(m_sounds);
+        AudioPlayer player(m_sounds, SoundService::Output::Effect);
         player.Init(4);
         player.Load(QByteArrayLiteral(MIRELO_PROGRAM_DIR "/bmusic/right1.mp3"));
         QVERIFY(player.isOpen());
@@ -125,7 +126,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_sounds.isReady(QString::fromUtf8(path)), 10000);
         MediaTest::SinkRecorder recorder;
         QVERIFY(recorder.Start());
-        AudioPlayer player(m_sounds);
+        AudioPlayer player(m_sounds, SoundService::Output::Effect);
         // The main window's sequence for a feedback sound.
         auto play = [&] {
             if (player.isOpen()) {
