@@ -274,7 +274,8 @@ void MediaPipeline::Restart()
     if (!m_pipeline)
         return;
     // A sound shorter than about twice the output's buffer did not come to its end, or
-    // came late, when played after a flushing seek on the sound server's output.
+    // came late, when played after a flushing seek on the sound server's output (with the
+    // music's 8-s buffer, sounds of 4.5 and 5 s did not, now and then).
     const Buffering& b = BufferingOf(m_output);
     gint64 duration = 0;
     if (!m_failed && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)
