@@ -3,13 +3,14 @@
 // sound server of its own; needs an X server for the window.
 //   player: the effect player alone, in the main window's sequence (stop and close if open,
 //           init, load, play), on files not made ready;
-//   prepared: the same on the two sounds made ready first (AudioPlayer::Prepare), waiting
+//   prepared: the same on the two sounds made ready first (SoundService::prepare), waiting
 //           ready for 2 s (WAIT_MS in the environment) before the first round;
 //   window: the whole program's main window in stroke-by-stroke mode, a click on the right
 //           piece and on a wrong piece of the tray (web panel, voice and all).
 //   bench_feedback [ROUNDS [player|prepared|window]]   (default 20, all three) prints every
 //   round, then the median and the worst of each sound.
 #include "AudioPlayer.h"
+#include "SoundService.h"
 #include "StrokePiece.h"
 #include "MainWindow.h"
 #include "MediaTestSupport.h"
@@ -75,20 +76,20 @@ void BenchPlayer(MediaTest::SinkRecorder& recorder, int rounds, bool prepared)
 {
     const QByteArray right(MIRELO_PROGRAM_DIR "/bmusic/right1.mp3");
     const QByteArray error(MIRELO_PROGRAM_DIR "/bmusic/error1.mp3");
+    SoundService sounds;
     if (prepared) {
-        AudioPlayer::Prepare(right);
-        AudioPlayer::Prepare(error);
+        sounds.prepare(QString::fromUtf8(right));
+        sounds.prepare(QString::fromUtf8(error));
         // Ready and waiting, as they wait in the program until the first click.
         Run(qEnvironmentVariableIsSet("WAIT_MS") ? qEnvironmentVariableIntValue("WAIT_MS") : 2000);
     }
-    AudioPlayer effects;
-    QObject window;
+    AudioPlayer effects(sounds, SoundService::Output::Effect);
     auto play = [&](const QByteArray& path) {
-        if (effects.m_bOpen) {
+        if (effects.isOpen()) {
             effects.Stop();
             effects.Close();
         }
-        effects.Init(4, &window);
+        effects.Init(4);
         effects.Load(path);
         effects.Play(-1);
     };

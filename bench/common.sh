@@ -77,3 +77,33 @@ bench_stop() {
     kill -KILL "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
+
+# The program started from $work/prog in the background, its output in $work/program.log;
+# sets pid.
+bench_start_program() {
+    (cd "$work/prog" && exec ./mirelo >>"$work/program.log" 2>&1) &
+    pid=$!
+}
+
+# A fresh program run once, so that it has written its settings and progress (no start
+# help from then on); ends the script if it wrote no settings.
+bench_settled_program() {
+    bench_fresh_program
+    bench_start_program
+    sleep 8
+    bench_stop "$pid"
+    [ -f "$work/prog/tamocf.cfg" ] || { echo "the program wrote no settings" >&2; exit 1; }
+}
+
+# Sets the music (1 on, 0 off) and the hint in the settings record, stroke by stroke off:
+# the switches at their places, hint 12, stroke by stroke 16, music 24 (32-bit little-endian).
+bench_set_switches() {
+    python3 - "$work/prog/tamocf.cfg" "$1" "$2" <<'EOF'
+import struct, sys
+path, music, hint = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = bytearray(open(path, "rb").read())
+for offset, value in ((12, hint), (16, 0), (24, music)):
+    struct.pack_into("<i", data, offset, value)
+open(path, "wb").write(data)
+EOF
+}

@@ -31,36 +31,15 @@ tree_ticks() {
     echo "$total"
 }
 
-start_program() {
-    (cd "$work/prog" && exec ./mirelo >>"$work/program.log" 2>&1) &
-    pid=$!
-}
 stop_program() { bench_stop "$pid"; }
 
 # One run to write the settings and the progress (no start help from then on).
-bench_fresh_program
-start_program
-sleep 8
-stop_program
-[ -f "$work/prog/tamocf.cfg" ] || { echo "the program wrote no settings" >&2; exit 1; }
-
-# Switches at their places in the settings record: hint 12, stroke by stroke 16, demo 20,
-# music 24 (32-bit little-endian).
-set_switches() {
-    python3 - "$work/prog/tamocf.cfg" "$1" "$2" <<'EOF'
-import struct, sys
-path, music, hint = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = bytearray(open(path, "rb").read())
-for offset, value in ((12, hint), (16, 0), (24, music)):
-    struct.pack_into("<i", data, offset, value)
-open(path, "wb").write(data)
-EOF
-}
+bench_settled_program
 
 measure() {
     local label=$1 music=$2 hint=$3
-    set_switches "$music" "$hint"
-    start_program
+    bench_set_switches "$music" "$hint"
+    bench_start_program
     sleep 10 # start-up and the first page settle
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "$label: the program ended during start-up; its output:" >&2

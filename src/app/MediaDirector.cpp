@@ -5,7 +5,7 @@
 
 namespace {
 
-// The players' aliases: the music is tamoMedia1, the feedback sounds tamoMedia4.
+// The players' names: the music is tamoMedia1, the feedback sounds tamoMedia4.
 constexpr int kMusicAlias = 1;
 constexpr int kEffectAlias = 4;
 
@@ -13,8 +13,9 @@ constexpr int kEffectAlias = 4;
 
 MediaDirector::MediaDirector(QObject* parent) : QObject(parent)
 {
-    // The end of the music comes back through the event loop, as a posted message would.
-    connect(&m_music, &AudioPlayer::notify, this, &MediaDirector::deviceNotified, Qt::QueuedConnection);
+    // The end of the music comes back through the event loop, not inside the engine's event.
+    connect(&m_music, &AudioPlayer::playEnded, this, &MediaDirector::playEnded,
+            Qt::QueuedConnection);
 }
 
 MediaDirector::~MediaDirector()
@@ -30,9 +31,9 @@ void MediaDirector::setFeedbackFiles(const QByteArray& right, const QByteArray& 
 
 void MediaDirector::startMusic()
 {
-    m_music.Init(kMusicAlias, this);
+    m_music.Init(kMusicAlias);
     m_music.Load(m_musicFile);
-    m_music.PlayNotify(this);
+    m_music.PlayNotify();
     m_music.Play(-1);
 }
 
@@ -52,10 +53,10 @@ void MediaDirector::changeMusic(const QByteArray& path)
     }
 }
 
-void MediaDirector::deviceNotified(unsigned code, unsigned deviceId)
+void MediaDirector::playEnded(SoundService::End end, SoundService::DeviceId device)
 {
-    // Code 1: the music reached its end; it starts again from its beginning.
-    if (code == 1 && m_music.m_bOpen && deviceId == m_music.m_wDeviceID) {
+    // The music reached its end: it starts again from its beginning.
+    if (end == SoundService::End::Played && m_music.isOpen() && device == m_music.deviceId()) {
         stopMusic();
         startMusic();
     }
@@ -63,31 +64,30 @@ void MediaDirector::deviceNotified(unsigned code, unsigned deviceId)
 
 void MediaDirector::playEffect(const QByteArray& path)
 {
-    if (m_effect.m_bOpen) {
+    if (m_effect.isOpen()) {
         m_effect.Stop();
         m_effect.Close();
     }
-    m_effect.Init(kEffectAlias, this);
+    m_effect.Init(kEffectAlias);
     m_effect.Load(path);
     m_effect.Play(-1);
 }
 
 void MediaDirector::stopEffect()
 {
-    if (m_effect.m_bOpen) {
+    if (m_effect.isOpen()) {
         m_effect.Stop();
         m_effect.Close();
-        m_effect.m_bOpen = 0;
     }
 }
 
 void MediaDirector::keepFeedbackReady(bool ready)
 {
     if (ready) {
-        AudioPlayer::Prepare(m_rightFile);
-        AudioPlayer::Prepare(m_errorFile);
+        m_sounds.prepare(QString::fromUtf8(Gbk::ToLocalPath(m_rightFile)));
+        m_sounds.prepare(QString::fromUtf8(Gbk::ToLocalPath(m_errorFile)));
     } else {
-        AudioPlayer::ReleasePrepared();
+        m_sounds.releasePrepared();
     }
 }
 

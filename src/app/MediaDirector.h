@@ -1,14 +1,14 @@
 #pragma once
 // What the program sounds: the background music (looped), the two feedback sounds (right,
 // error; a new one cuts the previous off) and the voice that says a character. The files
-// are GBK paths as the settings record keeps them; each sound plays on its own player.
+// are GBK paths as the settings record keeps them; each sound plays on its own player, both
+// players on the director's sound service.
 #include "AudioPlayer.h"
+#include "SoundService.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-
-#include <cstdint>
 
 class Speech;
 
@@ -29,15 +29,15 @@ public:
     void stopMusic();
     // A new music file takes over at once only while the music is open.
     void changeMusic(const QByteArray& path);
-    bool isMusicOpen() const { return m_music.m_bOpen != 0; }
+    bool isMusicOpen() const { return m_music.isOpen(); }
     // The media device the music plays on (a new one at each start).
-    uint32_t musicDevice() const { return m_music.m_wDeviceID; }
+    SoundService::DeviceId musicDevice() const { return m_music.deviceId(); }
 
     void playRight() { playEffect(m_rightFile); }
     void playError() { playEffect(m_errorFile); }
     void stopEffect();
-    bool isEffectOpen() const { return m_effect.m_bOpen != 0; }
-    uint32_t effectDevice() const { return m_effect.m_wDeviceID; }
+    bool isEffectOpen() const { return m_effect.isOpen(); }
+    SoundService::DeviceId effectDevice() const { return m_effect.deviceId(); }
     // Keeps both feedback sounds ready to start at once, or lets them go: a ready sound
     // keeps an output open on the sound server.
     void keepFeedbackReady(bool ready);
@@ -54,9 +54,13 @@ public:
     const QString& spokenText() const { return m_spoken; }
     void forgetSpokenText() { m_spoken.clear(); }
 
-    // A device's notification: the end of the music (code 1 from its device) starts it
-    // again; any other is let pass.
-    void deviceNotified(unsigned code, unsigned deviceId);
+    // The end of a play: the music's played to its end starts it again; any other end, or
+    // one of another device, is let pass.
+    void playEnded(SoundService::End end, SoundService::DeviceId device);
+
+    // The service the players play on (tests look at its calls and ready files).
+    SoundService& sounds() { return m_sounds; }
+    const SoundService& sounds() const { return m_sounds; }
 
 private:
     void playEffect(const QByteArray& path);
@@ -65,8 +69,9 @@ private:
     QByteArray m_rightFile;
     QByteArray m_errorFile;
     QByteArray m_voiceName = "cmn-latn-pinyin";
-    AudioPlayer m_music;
-    AudioPlayer m_effect;
+    SoundService m_sounds; // before the players, which close their devices on it as they go
+    AudioPlayer m_music{m_sounds, SoundService::Output::Music};
+    AudioPlayer m_effect{m_sounds, SoundService::Output::Effect};
     Speech* m_voice = nullptr;
     QString m_spoken;
 };

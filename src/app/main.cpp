@@ -6,7 +6,7 @@
 #include "FontSetup.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
-#include "MediaControl.h"
+#include "SoundService.h"
 #include "MessageBoxes.h"
 #include "ProgramCaption.h"
 #include "PinyinIndex.h"
@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
     // So do the sound engine's and the voice's loading and the pinyin dictionary's index,
     // which the window needs only once its web panel is on its way.
     std::thread engines([] {
-        MediaControl::StartEngine();
+        SoundService::startEngine();
         Speech::LoadEngine();
         PinyinIndex::Resource();
     });

@@ -1,46 +1,13 @@
 #include "AudioPlayer.h"
 
 #include "Gbk.h"
-#include "MediaControl.h"
 
 #include <QPointer>
 
-#include <cstdarg>
-#include <cstdio>
-#include <utility>
-
-namespace {
-
-AudioPlayer::CommandObserver& Observer()
+AudioPlayer::AudioPlayer(SoundService& sounds, SoundService::Output output)
+    : m_sounds(sounds), m_output(output)
 {
-    static AudioPlayer::CommandObserver observer;
-    return observer;
 }
-
-void Observe(const QByteArray& command)
-{
-    if (Observer())
-        Observer()(command);
-}
-
-} // namespace
-
-void AudioPlayer::SetCommandObserver(CommandObserver observer)
-{
-    Observer() = std::move(observer);
-}
-
-void AudioPlayer::Prepare(const QByteArray& path)
-{
-    MediaControl::Prepare(path);
-}
-
-void AudioPlayer::ReleasePrepared()
-{
-    MediaControl::ReleasePrepared();
-}
-
-AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()
 {
@@ -48,141 +15,105 @@ AudioPlayer::~AudioPlayer()
     Close();
 }
 
-int AudioPlayer::Init(int32_t aliasIndex, QObject* notifyWnd)
+int AudioPlayer::Init(int32_t aliasIndex)
 {
-    // A device still open under the alias would keep playing unseen, and the next open
-    // under the same alias would fail: close it first.
+    // A device still open under the name would keep playing unseen, and the next open
+    // under the same name would fail: close it first.
     if (m_bOpen) {
         Stop();
         Close();
     }
     m_nAliasIndex = aliasIndex;
     m_strAlias = QByteArray("tamoMedia") + QByteArray::number(static_cast<uint32_t>(aliasIndex));
-    m_bOpen = 0;
-    m_bPlaying = 0;
-    m_hNotifyWnd = notifyWnd;
+    m_bOpen = false;
+    m_bPlaying = false;
     return 1;
 }
 
-void AudioPlayer::Load(const QByteArray& path)
+void AudioPlayer::Load(const QByteArray& gbkPath)
 {
-    if (m_bOpen == 1)
+    if (m_bOpen)
         Stop();
-    m_bOpen = 0;
-    m_strFile = path;
+    m_bOpen = false;
+    m_strFile = gbkPath;
 
-    MediaControl::OpenParms parms;
-    parms.deviceType = "MPEGvideo";
-    parms.elementName = m_strFile;
-    parms.alias = m_strAlias;
-    const uint32_t previous = m_wDeviceID;
+    const SoundService::DeviceId previous = m_wDeviceID;
     QPointer<AudioPlayer> self(this);
-    parms.failed = [self, previous](uint32_t deviceId, const QString& text) {
+    auto failed = [self, previous](SoundService::DeviceId device, const QString& text) {
         if (self)
-            self->OnDeviceFailed(deviceId, previous, text);
+            self->OnDeviceFailed(device, previous, text);
     };
-    if (SendCommandMessage(0, MediaControl::kOpen,
-                           MediaControl::kFlagOpenType | MediaControl::kFlagOpenElement
-                               | MediaControl::kFlagOpenAlias,
-                           &parms)) {
-        m_wDeviceID = parms.deviceId;
-        m_bOpen = 1;
+    SoundService::DeviceId device;
+    const QString file = QString::fromUtf8(Gbk::ToLocalPath(m_strFile));
+    if (Succeeded(m_sounds.open(file, m_strAlias, m_output, failed, &device), true)) {
+        m_wDeviceID = device;
+        m_bOpen = true;
     }
 }
 
-int AudioPlayer::PlayNotify(QObject* notifyWnd)
+int AudioPlayer::PlayNotify()
 {
-    m_hNotifyWnd = notifyWnd;
-    MediaControl::PlayParms parms;
     QPointer<AudioPlayer> self(this);
-    parms.callback = [self](unsigned code, uint32_t deviceId) {
-        if (self && self->m_hNotifyWnd)
-            emit self->notify(code, deviceId);
+    auto ended = [self](SoundService::End end, SoundService::DeviceId device) {
+        if (self)
+            emit self->playEnded(end, device);
     };
-    SendCommandMessage(m_wDeviceID, MediaControl::kPlay, MediaControl::kFlagNotify, &parms);
+    Succeeded(m_sounds.play(m_wDeviceID, ended), true);
     return 1;
 }
 
 int AudioPlayer::Play(int32_t position)
 {
-    if (m_bOpen == 0)
+    if (!m_bOpen)
         return 0;
-    const int ok = position == -1
-        ? SendStringCommand("play %s", m_strAlias.constData())
-        : SendStringCommand("play %s from %d", m_strAlias.constData(), position);
-    if (ok)
-        m_bPlaying = 1;
-    return ok;
+    const SoundService::Error error = position == -1 ? m_sounds.play(m_wDeviceID)
+                                                     : m_sounds.playFrom(m_wDeviceID, position);
+    if (!Succeeded(error, false))
+        return 0;
+    m_bPlaying = true;
+    return 1;
 }
 
 int AudioPlayer::Stop()
 {
-    m_bPlaying = 0;
-    if (m_bOpen == 0)
+    m_bPlaying = false;
+    if (!m_bOpen)
         return 0;
-    return SendStringCommand("stop %s", m_strAlias.constData());
+    return Succeeded(m_sounds.stop(m_wDeviceID), false) ? 1 : 0;
 }
 
 int AudioPlayer::Close()
 {
-    m_bPlaying = 0;
-    if (m_bOpen == 0)
+    m_bPlaying = false;
+    if (!m_bOpen)
         return 1;
-    if (!SendStringCommand("close %s", m_strAlias.constData()))
+    if (!Succeeded(m_sounds.close(m_wDeviceID), false))
         return 0;
-    m_bOpen = 0;
-    m_wDeviceID = 0;
+    m_bOpen = false;
+    m_wDeviceID = SoundService::DeviceId();
     return 1;
 }
 
-int AudioPlayer::SendStringCommand(const char* format, ...)
+// The open and the play with notification record their success too; the plain play, stop
+// and close leave the last error as it was when they succeed.
+bool AudioPlayer::Succeeded(SoundService::Error error, bool recordSuccess)
 {
-    char buffer[256] = {};
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    const QByteArray command(buffer);
-    Observe(command);
-    const uint32_t result = MediaControl::SendString(command);
-    if (result == 0)
-        return 1;
-    RecordError(result);
-    return 0;
-}
-
-int AudioPlayer::SendCommandMessage(uint32_t deviceId, uint32_t command, uint32_t flags,
-                                    void* params)
-{
-    // Command messages have no text of their own; the observer sees their string form.
-    if (command == MediaControl::kOpen) {
-        const auto* p = static_cast<const MediaControl::OpenParms*>(params);
-        Observe("open " + p->elementName + " type " + p->deviceType + " alias " + p->alias);
-    } else if (command == MediaControl::kPlay) {
-        Observe("play device " + QByteArray::number(deviceId)
-                + ((flags & MediaControl::kFlagNotify) ? " notify" : ""));
+    if (error == SoundService::Error::None) {
+        if (recordSuccess)
+            m_strLastError = m_sounds.errorText(error);
+        return true;
     }
-    const uint32_t result = MediaControl::SendCommand(deviceId, command, flags, params);
-    if (result == 0) {
-        m_strLastError = "No Error";
-        return 1;
-    }
-    RecordError(result);
-    return 0;
+    m_strLastError = m_sounds.errorText(error).left(99);
+    return false;
 }
 
-void AudioPlayer::RecordError(uint32_t code)
+void AudioPlayer::OnDeviceFailed(SoundService::DeviceId device, SoundService::DeviceId previous,
+                                 const QString& text)
 {
-    if (code != 0)
-        m_strLastError = MediaControl::ErrorText(code).left(99);
-}
-
-void AudioPlayer::OnDeviceFailed(uint32_t deviceId, uint32_t previousId, const QString& text)
-{
-    if (!m_bOpen || m_wDeviceID != deviceId)
+    if (!m_bOpen || m_wDeviceID != device)
         return; // not this player's device any more
-    m_bOpen = 0;
-    m_bPlaying = 0;
-    m_wDeviceID = previousId;
+    m_bOpen = false;
+    m_bPlaying = false;
+    m_wDeviceID = previous;
     m_strLastError = Gbk::FromUnicode(text).left(99);
 }

@@ -1,62 +1,67 @@
 #pragma once
-// Plays one sound file at a time under a fixed alias ("tamoMedia<n>").
+// Plays one sound file at a time on the sound service, under a fixed name ("tamoMedia<n>").
 //
-// The player talks to a small media control layer (MediaControl.h) in its two channels: a
-// command message for the open and the play with notification, command texts for play,
-// stop and close. Each successful open creates one device with its own identifier; the end
-// of a play started with PlayNotify comes back as notify(1, that identifier).
+// Each successful Load opens one device with its own identifier; the end of a play started
+// with PlayNotify comes back as playEnded(Played, that device).
 //
 // Load and an asynchronous engine: Load succeeds when the file exists, is readable and the
 // engine accepted it as a source. The engine decodes in the background; a file it cannot
 // play is found a few milliseconds later, before any sound, and then the player is closed
-// as after a failed Load (m_bOpen 0, m_wDeviceID as before, the engine's text in
-// m_strLastError). Play, Stop and Close called in between act on the device as usual.
+// as after a failed Load (not open, the device as before, the engine's text as the last
+// error). Play, Stop and Close called in between act on the device as usual.
+#include "SoundService.h"
+
 #include <QByteArray>
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
-    AudioPlayer();
+    // sounds must outlive the player; output: how the player's sounds are buffered.
+    explicit AudioPlayer(SoundService& sounds,
+                         SoundService::Output output = SoundService::Output::Music);
     ~AudioPlayer() override;
 
-    int Init(int32_t aliasIndex, QObject* notifyWnd);
-    void Load(const QByteArray& path);
-    int PlayNotify(QObject* notifyWnd);
+    // Names the player after aliasIndex; a device still open is stopped and closed first.
+    int Init(int32_t aliasIndex);
+    // Opens the file (a GBK path), stopping what plays first.
+    void Load(const QByteArray& gbkPath);
+    // Plays from where the device stands; its end is reported by playEnded.
+    int PlayNotify();
+    // Plays from position milliseconds, or from where the device stands for -1; 0 on a
+    // player that is not open.
     int Play(int32_t position);
     int Stop();
     int Close();
 
+    bool isOpen() const { return m_bOpen; }
+    bool isPlaying() const { return m_bPlaying; }
+    SoundService::DeviceId deviceId() const { return m_wDeviceID; }
+    const QByteArray& alias() const { return m_strAlias; }
+    const QByteArray& file() const { return m_strFile; }
+    // "No Error" after a successful open or play with notification, else the text of the
+    // last failure (at most 99 bytes).
+    const QByteArray& lastError() const { return m_strLastError; }
+
+signals:
+    // The end of a play with notification; Stop or Close during it gives Aborted, a failed
+    // play Failed.
+    void playEnded(SoundService::End end, SoundService::DeviceId device);
+
+private:
+    bool Succeeded(SoundService::Error error, bool recordSuccess);
+    void OnDeviceFailed(SoundService::DeviceId device, SoundService::DeviceId previous,
+                        const QString& text);
+
+    SoundService& m_sounds;
+    SoundService::Output m_output;
     QByteArray m_strFile;
     QByteArray m_strAlias;
     QByteArray m_strLastError;
     int32_t m_nAliasIndex = 0;
-    uint32_t m_wDeviceID = 0;
-    int32_t m_bOpen = 0;
-    int32_t m_bPlaying = 0;
-    QObject* m_hNotifyWnd = nullptr;
-
-    // Keeps a short sound file ready, so that a later Load and Play of it sounds at once
-    // (see MediaControl::Prepare). Sends no command.
-    static void Prepare(const QByteArray& path);
-    // Lets every prepared file go (see MediaControl::ReleasePrepared).
-    static void ReleasePrepared();
-
-    // Sees every command the players send, as text (tests); empty: nothing sees them.
-    using CommandObserver = std::function<void(const QByteArray& command)>;
-    static void SetCommandObserver(CommandObserver observer);
-
-signals:
-    // The end of a play with notification: code 1 (successful), the device identifier.
-    // Stop or Close during such a play gives code 4 (aborted), a failed play code 8.
-    void notify(unsigned code, unsigned deviceId);
-
-private:
-    int SendStringCommand(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    int SendCommandMessage(uint32_t deviceId, uint32_t command, uint32_t flags, void* params);
-    void RecordError(uint32_t code);
-    void OnDeviceFailed(uint32_t deviceId, uint32_t previousId, const QString& text);
+    SoundService::DeviceId m_wDeviceID;
+    bool m_bOpen = false;
+    bool m_bPlaying = false;
 };

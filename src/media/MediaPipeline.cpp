@@ -16,10 +16,13 @@ namespace {
 constexpr guint kPlayFlagAudio = 0x2;
 
 // The output's buffer and its period, in microseconds. An effect's first samples reach the
-// sound server within one short period; the music is written in long periods, so the
-// program wakes twice a second while it plays, not a hundred (with 200-ms periods the music
-// alone cost 0.4 % of a core and 100 system calls a second). The voice keeps the buffering
-// it has been measured with.
+// sound server within one short period; the music is written in long periods, and its
+// decoder hands on a period at a time. Each period wakes the decoding thread, the output's
+// thread and the sound server's connection thread of the program: with 2-s periods the
+// music alone costs about 5 wakeups a second (14 with 500-ms periods, 100 with 200-ms
+// ones), measured with bench_music_idle. Nothing waits for the music's buffer: a stop
+// corks the output at once, a close or a seek drops what is buffered. The voice keeps the
+// buffering it has been measured with.
 //
 // An effect's output is not synchronised to the clock: a sink that sat prerolled for a while
 // before its first play, synchronised, held the sound back about as long as it had sat
@@ -31,7 +34,7 @@ struct Buffering {
     bool sync;
 };
 constexpr Buffering kEffectBuffering{40000, 10000, false};
-constexpr Buffering kMusicBuffering{2000000, 500000, true};
+constexpr Buffering kMusicBuffering{8000000, 2000000, true};
 constexpr Buffering kVoiceBuffering{1000000, 200000, true};
 
 const Buffering& BufferingOf(MediaPipeline::Output output)
@@ -271,7 +274,8 @@ void MediaPipeline::Restart()
     if (!m_pipeline)
         return;
     // A sound shorter than about twice the output's buffer did not come to its end, or
-    // came late, when played after a flushing seek on the sound server's output.
+    // came late, when played after a flushing seek on the sound server's output (with the
+    // music's 8-s buffer, sounds of 4.5 and 5 s did not, now and then).
     const Buffering& b = BufferingOf(m_output);
     gint64 duration = 0;
     if (!m_failed && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)

@@ -1,7 +1,7 @@
 // The main window's music, feedback sounds, speech and its theme and music menus.
 #include "MainWindow.h"
 #include "Gbk.h"
-#include "MediaControl.h"
+#include "SoundService.h"
 #include "Speech.h"
 #include "TestSupport.h"
 #include "../media/MediaTestSupport.h"
@@ -13,7 +13,11 @@
 #include <cstring>
 #include <memory>
 
-using MediaTest::CommandLog;
+using MediaTest::CallLog;
+using Call = SoundService::Call;
+using DeviceId = SoundService::DeviceId;
+using End = SoundService::End;
+namespace Calls = MediaTest::Calls;
 
 namespace {
 
@@ -40,14 +44,23 @@ struct Window {
     {
         dlg->media().stopMusic();
         dlg->media().stopEffect();
+        // Nothing may outlive a case.
+        if (!sounds().openNames().isEmpty())
+            QTest::qFail("a sound device is still open", __FILE__, __LINE__);
     }
     QByteArray AppPath(const char* rel) const { return dlg->settings().programDir() + rel; }
+    SoundService& sounds() { return dlg->media().sounds(); }
 };
 
-QByteArray OpenOf(const QByteArray& file, int alias)
+// The open of a GBK path on the player of that number: 1 the music's, 4 the effects'.
+Call OpenOf(const QByteArray& file, int alias)
 {
-    return "open " + file + " type MPEGvideo alias tamoMedia" + QByteArray::number(alias);
+    return Calls::Open(QString::fromUtf8(Gbk::ToLocalPath(file)),
+                       "tamoMedia" + QByteArray::number(alias),
+                       alias == 1 ? SoundService::Output::Music : SoundService::Output::Effect);
 }
+
+QString LocalPath(const QByteArray& gbkPath) { return QString::fromUtf8(Gbk::ToLocalPath(gbkPath)); }
 
 } // namespace
 
@@ -55,7 +68,6 @@ class TestMedia : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_VERIFY(MediaControl::OpenAliases().isEmpty()); }
 
     void themeMenu_data()
     {
@@ -100,39 +112,39 @@ private slots:
             shown = items;
             return 32784; // "音乐2"
         };
-        CommandLog log; // the music is off
+        CallLog log(w.sounds()); // the music is off
         w.dlg->OnChangeMusic();
         QCOMPARE(shown.size(), 11);
         QCOMPARE(shown.at(0).commandId, 32787);
         QCOMPARE(shown.at(1).text, QStringLiteral("音乐2"));
         QCOMPARE(shown.at(10).commandId, 32785);
         QCOMPARE(w.dlg->media().musicFile(), w.AppPath("/bmusic/start2.mp3"));
-        QCOMPARE(log.commands, QList<QByteArray>());
+        QCOMPARE(log.calls, QList<Call>());
         QCOMPARE(w.dlg->media().isMusicOpen(), false);
 
         // Turning the music on plays the chosen file.
         w.dlg->OnMusicToggle();
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QCOMPARE(w.dlg->media().isMusicOpen(), true);
-        QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(w.AppPath("/bmusic/start2.mp3"), 1)});
-        QCOMPARE(log.Starting("play tamoMedia1"), QList<QByteArray>{"play tamoMedia1"});
+        QCOMPARE(log.Of(Call::Kind::Open), QList<Call>{OpenOf(w.AppPath("/bmusic/start2.mp3"), 1)});
+        QCOMPARE(log.Of(Call::Kind::Play),
+                 (QList<Call>{Calls::Play("tamoMedia1", true), Calls::Play("tamoMedia1")}));
     }
 
     void musicMenuItemWhilePlayingRestartsWithTheNewFile()
     {
         Window w;
         w.dlg->media().startMusic();
-        const uint32_t before = w.dlg->media().musicDevice();
-        QVERIFY(before != 0);
-        CommandLog log;
+        const DeviceId before = w.dlg->media().musicDevice();
+        QVERIFY(before.isValid());
+        CallLog log(w.sounds());
         w.dlg->OnMenuCommand(32811); // "音乐10"
         const QByteArray file = w.AppPath("/bmusic/start10.mp3");
         QCOMPARE(w.dlg->media().musicFile(), file);
-        const QList<QByteArray> expected = {
-            "stop tamoMedia1", "close tamoMedia1", OpenOf(file, 1),
-            "play device " + QByteArray::number(w.dlg->media().musicDevice()) + " notify",
-            "play tamoMedia1"};
-        QCOMPARE(log.commands, expected);
+        const QList<Call> expected = {Calls::Stop("tamoMedia1"), Calls::Close("tamoMedia1"),
+                                      OpenOf(file, 1), Calls::Play("tamoMedia1", true),
+                                      Calls::Play("tamoMedia1")};
+        QCOMPARE(log.calls, expected);
         QVERIFY(w.dlg->media().musicDevice() != before);
     }
 
@@ -154,14 +166,14 @@ private slots:
         w.dlg->SetThemePath(w.AppPath("/theme/charming3.bmp"));
         const QByteArray themeBefore = w.dlg->ThemePath();
         const QByteArray musicBefore = w.dlg->media().musicFile();
-        const uint32_t device = w.dlg->media().musicDevice();
+        const DeviceId device = w.dlg->media().musicDevice();
         const QString chosen = theme ? w.dir.file(QStringLiteral("theme/charming5.bmp")) : w.tone2;
         Dialogs::FileRequest asked;
         w.fakes.dialogs.openFile = [&](const Dialogs::FileRequest& r) {
             asked = r;
             return cancel ? QString() : chosen;
         };
-        CommandLog log;
+        CallLog log(w.sounds());
         w.dlg->OnMenuCommand(theme ? 32786 : 32785);
         if (theme) {
             QCOMPARE(asked.filter, QStringLiteral("BMP文件(*.BMP) (*.bmp *.BMP)"));
@@ -175,82 +187,82 @@ private slots:
         if (cancel) {
             QCOMPARE(w.dlg->ThemePath(), themeBefore);
             QCOMPARE(w.dlg->media().musicFile(), musicBefore);
-            QCOMPARE(log.commands, QList<QByteArray>());
+            QCOMPARE(log.calls, QList<Call>());
             QCOMPARE(w.dlg->media().musicDevice(), device);
         } else if (theme) {
             QCOMPARE(w.dlg->ThemePath(), Gbk::FromUnicode(chosen));
             QCOMPARE(w.dlg->media().musicFile(), musicBefore);
-            QCOMPARE(log.commands, QList<QByteArray>());
+            QCOMPARE(log.calls, QList<Call>());
         } else {
             QCOMPARE(w.dlg->media().musicFile(), Gbk::FromUnicode(chosen));
-            QCOMPARE(log.Starting("open"), QList<QByteArray>{OpenOf(Gbk::FromUnicode(chosen), 1)});
+            QCOMPARE(log.Of(Call::Kind::Open), QList<Call>{OpenOf(Gbk::FromUnicode(chosen), 1)});
         }
     }
 
     void musicLoopsFromItsBeginning()
     {
         Window w;
-        CommandLog log;
+        CallLog log(w.sounds());
         w.dlg->media().startMusic();
-        QList<uint32_t> devices{w.dlg->media().musicDevice()};
+        QList<DeviceId> devices{w.dlg->media().musicDevice()};
         // Each end closes the device and opens the file afresh, which starts it at 0.
-        QTRY_VERIFY_WITH_TIMEOUT(log.Starting("open").size() >= 4, 20000);
-        const QByteArray open = OpenOf(Gbk::FromUnicode(w.tone), 1);
-        for (const QByteArray& c : log.Starting("open"))
+        QTRY_VERIFY_WITH_TIMEOUT(log.Of(Call::Kind::Open).size() >= 4, 20000);
+        const Call open = OpenOf(Gbk::FromUnicode(w.tone), 1);
+        for (const Call& c : log.Of(Call::Kind::Open))
             QCOMPARE(c, open);
         QCOMPARE(w.dlg->media().isMusicOpen(), true);
         QVERIFY(w.dlg->media().musicDevice() != devices.first());
         // Between two opens: stop and close of the old device.
-        const int second = static_cast<int>(log.commands.indexOf(open, 1));
+        const int second = static_cast<int>(log.calls.indexOf(open, 1));
         QVERIFY(second > 2);
-        QCOMPARE(log.commands.at(second - 2), QByteArray("stop tamoMedia1"));
-        QCOMPARE(log.commands.at(second - 1), QByteArray("close tamoMedia1"));
+        QCOMPARE(log.calls.at(second - 2), Calls::Stop("tamoMedia1"));
+        QCOMPARE(log.calls.at(second - 1), Calls::Close("tamoMedia1"));
     }
 
-    void otherNotificationsRestartNothing_data()
+    void otherEndsRestartNothing_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<End>("end");
         QTest::addColumn<int>("which"); // 0 the music device, 1 an old music device, 2 the effect device
-        QTest::newRow("successful, old device") << 1 << 1;
-        QTest::newRow("successful, effect device") << 1 << 2;
-        QTest::newRow("superseded, music device") << 2 << 0;
-        QTest::newRow("aborted, music device") << 4 << 0;
-        QTest::newRow("failure, music device") << 8 << 0;
+        QTest::newRow("played, old device") << End::Played << 1;
+        QTest::newRow("played, effect device") << End::Played << 2;
+        QTest::newRow("superseded, music device") << End::Superseded << 0;
+        QTest::newRow("aborted, music device") << End::Aborted << 0;
+        QTest::newRow("failed, music device") << End::Failed << 0;
     }
-    void otherNotificationsRestartNothing()
+    void otherEndsRestartNothing()
     {
-        QFETCH(int, code);
+        QFETCH(End, end);
         QFETCH(int, which);
         Window w;
         w.dlg->media().startMusic();
-        const uint32_t old = w.dlg->media().musicDevice();
+        const DeviceId old = w.dlg->media().musicDevice();
         w.dlg->media().stopMusic();
         w.dlg->media().startMusic();
         w.dlg->media().playRight();
-        const uint32_t current = w.dlg->media().musicDevice();
+        const DeviceId current = w.dlg->media().musicDevice();
         QVERIFY(current != old);
-        const uint32_t ids[] = {current, old, w.dlg->media().effectDevice()};
-        CommandLog log;
-        w.dlg->media().deviceNotified(static_cast<unsigned>(code), ids[which]);
-        QCOMPARE(log.commands, QList<QByteArray>());
+        const DeviceId ids[] = {current, old, w.dlg->media().effectDevice()};
+        CallLog log(w.sounds());
+        w.dlg->media().playEnded(end, ids[which]);
+        QCOMPARE(log.calls, QList<Call>());
         QCOMPARE(w.dlg->media().musicDevice(), current);
-        // The same notification from the music device restarts it.
-        w.dlg->media().deviceNotified(1, current);
-        QCOMPARE(log.Starting("open").size(), 1);
+        // The end of the music's own play restarts it.
+        w.dlg->media().playEnded(End::Played, current);
+        QCOMPARE(log.Of(Call::Kind::Open).size(), 1);
     }
 
     void feedbackSoundsInQuickSuccession()
     {
         Window w;
-        CommandLog log;
+        CallLog log(w.sounds());
         w.dlg->media().playRight();
         QCOMPARE(w.dlg->media().isEffectOpen(), true);
         w.dlg->media().playError();
-        const QList<QByteArray> expected = {
-            OpenOf(w.dlg->media().rightFile(), 4), "play tamoMedia4", "stop tamoMedia4",
-            "close tamoMedia4", OpenOf(w.dlg->media().errorFile(), 4), "play tamoMedia4"};
-        QCOMPARE(log.commands, expected);
-        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia4"});
+        const QList<Call> expected = {
+            OpenOf(w.dlg->media().rightFile(), 4), Calls::Play("tamoMedia4"), Calls::Stop("tamoMedia4"),
+            Calls::Close("tamoMedia4"), OpenOf(w.dlg->media().errorFile(), 4), Calls::Play("tamoMedia4")};
+        QCOMPARE(log.calls, expected);
+        QCOMPARE(w.sounds().openNames(), QList<QByteArray>{"tamoMedia4"});
     }
 
     void musicToggleTurnsTheStrokeCheckOff()
@@ -267,7 +279,7 @@ private slots:
         QVERIFY(!w.dlg->Engine().IsOn(Play::Switch::CheckEachStroke));
         QCOMPARE(w.dlg->media().isEffectOpen(), false);
         QCOMPARE(w.dlg->media().isMusicOpen(), true);
-        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>{"tamoMedia1"});
+        QCOMPARE(w.sounds().openNames(), QList<QByteArray>{"tamoMedia1"});
     }
 
     void strokeCheckTurnsTheMusicOff()
@@ -276,12 +288,12 @@ private slots:
         w.dlg->OnMusicToggle();
         QVERIFY(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QCOMPARE(w.dlg->media().isMusicOpen(), true);
-        CommandLog log;
+        CallLog log(w.sounds());
         w.dlg->OnCheckEachStrokeToggle();
         QVERIFY(w.dlg->CheckBox(IDC_CHECK_EACH)->isChecked());
         QVERIFY(!w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked());
         QCOMPARE(w.dlg->media().isMusicOpen(), false);
-        QCOMPARE(log.commands, (QList<QByteArray>{"stop tamoMedia1", "close tamoMedia1"}));
+        QCOMPARE(log.calls, (QList<Call>{Calls::Stop("tamoMedia1"), Calls::Close("tamoMedia1")}));
     }
 
     void musicToggle_data()
@@ -311,13 +323,13 @@ private slots:
             w.dlg->media().stopMusic();
         if (!musicOn && playerOpen)
             w.dlg->media().startMusic();
-        const uint32_t device = w.dlg->media().musicDevice();
-        CommandLog log;
+        const DeviceId device = w.dlg->media().musicDevice();
+        CallLog log(w.sounds());
         w.dlg->OnMusicToggle();
         QCOMPARE(w.dlg->Engine().IsOn(Play::Switch::Music), musicOnAfter == 1);
         QCOMPARE(w.dlg->CheckBox(IDC_MUSIC_ON)->isChecked(), musicOnAfter == 1);
         QCOMPARE(w.dlg->media().isMusicOpen(), openAfter);
-        QCOMPARE(log.Starting("open").size(), opens);
+        QCOMPARE(log.Of(Call::Kind::Open).size(), opens);
         if (playerOpen && openAfter)
             QCOMPARE(w.dlg->media().musicDevice(), device);
     }
@@ -388,14 +400,14 @@ private slots:
         w.dlg->setUp(); // without a settings file stroke-by-stroke mode is off
         QVERIFY(!w.dlg->media().rightFile().isEmpty() && !w.dlg->media().errorFile().isEmpty());
         QCoreApplication::processEvents();
-        QVERIFY(!MediaControl::IsReady(w.dlg->media().rightFile()));
+        QVERIFY(!w.sounds().isReady(LocalPath(w.dlg->media().rightFile())));
         QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(w.dlg->media().rightFile())
-                                     && MediaControl::IsReady(w.dlg->media().errorFile()),
+        QTRY_VERIFY_WITH_TIMEOUT(w.sounds().isReady(LocalPath(w.dlg->media().rightFile()))
+                                     && w.sounds().isReady(LocalPath(w.dlg->media().errorFile())),
                                  10000);
         QTest::mouseClick(w.dlg->CheckBox(IDC_CHECK_EACH), Qt::LeftButton);
-        QVERIFY(!MediaControl::IsReady(w.dlg->media().rightFile()));
-        QVERIFY(!MediaControl::IsReady(w.dlg->media().errorFile()));
+        QVERIFY(!w.sounds().isReady(LocalPath(w.dlg->media().rightFile())));
+        QVERIFY(!w.sounds().isReady(LocalPath(w.dlg->media().errorFile())));
         w.dlg->OnExit();
     }
 

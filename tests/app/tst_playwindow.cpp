@@ -3,7 +3,6 @@
 // the child sees and hears: where the pieces stand, the colours on the screen, the sounds
 // the players are told to play and the address the web panel is sent to.
 #include "AnimatedCursor.h"
-#include "AudioPlayer.h"
 #include "StrokePiece.h"
 #include "WebPanel.h"
 #include "MainWindow.h"
@@ -14,6 +13,7 @@
 #include "PieceHit.h"
 #include "PlayRules.h"
 #include "ScreenLayout.h"
+#include "SoundService.h"
 #include "TestSupport.h"
 #include "WebAddress.h"
 
@@ -81,15 +81,22 @@ const char* const kCandidates[] = {"一", "二", "三", "十", "大", "人", "�
 // The sound files the feedback player was told to open, in order.
 class SoundLog {
 public:
-    SoundLog()
+    explicit SoundLog(SoundService& sounds) : m_sounds(sounds)
     {
-        AudioPlayer::SetCommandObserver([this](const QByteArray& c) {
-            if (c.startsWith("open") && (c.contains("right1.mp3") || c.contains("error1.mp3")))
-                sounds << (c.contains("right1.mp3") ? QStringLiteral("right") : QStringLiteral("error"));
+        m_sounds.setCallObserver([this](const SoundService::Call& c) {
+            if (c.kind != SoundService::Call::Kind::Open)
+                return;
+            if (c.file.endsWith(QLatin1String("/right1.mp3")))
+                this->sounds << QStringLiteral("right");
+            else if (c.file.endsWith(QLatin1String("/error1.mp3")))
+                this->sounds << QStringLiteral("error");
         });
     }
-    ~SoundLog() { AudioPlayer::SetCommandObserver(nullptr); }
+    ~SoundLog() { m_sounds.setCallObserver(nullptr); }
     QStringList sounds;
+
+private:
+    SoundService& m_sounds;
 };
 
 } // namespace
@@ -571,7 +578,7 @@ void TestPlayWindow::escapeAndChangeEndACarry()
 
 void TestPlayWindow::strokeByStroke()
 {
-    SoundLog log;
+    SoundLog log(m_dlg->media().sounds());
     QVERIFY(LoadWithPieces(3, true));
     Click(m_dlg->CheckBox(IDC_CHECK_EACH));
     QVERIFY(m_dlg->CheckBox(IDC_CHECK_EACH)->isChecked());

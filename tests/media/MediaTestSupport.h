@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the sound tests: short generated mp3 files, the commands the players send, and
-// a private sound server with a silent sink whose monitor can be recorded.
-#include "AudioPlayer.h"
+// Helpers of the sound tests: short generated mp3 files, the calls the players make on their
+// sound service, and a private sound server with a silent sink whose monitor can be recorded.
+#include "SoundService.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,27 +39,77 @@ inline QString MakeTone(const QString& path, double seconds, int frequency)
     return rc == 0 ? path : QString();
 }
 
-// Records every command of every player while it lives.
-class CommandLog {
-public:
-    CommandLog()
-    {
-        AudioPlayer::SetCommandObserver([this](const QByteArray& c) { commands.append(c); });
-    }
-    ~CommandLog() { AudioPlayer::SetCommandObserver(nullptr); }
-    CommandLog(const CommandLog&) = delete;
-    CommandLog& operator=(const CommandLog&) = delete;
+// The calls a player makes, as the sound service receives them.
+namespace Calls {
+using Call = SoundService::Call;
+inline Call Open(const QString& file, const QByteArray& name,
+                 SoundService::Output output = SoundService::Output::Music)
+{
+    Call c;
+    c.kind = Call::Kind::Open;
+    c.name = name;
+    c.file = file;
+    c.output = output;
+    return c;
+}
+// A play from where the device stands; toldOfEnd: its end is reported.
+inline Call Play(const QByteArray& name, bool toldOfEnd = false)
+{
+    Call c;
+    c.kind = Call::Kind::Play;
+    c.name = name;
+    c.toldOfEnd = toldOfEnd;
+    return c;
+}
+inline Call PlayFrom(const QByteArray& name, qint64 ms)
+{
+    Call c;
+    c.kind = Call::Kind::Play;
+    c.name = name;
+    c.fromMs = ms;
+    return c;
+}
+inline Call Stop(const QByteArray& name)
+{
+    Call c;
+    c.kind = Call::Kind::Stop;
+    c.name = name;
+    return c;
+}
+inline Call Close(const QByteArray& name)
+{
+    Call c;
+    c.kind = Call::Kind::Close;
+    c.name = name;
+    return c;
+}
+} // namespace Calls
 
-    // The commands that start with prefix.
-    QList<QByteArray> Starting(const QByteArray& prefix) const
+// Records every call made on a sound service while it lives.
+class CallLog {
+public:
+    using Call = SoundService::Call;
+    explicit CallLog(SoundService& sounds) : m_sounds(sounds)
     {
-        QList<QByteArray> found;
-        for (const QByteArray& c : commands)
-            if (c.startsWith(prefix))
+        m_sounds.setCallObserver([this](const Call& c) { calls.append(c); });
+    }
+    ~CallLog() { m_sounds.setCallObserver(nullptr); }
+    CallLog(const CallLog&) = delete;
+    CallLog& operator=(const CallLog&) = delete;
+
+    // The calls of that kind.
+    QList<Call> Of(Call::Kind kind) const
+    {
+        QList<Call> found;
+        for (const Call& c : calls)
+            if (c.kind == kind)
                 found.append(c);
         return found;
     }
-    QList<QByteArray> commands;
+    QList<Call> calls;
+
+private:
+    SoundService& m_sounds;
 };
 
 // A PulseAudio server of this test alone with a null sink "nullsink". Construct it before
@@ -176,3 +226,18 @@ inline double RmsDb(const QByteArray& pcm)
 }
 
 } // namespace MediaTest
+
+// How a call shows in a failed comparison.
+inline char* toString(const SoundService::Call& c)
+{
+    static const char* const kinds[] = {"open", "play", "stop", "close"};
+    QByteArray text = QByteArray(kinds[int(c.kind)]) + ' ' + c.name;
+    if (c.kind == SoundService::Call::Kind::Open)
+        text += " file " + c.file.toUtf8()
+            + (c.output == SoundService::Output::Music ? " as music" : " as an effect");
+    if (c.fromMs >= 0)
+        text += " from " + QByteArray::number(c.fromMs);
+    if (c.toldOfEnd)
+        text += " told of its end";
+    return qstrdup(text.constData());
+}

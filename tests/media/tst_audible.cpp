@@ -1,9 +1,9 @@
 // What the players and the voice play really reaches the sound server: recorded from the
 // monitor of a silent sink of a private server.
 #include "AudioPlayer.h"
-#include "MediaControl.h"
 #include "MediaTestSupport.h"
 #include "SinkRecorder.h"
+#include "SoundService.h"
 #include "Speech.h"
 
 #include <QCoreApplication>
@@ -22,6 +22,8 @@ MediaTest::PrivatePulse* g_pulse = nullptr;
 class TestAudible : public QObject {
     Q_OBJECT
 
+    SoundService m_sounds;
+
 private slots:
     void initTestCase()
     {
@@ -33,13 +35,14 @@ private slots:
 
     // The main window's music loop: at the end, close and start again. After the first
     // round each round plays on the pipeline of the round before (a long sound rewound by a
-    // seek, a short one through ready), and each comes to its end.
+    // seek, a short one through ready), and each comes to its end. Long: more than twice the
+    // music output's buffer of 8 s.
     void musicLoopIsHeard_data()
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("rounds");
         QTest::newRow("short sound") << 0.3 << 3;
-        QTest::newRow("long sound") << 4.5 << 2;
+        QTest::newRow("long sound") << 17.0 << 2;
     }
     void musicLoopIsHeard()
     {
@@ -48,20 +51,20 @@ private slots:
         QTemporaryDir dir;
         const QString tone = MediaTest::MakeTone(dir.filePath(QStringLiteral("t.mp3")), seconds, 440);
         QVERIFY(!tone.isEmpty());
-        AudioPlayer player;
+        AudioPlayer player(m_sounds);
         QObject window;
         int loops = 0;
         QList<unsigned long long> pipelines;
         auto start = [&] {
-            player.Init(1, &window);
+            player.Init(1);
             player.Load(tone.toUtf8());
-            pipelines.append(MediaControl::PipelineSerial(player.m_strAlias));
-            player.PlayNotify(&window);
+            pipelines.append(m_sounds.pipelineSerial(player.deviceId()));
+            player.PlayNotify();
             player.Play(-1);
         };
-        connect(&player, &AudioPlayer::notify, &window,
-                [&](unsigned code, unsigned id) {
-                    if (code != 1 || id != player.m_wDeviceID)
+        connect(&player, &AudioPlayer::playEnded, &window,
+                [&](SoundService::End end, SoundService::DeviceId id) {
+                    if (end != SoundService::End::Played || id != player.deviceId())
                         return;
                     ++loops;
                     player.Stop();
@@ -86,14 +89,13 @@ private slots:
 
     void feedbackSoundIsHeard()
     {
-        AudioPlayer player;
-        QObject window;
-        player.Init(4, &window);
+        AudioPlayer player(m_sounds, SoundService::Output::Effect);
+        player.Init(4);
         player.Load(QByteArrayLiteral(MIRELO_PROGRAM_DIR "/bmusic/right1.mp3"));
-        QCOMPARE(player.m_bOpen, 1);
-        QSignalSpy end(&player, &AudioPlayer::notify);
+        QVERIFY(player.isOpen());
+        QSignalSpy end(&player, &AudioPlayer::playEnded);
         QVERIFY(g_pulse->StartRecording());
-        player.PlayNotify(&window); // to know when it has ended
+        player.PlayNotify(); // to know when it has ended
         QVERIFY(end.wait(10000));
         const QByteArray pcm = g_pulse->StopRecording();
         const double db = MediaTest::RmsDb(pcm);
@@ -120,32 +122,31 @@ private slots:
         using Clock = MediaTest::SinkRecorder::Clock;
         constexpr int kThreshold = 328; // -40 dBFS
         const QByteArray path = MIRELO_PROGRAM_DIR "/bmusic/" + file;
-        AudioPlayer::Prepare(path);
-        QTRY_VERIFY_WITH_TIMEOUT(MediaControl::IsReady(path), 10000);
+        m_sounds.prepare(QString::fromUtf8(path));
+        QTRY_VERIFY_WITH_TIMEOUT(m_sounds.isReady(QString::fromUtf8(path)), 10000);
         MediaTest::SinkRecorder recorder;
         QVERIFY(recorder.Start());
-        AudioPlayer player;
-        QObject window;
+        AudioPlayer player(m_sounds, SoundService::Output::Effect);
         // The main window's sequence for a feedback sound.
         auto play = [&] {
-            if (player.m_bOpen) {
+            if (player.isOpen()) {
                 player.Stop();
                 player.Close();
             }
-            player.Init(4, &window);
+            player.Init(4);
             player.Load(path);
             player.Play(-1);
         };
         if (againAtOnce) {
-            QSignalSpy end(&player, &AudioPlayer::notify);
+            QSignalSpy end(&player, &AudioPlayer::playEnded);
             play();
-            player.PlayNotify(&window);
+            player.PlayNotify();
             QVERIFY(end.wait(10000));
             QTRY_VERIFY_WITH_TIMEOUT(recorder.QuietFor(200, kThreshold), 10000);
         }
         const Clock::time_point call = Clock::now();
         play();
-        QCOMPARE(player.m_bOpen, 1);
+        QVERIFY(player.isOpen());
         std::optional<Clock::time_point> heard;
         QTRY_VERIFY_WITH_TIMEOUT((heard = recorder.FirstSoundAfter(call, kThreshold)).has_value(), 10000);
         const double ms = std::chrono::duration<double, std::milli>(*heard - call).count();

@@ -1,13 +1,18 @@
-// The audio player: its results, the commands it sends, its devices and notifications.
+// The audio player: its results, the calls it makes on the sound service, its devices and
+// the reports of a play's end.
 #include "AudioPlayer.h"
-#include "MediaControl.h"
 #include "MediaTestSupport.h"
+#include "SoundService.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using MediaTest::CommandLog;
+using MediaTest::CallLog;
+using Call = SoundService::Call;
+using DeviceId = SoundService::DeviceId;
+using End = SoundService::End;
+namespace Calls = MediaTest::Calls;
 
 class TestAudioPlayer : public QObject {
     Q_OBJECT
@@ -16,6 +21,7 @@ private:
     QTemporaryDir m_dir;
     QString m_tone;  // 0.3 s
     QString m_tone2; // another file
+    SoundService m_sounds;
     QByteArray Path(const QString& s) const { return s.toUtf8(); }
 
 private slots:
@@ -30,7 +36,7 @@ private slots:
     void cleanup()
     {
         // Nothing may outlive a case.
-        QTRY_VERIFY(MediaControl::OpenAliases().isEmpty());
+        QTRY_VERIFY(m_sounds.openNames().isEmpty());
     }
 
     void closedPlayerSendsNothing_data()
@@ -42,44 +48,44 @@ private slots:
     void closedPlayerSendsNothing()
     {
         QFETCH(bool, openedBefore);
-        AudioPlayer player;
-        player.Init(3, nullptr);
+        AudioPlayer player(m_sounds);
+        player.Init(3);
         if (openedBefore) {
             player.Load(Path(m_tone));
-            QCOMPARE(player.m_bOpen, 1);
+            QVERIFY(player.isOpen());
             QCOMPARE(player.Close(), 1);
         }
-        CommandLog log;
+        CallLog log(m_sounds);
         QCOMPARE(player.Play(-1), 0);
         QCOMPARE(player.Play(1500), 0);
         QCOMPARE(player.Stop(), 0);
         QCOMPARE(player.Close(), 1);
-        QCOMPARE(log.commands, QList<QByteArray>());
-        QCOMPARE(player.m_bOpen, 0);
-        QCOMPARE(player.m_wDeviceID, 0u);
-        QCOMPARE(player.m_bPlaying, 0);
+        QCOMPARE(log.calls, QList<Call>());
+        QVERIFY(!player.isOpen());
+        QVERIFY(!player.deviceId().isValid());
+        QVERIFY(!player.isPlaying());
     }
 
     void loadOfMissingFileLeavesPlayerClosed()
     {
-        AudioPlayer player;
-        player.Init(1, nullptr);
+        AudioPlayer player(m_sounds);
+        player.Init(1);
         player.Load(Path(m_tone));
-        const uint32_t id = player.m_wDeviceID;
-        QVERIFY(id != 0);
+        const DeviceId id = player.deviceId();
+        QVERIFY(id.isValid());
         player.Stop();
         player.Close();
 
-        CommandLog log;
-        player.Init(1, nullptr);
+        CallLog log(m_sounds);
+        player.Init(1);
         player.Load(Path(m_dir.filePath(QStringLiteral("missing.mp3"))));
-        QCOMPARE(player.m_bOpen, 0);
-        QCOMPARE(player.m_wDeviceID, 0u); // as Close left it
-        QVERIFY(player.m_strLastError != "No Error");
-        QVERIFY(!player.m_strLastError.isEmpty());
+        QVERIFY(!player.isOpen());
+        QVERIFY(!player.deviceId().isValid()); // as Close left it
+        QVERIFY(player.lastError() != "No Error");
+        QVERIFY(!player.lastError().isEmpty());
         QCOMPARE(player.Play(-1), 0);
-        QCOMPARE(log.Starting("play"), QList<QByteArray>());
-        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>());
+        QCOMPARE(log.Of(Call::Kind::Play), QList<Call>());
+        QCOMPARE(m_sounds.openNames(), QList<QByteArray>());
     }
 
     void unplayableFileClosesThePlayer()
@@ -90,116 +96,125 @@ private slots:
         f.write("this is not an mp3 file\n");
         f.close();
 
-        AudioPlayer player;
-        player.Init(1, nullptr);
+        AudioPlayer player(m_sounds);
+        player.Init(1);
         player.Load(Path(bad));
         // The engine decodes in the background: the open fails a moment later.
-        QTRY_COMPARE(player.m_bOpen, 0);
-        QVERIFY(player.m_strLastError != "No Error");
-        QCOMPARE(player.m_wDeviceID, 0u);
-        CommandLog log;
+        QTRY_VERIFY(!player.isOpen());
+        QVERIFY(player.lastError() != "No Error");
+        QVERIFY(!player.deviceId().isValid());
+        CallLog log(m_sounds);
         QCOMPARE(player.Play(-1), 0);
-        QCOMPARE(log.commands, QList<QByteArray>());
+        QCOMPARE(log.calls, QList<Call>());
     }
 
-    void commandTexts_data()
+    void playCalls_data()
     {
         QTest::addColumn<int>("position");
-        QTest::addColumn<QByteArray>("command");
-        QTest::newRow("current position") << -1 << QByteArray("play tamoMedia7");
-        QTest::newRow("from 1500") << 1500 << QByteArray("play tamoMedia7 from 1500");
-        QTest::newRow("from 0") << 0 << QByteArray("play tamoMedia7 from 0");
+        QTest::addColumn<Call>("play");
+        QTest::newRow("current position") << -1 << Calls::Play("tamoMedia7");
+        QTest::newRow("from 1500") << 1500 << Calls::PlayFrom("tamoMedia7", 1500);
+        QTest::newRow("from 0") << 0 << Calls::PlayFrom("tamoMedia7", 0);
     }
-    void commandTexts()
+    void playCalls()
     {
         QFETCH(int, position);
-        QFETCH(QByteArray, command);
-        AudioPlayer player;
-        player.Init(7, nullptr);
-        QCOMPARE(player.m_strAlias, QByteArray("tamoMedia7"));
-        CommandLog log;
+        QFETCH(Call, play);
+        AudioPlayer player(m_sounds);
+        player.Init(7);
+        QCOMPARE(player.alias(), QByteArray("tamoMedia7"));
+        CallLog log(m_sounds);
         player.Load(Path(m_tone));
-        QCOMPARE(player.m_strLastError, QByteArray("No Error"));
+        QCOMPARE(player.lastError(), QByteArray("No Error"));
         QCOMPARE(player.Play(position), 1);
-        QCOMPARE(player.m_bPlaying, 1);
+        QVERIFY(player.isPlaying());
         QCOMPARE(player.Stop(), 1);
-        QCOMPARE(player.m_bOpen, 1);
+        QVERIFY(player.isOpen());
         QCOMPARE(player.Close(), 1);
-        QCOMPARE(player.m_bOpen, 0);
-        QCOMPARE(player.m_wDeviceID, 0u);
-        const QList<QByteArray> expected = {
-            "open " + Path(m_tone) + " type MPEGvideo alias tamoMedia7", command,
-            "stop tamoMedia7", "close tamoMedia7"};
-        QCOMPARE(log.commands, expected);
+        QVERIFY(!player.isOpen());
+        QVERIFY(!player.deviceId().isValid());
+        const QList<Call> expected = {Calls::Open(m_tone, "tamoMedia7"), play,
+                                      Calls::Stop("tamoMedia7"), Calls::Close("tamoMedia7")};
+        QCOMPARE(log.calls, expected);
+    }
+
+    // A position before the beginning plays nothing; the player stays open, not playing.
+    void playFromBeforeTheBeginningFails()
+    {
+        AudioPlayer player(m_sounds);
+        player.Init(7);
+        player.Load(Path(m_tone));
+        QVERIFY(player.isOpen());
+        QCOMPARE(player.Play(-5), 0);
+        QVERIFY(!player.isPlaying());
+        QVERIFY(player.isOpen());
+        QVERIFY(player.lastError() != "No Error");
     }
 
     void eachOpenHasItsOwnDevice()
     {
-        AudioPlayer music, effect;
-        music.Init(1, nullptr);
-        effect.Init(4, nullptr);
+        AudioPlayer music(m_sounds), effect(m_sounds);
+        music.Init(1);
+        effect.Init(4);
         music.Load(Path(m_tone));
         effect.Load(Path(m_tone2));
-        QVERIFY(music.m_bOpen && effect.m_bOpen);
-        QVERIFY(music.m_wDeviceID != effect.m_wDeviceID);
-        const uint32_t first = music.m_wDeviceID;
+        QVERIFY(music.isOpen() && effect.isOpen());
+        QVERIFY(music.deviceId() != effect.deviceId());
+        const DeviceId first = music.deviceId();
         music.Stop();
         music.Close();
-        music.Init(1, nullptr);
+        music.Init(1);
         music.Load(Path(m_tone));
-        QVERIFY(music.m_wDeviceID != first);
-        QVERIFY(music.m_wDeviceID != effect.m_wDeviceID);
-        QCOMPARE(MediaControl::OpenAliases().size(), 2);
+        QVERIFY(music.deviceId() != first);
+        QVERIFY(music.deviceId() != effect.deviceId());
+        QCOMPARE(m_sounds.openNames().size(), 2);
     }
 
     void aliasInUseCannotBeOpenedTwice()
     {
-        AudioPlayer a, b;
-        a.Init(5, nullptr);
-        b.Init(5, nullptr);
+        AudioPlayer a(m_sounds), b(m_sounds);
+        a.Init(5);
+        b.Init(5);
         a.Load(Path(m_tone));
         b.Load(Path(m_tone2));
-        QCOMPARE(a.m_bOpen, 1);
-        QCOMPARE(b.m_bOpen, 0);
-        QVERIFY(b.m_strLastError != "No Error");
+        QVERIFY(a.isOpen());
+        QVERIFY(!b.isOpen());
+        QVERIFY(b.lastError() != "No Error");
     }
 
     void initClosesTheDeviceStillOpen()
     {
-        AudioPlayer player;
-        player.Init(1, nullptr);
+        AudioPlayer player(m_sounds);
+        player.Init(1);
         player.Load(Path(m_tone));
         player.Play(-1);
-        const uint32_t id = player.m_wDeviceID;
-        CommandLog log;
-        QCOMPARE(player.Init(1, nullptr), 1);
-        QCOMPARE(log.commands, (QList<QByteArray>{"stop tamoMedia1", "close tamoMedia1"}));
-        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>());
+        const DeviceId id = player.deviceId();
+        CallLog log(m_sounds);
+        QCOMPARE(player.Init(1), 1);
+        QCOMPARE(log.calls, (QList<Call>{Calls::Stop("tamoMedia1"), Calls::Close("tamoMedia1")}));
+        QCOMPARE(m_sounds.openNames(), QList<QByteArray>());
         player.Load(Path(m_tone2)); // the alias is free again
-        QCOMPARE(player.m_bOpen, 1);
-        QVERIFY(player.m_wDeviceID != id);
+        QVERIFY(player.isOpen());
+        QVERIFY(player.deviceId() != id);
     }
 
     void endOfPlayIsNotified()
     {
-        AudioPlayer player;
-        QObject window;
-        player.Init(1, &window);
+        AudioPlayer player(m_sounds);
+        player.Init(1);
         player.Load(Path(m_tone));
-        QSignalSpy spy(&player, &AudioPlayer::notify);
-        CommandLog log;
-        QCOMPARE(player.PlayNotify(&window), 1);
+        QSignalSpy spy(&player, &AudioPlayer::playEnded);
+        CallLog log(m_sounds);
+        QCOMPARE(player.PlayNotify(), 1);
         QCOMPARE(player.Play(-1), 1);
         QVERIFY(spy.wait(10000));
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toUInt(), 1u);
-        QCOMPARE(spy.at(0).at(1).toUInt(), player.m_wDeviceID);
-        QCOMPARE(log.commands,
-                 (QList<QByteArray>{"play device " + QByteArray::number(player.m_wDeviceID)
-                                        + " notify",
-                                    "play tamoMedia1"}));
+        QCOMPARE(spy.at(0).at(0).value<End>(), End::Played);
+        QCOMPARE(spy.at(0).at(1).value<DeviceId>(), player.deviceId());
+        QCOMPARE(log.calls,
+                 (QList<Call>{Calls::Play("tamoMedia1", true), Calls::Play("tamoMedia1")}));
         // The device stays open at its end.
-        QCOMPARE(player.m_bOpen, 1);
+        QVERIFY(player.isOpen());
     }
 
     // The music loop closes its device at the end and opens the file again at once: the new
@@ -220,9 +235,8 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("loop.mp3"));
         QFile::remove(file);
         QVERIFY(QFile::copy(m_tone, file));
-        AudioPlayer player;
-        QObject window;
-        QSignalSpy end(&player, &AudioPlayer::notify);
+        AudioPlayer player(m_sounds);
+        QSignalSpy end(&player, &AudioPlayer::playEnded);
         unsigned long long first = 0;
         for (int round = 0; round < 2; ++round) {
             if (round == 1) {
@@ -233,10 +247,10 @@ private slots:
                     QVERIFY(QFile::copy(m_tone2, file));
                 }
             }
-            player.Init(1, &window);
+            player.Init(1);
             player.Load(Path(file));
-            QCOMPARE(player.m_bOpen, 1);
-            const unsigned long long serial = MediaControl::PipelineSerial(player.m_strAlias);
+            QVERIFY(player.isOpen());
+            const unsigned long long serial = m_sounds.pipelineSerial(player.deviceId());
             QVERIFY(serial != 0);
             if (round == 0)
                 first = serial;
@@ -244,9 +258,9 @@ private slots:
                 QCOMPARE(serial == first, samePipeline);
             QElapsedTimer played;
             played.start();
-            player.PlayNotify(&window);
+            player.PlayNotify();
             QVERIFY(end.wait(10000));
-            QCOMPARE(end.takeFirst().at(0).toUInt(), 1u);
+            QCOMPARE(end.takeFirst().at(0).value<End>(), End::Played);
             // The whole tone, not an end left over from the round before.
             QVERIFY2(played.elapsed() >= 200, qPrintable(QString::number(played.elapsed())));
             player.Stop();
@@ -256,83 +270,77 @@ private slots:
 
     void stopDuringANotifiedPlayAbortsIt()
     {
-        AudioPlayer player;
-        QObject window;
-        player.Init(1, &window);
+        AudioPlayer player(m_sounds);
+        player.Init(1);
         player.Load(Path(m_tone));
-        QSignalSpy spy(&player, &AudioPlayer::notify);
-        player.PlayNotify(&window);
+        QSignalSpy spy(&player, &AudioPlayer::playEnded);
+        player.PlayNotify();
         player.Stop();
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toUInt(), 4u); // aborted, not successful
+        QCOMPARE(spy.at(0).at(0).value<End>(), End::Aborted); // aborted, not successful
     }
 
     void playNotifyOnAClosedPlayerStartsNothing()
     {
-        AudioPlayer player;
-        QObject window;
-        player.Init(1, &window);
-        QSignalSpy spy(&player, &AudioPlayer::notify);
-        QCOMPARE(player.PlayNotify(&window), 1);
-        QVERIFY(player.m_strLastError != "No Error");
-        QCOMPARE(player.m_bPlaying, 0);
+        AudioPlayer player(m_sounds);
+        player.Init(1);
+        QSignalSpy spy(&player, &AudioPlayer::playEnded);
+        QCOMPARE(player.PlayNotify(), 1);
+        QVERIFY(player.lastError() != "No Error");
+        QVERIFY(!player.isPlaying());
         QCOMPARE(spy.count(), 0);
     }
 
     // A prepared file opens as any file does: a device of its own for each open, the same
-    // commands, its end notified with its identifier; closed, it is ready again.
+    // calls, its end reported with its device; closed, it is ready again.
     void preparedFileOpensAsAnyFile()
     {
-        const QByteArray tone = Path(m_tone);
-        AudioPlayer::Prepare(tone);
-        QTRY_VERIFY(MediaControl::IsReady(tone));
-        QObject window;
-        uint32_t previous = 0;
+        const QString tone = m_tone;
+        m_sounds.prepare(tone);
+        QTRY_VERIFY(m_sounds.isReady(tone));
+        DeviceId previous;
         for (int round = 0; round < 2; ++round) {
-            AudioPlayer player;
-            player.Init(4, &window);
-            CommandLog log;
-            player.Load(tone);
-            QCOMPARE(player.m_bOpen, 1);
-            QVERIFY(player.m_wDeviceID != previous);
-            previous = player.m_wDeviceID;
-            QVERIFY(!MediaControl::IsReady(tone)); // this device has it
-            QSignalSpy end(&player, &AudioPlayer::notify);
-            player.PlayNotify(&window);
+            AudioPlayer player(m_sounds);
+            player.Init(4);
+            CallLog log(m_sounds);
+            player.Load(Path(tone));
+            QVERIFY(player.isOpen());
+            QVERIFY(player.deviceId() != previous);
+            previous = player.deviceId();
+            QVERIFY(!m_sounds.isReady(tone)); // this device has it
+            QSignalSpy end(&player, &AudioPlayer::playEnded);
+            player.PlayNotify();
             QVERIFY(end.wait(10000));
             QCOMPARE(end.count(), 1);
-            QCOMPARE(end.at(0).at(0).toUInt(), 1u);
-            QCOMPARE(end.at(0).at(1).toUInt(), player.m_wDeviceID);
+            QCOMPARE(end.at(0).at(0).value<End>(), End::Played);
+            QCOMPARE(end.at(0).at(1).value<DeviceId>(), player.deviceId());
             player.Stop();
             player.Close();
-            QCOMPARE(log.commands,
-                     (QList<QByteArray>{"open " + tone + " type MPEGvideo alias tamoMedia4",
-                                        "play device " + QByteArray::number(previous) + " notify",
-                                        "stop tamoMedia4", "close tamoMedia4"}));
-            QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>());
-            QTRY_VERIFY(MediaControl::IsReady(tone));
+            QCOMPARE(log.calls,
+                     (QList<Call>{Calls::Open(tone, "tamoMedia4"), Calls::Play("tamoMedia4", true),
+                                  Calls::Stop("tamoMedia4"), Calls::Close("tamoMedia4")}));
+            QCOMPARE(m_sounds.openNames(), QList<QByteArray>());
+            QTRY_VERIFY(m_sounds.isReady(tone));
         }
     }
 
     // Two players on the same prepared file play side by side.
     void preparedFileTwiceAtOnce()
     {
-        const QByteArray tone = Path(m_tone);
-        AudioPlayer::Prepare(tone);
-        QTRY_VERIFY(MediaControl::IsReady(tone));
-        QObject window;
-        AudioPlayer a, b;
-        a.Init(4, &window);
-        b.Init(5, &window);
-        a.Load(tone);
-        b.Load(tone);
-        QVERIFY(a.m_bOpen && b.m_bOpen);
-        QSignalSpy endA(&a, &AudioPlayer::notify), endB(&b, &AudioPlayer::notify);
-        a.PlayNotify(&window);
-        b.PlayNotify(&window);
+        m_sounds.prepare(m_tone);
+        QTRY_VERIFY(m_sounds.isReady(m_tone));
+        AudioPlayer a(m_sounds), b(m_sounds);
+        a.Init(4);
+        b.Init(5);
+        a.Load(Path(m_tone));
+        b.Load(Path(m_tone));
+        QVERIFY(a.isOpen() && b.isOpen());
+        QSignalSpy endA(&a, &AudioPlayer::playEnded), endB(&b, &AudioPlayer::playEnded);
+        a.PlayNotify();
+        b.PlayNotify();
         QTRY_VERIFY_WITH_TIMEOUT(endA.count() == 1 && endB.count() == 1, 10000);
-        QCOMPARE(endA.at(0).at(0).toUInt(), 1u);
-        QCOMPARE(endB.at(0).at(0).toUInt(), 1u);
+        QCOMPARE(endA.at(0).at(0).value<End>(), End::Played);
+        QCOMPARE(endB.at(0).at(0).value<End>(), End::Played);
     }
 
     // What the file is when it is opened counts, not what it was when it was prepared:
@@ -352,8 +360,8 @@ private slots:
         QFile::remove(file);
         if (replacedAfterPrepare) {
             QVERIFY(QFile::copy(m_tone, file));
-            AudioPlayer::Prepare(Path(file));
-            QTRY_VERIFY(MediaControl::IsReady(Path(file)));
+            m_sounds.prepare(file);
+            QTRY_VERIFY(m_sounds.isReady(file));
             QFile::remove(file);
         }
         QFile f(file);
@@ -361,28 +369,28 @@ private slots:
         f.write("this is not an mp3 file\n");
         f.close();
         if (!replacedAfterPrepare)
-            AudioPlayer::Prepare(Path(file));
-        AudioPlayer player;
-        player.Init(4, nullptr);
+            m_sounds.prepare(file);
+        AudioPlayer player(m_sounds);
+        player.Init(4);
         player.Load(Path(file));
-        QTRY_COMPARE(player.m_bOpen, 0);
-        QVERIFY(player.m_strLastError != "No Error");
-        QCOMPARE(player.m_wDeviceID, 0u);
-        QVERIFY(!MediaControl::IsReady(Path(file)));
+        QTRY_VERIFY(!player.isOpen());
+        QVERIFY(player.lastError() != "No Error");
+        QVERIFY(!player.deviceId().isValid());
+        QVERIFY(!m_sounds.isReady(file));
     }
 
     void destructorStopsAndCloses()
     {
-        CommandLog log;
+        CallLog log(m_sounds);
         {
-            AudioPlayer player;
-            player.Init(2, nullptr);
+            AudioPlayer player(m_sounds);
+            player.Init(2);
             player.Load(Path(m_tone));
             player.Play(-1);
         }
-        QCOMPARE(log.commands.mid(log.commands.size() - 2),
-                 (QList<QByteArray>{"stop tamoMedia2", "close tamoMedia2"}));
-        QCOMPARE(MediaControl::OpenAliases(), QList<QByteArray>());
+        QCOMPARE(log.calls.mid(log.calls.size() - 2),
+                 (QList<Call>{Calls::Stop("tamoMedia2"), Calls::Close("tamoMedia2")}));
+        QCOMPARE(m_sounds.openNames(), QList<QByteArray>());
     }
 };
 
