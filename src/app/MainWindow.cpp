@@ -7,6 +7,8 @@
 #include "Gbk.h"
 #include "Notices.h"
 #include "OutlineSource.h"
+#include "QtDialogs.h"
+#include "QtMessageBoxes.h"
 #include "ReviewBook.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include "DesktopSession.h"
 #include "ProfilePicker.h"
 #include "Profiles.h"
+#include "QtDialogs.h"
+#include "QtMessageBoxes.h"
 #include "QtScheduler.h"
 #include "SignalWatchdog.h"
 #include "WatchedDisplayModes.h"

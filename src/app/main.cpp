@@ -7,7 +7,7 @@
 #include "Gbk.h"
 #include "InstallConfig.h"
 #include "MediaControl.h"
-#include "MessageBoxes.h"
+#include "QtMessageBoxes.h"
 #include "ProgramCaption.h"
 #include "PinyinIndex.h"
 #include "Profiles.h"
