@@ -15,6 +15,7 @@
 #include <QList>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -24,10 +25,11 @@ void BM_ReadStrokeOrder(benchmark::State& state)
     const QByteArray password =
         InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
     const QByteArray path(MIRELO_PROGRAM_DIR "/hz.mdb");
-    StrokeOrderDb::Read(path, password, chars[0]); // the once-per-run open
+    StrokeOrderDb orders;
+    orders.Read(path, password, chars[0]); // the once-per-run open
     qsizetype i = 0;
     for (auto _ : state) {
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, password, chars[i]);
+        const StrokeOrderDb::Result r = orders.Read(path, password, chars[i]);
         if (r.status != StrokeOrderDb::Result::Found) {
             state.SkipWithError("lookup failed");
             break;
@@ -57,7 +59,8 @@ void LookUpEachPinyin(benchmark::State& state, LookUp lookUp)
 
 void BM_LookUpPinyin(benchmark::State& state)
 {
-    const PinyinIndex* index = PinyinIndex::Resource();
+    const std::unique_ptr<PinyinIndex> owned = PinyinIndex::OfResource();
+    const PinyinIndex* index = owned.get();
     if (!index) {
         state.SkipWithError("no dictionary");
         return;

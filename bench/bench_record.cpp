@@ -118,8 +118,8 @@ RecordReport::StrokeOrderLookup StrokeOrders()
     const QByteArray path(MIRELO_PROGRAM_DIR "/hz.mdb");
     const QByteArray password =
         InstallConfig::Load(QStringLiteral(MIRELO_PROGRAM_DIR "/mirelo.conf")).dbPassword;
-    return [path, password](const QByteArray& hanzi) {
-        return StrokeOrderDb::Read(path, password, hanzi).order;
+    return [orders = std::make_shared<StrokeOrderDb>(), path, password](const QByteArray& hanzi) {
+        return orders->Read(path, password, hanzi).order;
     };
 }
 

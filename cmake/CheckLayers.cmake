@@ -1,6 +1,8 @@
-# Fails when a source file of a layer includes a header of a layer above it. Run as
-#   cmake -DSOURCE_DIR=<top> -P cmake/CheckLayers.cmake
+# Fails when a source file of a layer includes a header of a layer above it, or when a layer
+# without widgets includes a header of Qt Widgets. Run as
+#   cmake -DSOURCE_DIR=<top> [-DWIDGETS_DIR=<Qt's QtWidgets include folder>] -P cmake/CheckLayers.cmake
 # Each folder of src/ may include its own headers and those of the folders listed for it.
+cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 set(allowed_base "base")
 set(allowed_geometry "base;geometry")
 set(allowed_content "base;content")
@@ -10,6 +12,14 @@ set(allowed_play "base;geometry;play")
 set(allowed_extras "base;content;geometry;extras")
 set(allowed_app "base;geometry;content;media;ui;play;extras;app")
 set(layers base geometry content media ui play extras app)
+# The layers that know no widget: their dialogs and views live in ui, extras or app.
+set(widget_free base content media play)
+
+# The headers of Qt Widgets (<QMenu>, <qmenu.h>, <QtWidgets/...>).
+set(widget_headers "")
+if(WIDGETS_DIR)
+  file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/*)
+endif()
 
 # Which folder each header lives in.
 foreach(layer ${layers})
@@ -36,11 +46,21 @@ foreach(layer ${layers})
         endif()
       endif()
     endforeach()
+    if(layer IN_LIST widget_free)
+      file(STRINGS ${src} system_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]+>")
+      foreach(line ${system_includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" header "${line}")
+        if(header MATCHES "^QtWidgets(/|$)" OR (NOT header MATCHES "/" AND header IN_LIST widget_headers))
+          file(RELATIVE_PATH rel ${SOURCE_DIR} ${src})
+          list(APPEND faults "${rel} (${layer}) includes ${header} (Qt Widgets)")
+        endif()
+      endforeach()
+    endif()
   endforeach()
 endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "A layer includes a header of a layer it may not use:\n  ${text}")
+  message(FATAL_ERROR "A layer includes a header it may not use:\n  ${text}")
 endif()
 message(STATUS "layers: every include is allowed")

@@ -7,6 +7,8 @@
 #include "Gbk.h"
 #include "Notices.h"
 #include "OutlineSource.h"
+#include "QtDialogs.h"
+#include "QtMessageBoxes.h"
 #include "ReviewBook.h"
 
 #include <QApplication>
@@ -32,11 +34,12 @@ int DuToPixelsY(int du) { return (du * 12 + 4) / 8; }
 
 } // namespace
 
-MainWindow::MainWindow(const Services& services, const InstallConfig& config, QWidget* parent)
+MainWindow::MainWindow(const Services& services, const InstallConfig& config,
+                       const CharacterSources& sources, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window),
       m_btnMusic(this), m_btnTheme(this), m_btnPrev(this), m_btnNext(this), m_btnExit(this),
       m_btnDemo(this), m_btnChooseBook(this), m_btnHelp(this), m_btnMinimize(this),
-      m_btnClose(this), m_services(services), m_config(config),
+      m_btnClose(this), m_services(services), m_config(config), m_sources(sources),
       m_ownClock(services.clock ? nullptr : new SystemClock),
       m_ownMessages(services.messages ? nullptr : new QtMessageBoxes),
       m_ownDialogs(services.dialogs ? nullptr : new QtDialogs),
@@ -61,6 +64,10 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
         m_services.scheduler = m_ownScheduler.get();
     if (m_ownEffects)
         m_services.effects = m_ownEffects.get();
+    if (!m_sources.strokeOrders)
+        m_sources.strokeOrders = std::make_shared<StrokeOrderDb>();
+    if (!m_sources.pinyin)
+        m_sources.pinyin = std::make_shared<PinyinIndex::Lazy>();
     WireBoard();
     m_settings.setTeller([this](const QString& text) { TellState(text); });
     WireFeedback();

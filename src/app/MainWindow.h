@@ -19,6 +19,7 @@
 //                           teaching switches
 #include "AppPaths.h"
 #include "BoardView.h"
+#include "CharacterSources.h"
 #include "FlatButton.h"
 #include "ControlTable.h"
 #include "DesignSpace.h"
@@ -60,10 +61,11 @@ class MainWindow : public QDialog {
 public:
     // The installation settings default to "mirelo.conf" of the current directory, the
     // program directory. A service left null is replaced by the real one (the display
-    // alone may stay null: the display mode is then never switched).
+    // alone may stay null: the display mode is then never switched); so is a source of
+    // character data.
     explicit MainWindow(const Services& services,
                       const InstallConfig& config = InstallConfig::FromCurrentDirectory(),
-                      QWidget* parent = nullptr);
+                      const CharacterSources& sources = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
     // Says the character in play again, in its lesson's reading (the speaker button, a click
     // on the pinyin or the sample).
@@ -330,6 +332,7 @@ private:
     qint64 m_themeCoverOf = 0;
     Services m_services;
     InstallConfig m_config;
+    CharacterSources m_sources;
     // Whether the display mode was switched at start-up (restored at exit only then).
     bool m_bDisplaySwitched = false;
 

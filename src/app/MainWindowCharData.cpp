@@ -21,7 +21,7 @@ constexpr int kPinyinFontHeight = 30;
 void MainWindow::ReadStrokeOrder(uint32_t strokeCount)
 {
     const QByteArray path = m_settings.programDir() + "/hz.mdb";
-    const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
+    const StrokeOrderDb::Result r = m_sources.strokeOrders->Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
     // The engine's words are for the log; the child sees the program's own.
     switch (r.status) {
     case StrokeOrderDb::Result::OpenFailed:
@@ -56,7 +56,7 @@ void MainWindow::ReadStrokeOrder(uint32_t strokeCount)
 
 int MainWindow::LookUpPinyin(const char* text, char* pinyin, char* tone)
 {
-    const PinyinIndex* index = PinyinIndex::Resource();
+    const PinyinIndex* index = m_sources.pinyin->get();
     if (!index)
         return 0;
     const bool ok = index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone);

@@ -62,8 +62,9 @@ void MainWindow::CreateWebPanel()
             return LearningRecord::ReadAttempts(folder);
         };
         data.today = [this] { return Today(); };
-        data.strokeOrder = [db = m_settings.programDir() + "/hz.mdb", password = m_config.dbPassword](const QByteArray& hanzi) {
-            return StrokeOrderDb::Read(db, password, hanzi).order;
+        data.strokeOrder = [orders = m_sources.strokeOrders, db = m_settings.programDir() + "/hz.mdb",
+                            password = m_config.dbPassword](const QByteArray& hanzi) {
+            return orders->Read(db, password, hanzi).order;
         };
     }
     WebPanelController::CharacterSource source;

@@ -5,6 +5,8 @@
 #include "DesktopSession.h"
 #include "ProfilePicker.h"
 #include "Profiles.h"
+#include "QtDialogs.h"
+#include "QtMessageBoxes.h"
 #include "QtScheduler.h"
 #include "SignalWatchdog.h"
 #include "WatchedDisplayModes.h"
@@ -105,7 +107,7 @@ int MireloApplication::run(const QString& profileName, const Services& services)
         AppPaths::Install(child ? shared.InProfile(child->folder) : shared);
         Profiles::SetActive(child);
 
-        MainWindow dlg(services, InstallConfig::Load(shared.ConfigFiles()));
+        MainWindow dlg(services, InstallConfig::Load(shared.ConfigFiles()), m_sources);
         if (child)
             dlg.SetChild(child->name, child->picture, severalChildren);
         // A Wayland compositor places windows itself: covering the screen takes a request.

@@ -2,6 +2,8 @@
 // The application: runs the main window modally and ends when it closes. A termination
 // signal runs the main window's exit sequence, so progress is saved and the display mode
 // put back however the program ends.
+#include "CharacterSources.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,6 +15,9 @@ struct Services;
 class MireloApplication : public QObject {
     Q_OBJECT
 public:
+    // sources: the character data every window reads (null ones: each window's own).
+    explicit MireloApplication(CharacterSources sources = {}) : m_sources(std::move(sources)) {}
+
     // Runs the program with the paths installed at start-up (AppPaths); returns the
     // process exit code. With children's profiles the child named by profileName plays, or
     // the only child, or the one chosen in the picker; a change of child goes back to the
@@ -28,6 +33,7 @@ public:
 private:
     void OnSignal();
 
+    CharacterSources m_sources;
     MainWindow* m_pMainWnd = nullptr;
     ProfilePicker* m_pPicker = nullptr;
     bool m_bEnding = false; // a termination signal came

@@ -6,8 +6,8 @@
 #include "FontSetup.h"
 #include "Gbk.h"
 #include "InstallConfig.h"
+#include "QtMessageBoxes.h"
 #include "SoundService.h"
-#include "MessageBoxes.h"
 #include "ProgramCaption.h"
 #include "PinyinIndex.h"
 #include "Profiles.h"
@@ -65,14 +65,18 @@ int main(int argc, char* argv[])
     }
     // The stroke-order database's key takes tens of milliseconds to derive: that work runs
     // beside the start-up, and the first character's lookup finds the connection open.
-    StrokeOrderDb::OpenInBackground(Gbk::FromUnicode(paths.DataFile(QStringLiteral("hz.mdb"))),
-                                    InstallConfig::Load(paths.ConfigFiles()).dbPassword);
+    CharacterSources sources;
+    sources.strokeOrders = std::make_shared<StrokeOrderDb>();
+    sources.strokeOrders->OpenInBackground(Gbk::FromUnicode(paths.DataFile(QStringLiteral("hz.mdb"))),
+                                           InstallConfig::Load(paths.ConfigFiles()).dbPassword);
     // So do the sound engine's and the voice's loading and the pinyin dictionary's index,
     // which the window needs only once its web panel is on its way.
-    std::thread engines([] {
+    auto pinyin = std::make_shared<PinyinIndex::Lazy>();
+    sources.pinyin = pinyin;
+    std::thread engines([pinyin] {
         SoundService::startEngine();
         Speech::LoadEngine();
-        PinyinIndex::Resource();
+        pinyin->get();
     });
     MireloApplication::InstallSignalHandlers();
     // A signal the event loop cannot take up still ends the program (SignalWatchdog).
@@ -89,10 +93,10 @@ int main(int argc, char* argv[])
     if (!AppPaths::CanWriteState(paths))
         QtMessageBoxes().Show(nullptr, Gbk::FromUnicode(StateNotices::FolderText(paths.StateDir())),
                               QByteArrayLiteral(MIRELO_CAPTION));
-    MireloApplication theApp;
+    MireloApplication theApp(sources);
     const int result = theApp.run(request.profile);
     // Start-up may end before the threads beside it have: they go before the statics do.
     engines.join();
-    StrokeOrderDb::FinishBackground();
+    sources.strokeOrders->FinishBackground();
     return result;
 }

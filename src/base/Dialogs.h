@@ -1,6 +1,7 @@
 #pragma once
 // The program's modal moments: a dialog run to its end, a pop-up menu, the open-file
-// dialog. The program uses the real ones; tests answer them at once.
+// dialog. The program uses the real ones (QtDialogs, in the widget layer); tests answer
+// them at once.
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -28,11 +29,4 @@ public:
     virtual int PopUp(QWidget* owner, const QList<MenuItem>& items, const QPoint& at) = 0;
     // An existing file chosen by the user; empty when cancelled.
     virtual QString OpenFile(QWidget* owner, const FileRequest& request) = 0;
-};
-
-class QtDialogs final : public Dialogs {
-public:
-    int Run(QDialog& dialog) override;
-    int PopUp(QWidget* owner, const QList<MenuItem>& items, const QPoint& at) override;
-    QString OpenFile(QWidget* owner, const FileRequest& request) override;
 };

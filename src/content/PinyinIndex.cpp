@@ -1,7 +1,5 @@
 #include "PinyinIndex.h"
 
-#include <memory>
-
 PinyinIndex::PinyinIndex(const char* data, size_t size)
 {
     m_lines.reserve(size / 16); // about one character per line of 16 bytes
@@ -22,14 +20,17 @@ bool PinyinIndex::LookUp(const char* text, char* pinyin, size_t pinyinSize, char
     return true;
 }
 
-const PinyinIndex* PinyinIndex::Resource()
+std::unique_ptr<PinyinIndex> PinyinIndex::OfResource()
 {
-    static const std::unique_ptr<PinyinIndex> index = []() -> std::unique_ptr<PinyinIndex> {
-        const char* data = nullptr;
-        size_t size = 0;
-        if (!PinyinDictionary::Resource(data, size))
-            return nullptr;
-        return std::make_unique<PinyinIndex>(data, size);
-    }();
-    return index.get();
+    const char* data = nullptr;
+    size_t size = 0;
+    if (!PinyinDictionary::Resource(data, size))
+        return nullptr;
+    return std::make_unique<PinyinIndex>(data, size);
+}
+
+const PinyinIndex* PinyinIndex::Lazy::get() const
+{
+    std::call_once(m_once, [this] { m_index = OfResource(); });
+    return m_index.get();
 }

@@ -6,6 +6,8 @@
 #include "PinyinDictionary.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -17,9 +19,19 @@ public:
     // As PinyinDictionary::LookUp on the indexed data.
     bool LookUp(const char* text, char* pinyin, size_t pinyinSize, char* tone, size_t toneSize) const;
 
-    // The index of the compiled-in dictionary, made on first use (thread-safe); null when the
-    // program has none.
-    static const PinyinIndex* Resource();
+    // The index of the compiled-in dictionary; null when the program has none.
+    static std::unique_ptr<PinyinIndex> OfResource();
+
+    // The index of the compiled-in dictionary, made by the first get(): a thread can make it
+    // ahead of the first lookup, which then waits for the rest of it. Thread-safe.
+    class Lazy {
+    public:
+        const PinyinIndex* get() const;
+
+    private:
+        mutable std::once_flag m_once;
+        mutable std::unique_ptr<PinyinIndex> m_index;
+    };
 
 private:
     std::unordered_map<std::string_view, PinyinDictionary::Line> m_lines; // by character

@@ -2,7 +2,7 @@
 
 #include "ReviewBook.h"
 
-#include "TextbookChooser.h"
+#include "TextbookFiles.h"
 #include "LocalDays.h"
 
 #include <QHash>
@@ -20,7 +20,7 @@ QByteArray TitleOf(const QByteArray& path)
 {
     // '/' is never the second byte of a GBK character.
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    const QByteArray title = TextbookChooser::BookTitle(name);
+    const QByteArray title = TextbookFiles::Title(name);
     return title.isEmpty() ? name : title;
 }
 

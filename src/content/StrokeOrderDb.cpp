@@ -21,9 +21,9 @@
 #include <thread>
 #include <utility>
 
-namespace StrokeOrderDb {
-
 namespace {
+
+using Result = StrokeOrderDb::Result;
 
 // SQLCipher 3's key derivation (the generator pins the same): PBKDF2-HMAC-SHA1 over the
 // password and the salt that opens the file, 64000 rounds, a 256-bit key.
@@ -88,7 +88,7 @@ public:
         // With the derived key the connection skips SQLCipher's slow derivation. A file too
         // short to hold a salt is keyed with the password itself and fails below all the same.
         const QByteArray salt = ReadSalt(localPath);
-        const QByteArray key = salt.isEmpty() ? QByteArray() : RawKey(password, salt);
+        const QByteArray key = salt.isEmpty() ? QByteArray() : StrokeOrderDb::RawKey(password, salt);
         const int keyed = key.isEmpty()
             ? sqlite3_key(m_db, password.constData(), static_cast<int>(password.size()))
             : sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
@@ -160,10 +160,7 @@ private:
     QByteArray m_password;
 };
 
-std::mutex g_lock; // guards the connection; held by a background open while it works
-Connection g_connection;
-
-// A background open: joined by the next lookup, or at exit.
+// A background open: joined by the next lookup, or at the end.
 struct Background {
     std::thread thread;
     ~Background() { Join(); }
@@ -173,25 +170,35 @@ struct Background {
             thread.join();
     }
 };
-Background& BackgroundOpen()
-{
-    static Background background;
-    return background;
-}
-std::mutex g_backgroundLock; // guards BackgroundOpen().thread
 
-// Makes sure the connection is open on the file localPath names now, with password.
-bool EnsureOpen(const QByteArray& localPath, const QByteArray& password, Result& result)
+// Makes sure connection is open on the file localPath names now, with password.
+bool EnsureOpen(Connection& connection, const QByteArray& localPath, const QByteArray& password, Result& result)
 {
     FileStamp stamp;
-    if (FileStamp::Of(localPath, stamp) && g_connection.IsFor(stamp, password))
+    if (FileStamp::Of(localPath, stamp) && connection.IsFor(stamp, password))
         return true;
-    return g_connection.Open(localPath, password, result);
+    return connection.Open(localPath, password, result);
 }
 
 } // namespace
 
-QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount)
+// Declared in this order so that the background open is joined before the connection and
+// its lock go.
+struct StrokeOrderDb::State {
+    std::mutex lock; // guards the connection; held by a background open while it works
+    Connection connection;
+    std::mutex backgroundLock; // guards background.thread
+    Background background;
+};
+
+StrokeOrderDb::StrokeOrderDb() : m_state(std::make_unique<State>()) {}
+
+StrokeOrderDb::~StrokeOrderDb()
+{
+    FinishBackground();
+}
+
+QByteArray StrokeOrderDb::FirstStrokes(const QByteArray& order, uint32_t strokeCount)
 {
     if (strokeCount == 0)
         return order;
@@ -205,13 +212,12 @@ QByteArray FirstStrokes(const QByteArray& order, uint32_t strokeCount)
 }
 
 namespace {
-// At namespace scope, not static in RawKey: they outlive the background open even where no
-// one calls FinishBackground (its static, which joins at exit, is made later than these).
+// The keys derived in this process, by password and salt.
 std::mutex g_keyLock;
 std::map<std::pair<QByteArray, QByteArray>, QByteArray> g_derivedKeys;
 } // namespace
 
-QByteArray RawKey(const QByteArray& password, const QByteArray& salt)
+QByteArray StrokeOrderDb::RawKey(const QByteArray& password, const QByteArray& salt)
 {
     const std::lock_guard<std::mutex> guard(g_keyLock);
     auto& key = g_derivedKeys[{password, salt}];
@@ -227,53 +233,52 @@ QByteArray RawKey(const QByteArray& password, const QByteArray& salt)
     return key;
 }
 
-Result Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi)
+StrokeOrderDb::Result StrokeOrderDb::Read(const QByteArray& path, const QByteArray& password, const QByteArray& hanzi)
 {
     FinishBackground(); // a background open still at work: its result is wanted
-    const std::lock_guard<std::mutex> guard(g_lock);
+    const std::lock_guard<std::mutex> guard(m_state->lock);
+    Connection& connection = m_state->connection;
     Result result;
     const QByteArray local = Gbk::ToLocalPath(path);
-    if (!EnsureOpen(local, password, result))
+    if (!EnsureOpen(connection, local, password, result))
         return result;
     int code = SQLITE_OK;
-    result = g_connection.Look(hanzi, code);
+    result = connection.Look(hanzi, code);
     if (result.status == Result::QueryFailed && ConnectionGone(code)) {
         // The file changed under the connection: as a lookup on the file as it is now.
-        if (!g_connection.Open(local, password, result))
+        if (!connection.Open(local, password, result))
             return result;
-        result = g_connection.Look(hanzi, code);
+        result = connection.Look(hanzi, code);
     }
     if (result.status == Result::QueryFailed)
-        g_connection.Close(); // a failed query closes the database
+        connection.Close(); // a failed query closes the database
     return result;
 }
 
-void OpenInBackground(const QByteArray& path, const QByteArray& password)
+void StrokeOrderDb::OpenInBackground(const QByteArray& path, const QByteArray& password)
 {
     // The crypto library is set up here, before the thread exists, so that its own ending
     // at exit comes after the thread has been joined.
     OPENSSL_init_crypto(0, nullptr);
-    const std::lock_guard<std::mutex> guard(g_backgroundLock);
-    Background& background = BackgroundOpen();
-    background.Join();
+    const std::lock_guard<std::mutex> guard(m_state->backgroundLock);
+    m_state->background.Join();
     const QByteArray local = Gbk::ToLocalPath(path);
-    background.thread = std::thread([local, password] {
-        const std::lock_guard<std::mutex> lock(g_lock);
+    State* state = m_state.get();
+    m_state->background.thread = std::thread([state, local, password] {
+        const std::lock_guard<std::mutex> lock(state->lock);
         Result ignored; // a failure is Read's to report
-        EnsureOpen(local, password, ignored);
+        EnsureOpen(state->connection, local, password, ignored);
     });
 }
 
-void FinishBackground()
+void StrokeOrderDb::FinishBackground()
 {
-    const std::lock_guard<std::mutex> guard(g_backgroundLock);
-    BackgroundOpen().Join();
+    const std::lock_guard<std::mutex> guard(m_state->backgroundLock);
+    m_state->background.Join();
 }
 
-void CloseConnection()
+void StrokeOrderDb::CloseConnection()
 {
-    const std::lock_guard<std::mutex> guard(g_lock);
-    g_connection.Close();
+    const std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->connection.Close();
 }
-
-} // namespace StrokeOrderDb

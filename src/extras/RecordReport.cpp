@@ -354,8 +354,9 @@ int WriteFile(const QString& file, const QList<ChildFolder>& children, const QSt
               const QByteArray& dbPassword, const QDate& today)
 {
     const QByteArray database = Gbk::FromUnicode(QDir(programFolder).filePath(QStringLiteral("hz.mdb")));
+    StrokeOrderDb orders;
     const StrokeOrderLookup strokeOrder = [&](const QByteArray& hanzi) {
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(database, dbPassword, hanzi);
+        const StrokeOrderDb::Result r = orders.Read(database, dbPassword, hanzi);
         return r.status == StrokeOrderDb::Result::Found ? r.order : QByteArray();
     };
     // Reading only: the report creates no record where there is none and sets none aside.

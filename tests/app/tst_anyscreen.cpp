@@ -8,6 +8,7 @@
 #include "StrokePiece.h"
 #include "RecordingServer.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -22,21 +23,12 @@
 namespace {
 
 // A started main window whose modal dialogs (the start help) answer at once.
-struct Started {
-    FakeServices fs;
-    ProgramDir dir;
-    std::unique_ptr<MainWindow> dlg;
+struct Started : WindowFixture {
     Started()
     {
-        dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::FromCurrentDirectory());
-        dlg->setUp();
+        start();
         dlg->show();
         QTest::qWait(0);
-    }
-    ~Started()
-    {
-        if (!dlg->HasExited())
-            dlg->OnExit();
     }
 };
 

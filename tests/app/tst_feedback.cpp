@@ -17,6 +17,7 @@
 #include "SpeakerButton.h"
 #include "StrokePiece.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "WebPanel.h"
 
 #include <QApplication>
@@ -97,41 +98,32 @@ private:
     void Shot(const char* name) const;
     void Start();
 
-    std::unique_ptr<FakeServices> m_fs;
-    std::unique_ptr<ProgramDir> m_dir;
-    std::unique_ptr<MainWindow> m_dlg;
+    std::unique_ptr<WindowFixture> m_window;
+    MainWindow* m_dlg = nullptr; // the fixture's window, once started
 };
 
 void TestFeedback::init()
 {
-    m_fs = std::make_unique<FakeServices>();
-    m_dir = std::make_unique<ProgramDir>();
+    m_window = std::make_unique<WindowFixture>();
 }
 
 void TestFeedback::Start()
 {
-    m_dlg = std::make_unique<MainWindow>(m_fs->services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-    m_dlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
-    QVERIFY(!m_dlg->HasExited());
-    // Hints, demonstrate-first and music off for the play.
-    for (int id : {IDC_HINT, IDC_DEMO_FIRST, IDC_MUSIC_ON}) {
-        Click(m_dlg->CheckBox(id));
-        QVERIFY(!m_dlg->CheckBox(id)->isChecked());
-    }
+    QVERIFY(m_window->show());
+    m_dlg = m_window->dlg.get();
+    QVERIFY(m_window->switchOffForPlay());
 }
 
 void TestFeedback::cleanup()
 {
-    m_dlg.reset();
-    m_dir.reset();
-    m_fs.reset();
+    m_dlg = nullptr;
+    m_window.reset();
 }
 
 void TestFeedback::Click(QWidget* control)
 {
     QVERIFY(control);
-    ClickAt(control->mapTo(m_dlg.get(), control->rect().center()));
+    m_window->click(control);
 }
 
 void TestFeedback::ClickAt(const QPoint& p)
@@ -161,7 +153,7 @@ void TestFeedback::PlaceOnBoard(uint32_t n)
     QVERIFY(p);
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
-    QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+    QCOMPARE(QWidget::mouseGrabber(), m_dlg);
     const QPoint target = grab + m_dlg->board().boardPlace(n).topLeft() - p->pos();
     for (int s = 1; s <= 8; ++s)
         QTest::mouseMove(win, grab + (target - grab) * s / 8);
@@ -231,7 +223,7 @@ void TestFeedback::rightCharacterCelebratesAndPulsesTheNext()
         QSKIP("the strip's second character has no full stroke order here");
     for (uint32_t k : StrokeOrder())
         PlaceOnBoard(k);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(m_dlg->web().panel()->Navigations().last().toString().contains(QStringLiteral("f=ok")));
 
     const BoardOverlay* overlay = m_dlg->feedback().overlay();
@@ -239,7 +231,7 @@ void TestFeedback::rightCharacterCelebratesAndPulsesTheNext()
     QVERIFY(overlay->isVisible());
     QCOMPARE(overlay->geometry().topLeft(), m_dlg->board().boardArea().topLeft());
     // Partway up, the stars show in gold on the board.
-    m_fs->effects.Advance(600);
+    m_window->fs.effects.Advance(600);
     QVERIFY(!overlay->stars().empty());
     const QImage screen = Screen();
     QVERIFY(Count(screen, overlay->geometry(), Celebration::StarFill()) > 200);
@@ -256,7 +248,7 @@ void TestFeedback::rightCharacterCelebratesAndPulsesTheNext()
     QSet<int> widths;
     for (int t = 0; t < 800; t += FeedbackEffects::kTickMs) {
         widths << pulse->thickness();
-        m_fs->effects.Advance(FeedbackEffects::kTickMs);
+        m_window->fs.effects.Advance(FeedbackEffects::kTickMs);
     }
     QVERIFY(widths.size() >= 3);
 
@@ -267,10 +259,10 @@ void TestFeedback::rightCharacterCelebratesAndPulsesTheNext()
     QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {}, grab);
 
     // Both end by themselves: the stars within 2 s, the pulse after it.
-    m_fs->effects.Advance(2000 - 600 - 800);
+    m_window->fs.effects.Advance(2000 - 600 - 800);
     QVERIFY(!m_dlg->feedback().effects().Running(FeedbackEffects::Effect::Celebration));
     QVERIFY(!overlay->isVisible());
-    QVERIFY(m_fs->effects.RunAll());
+    QVERIFY(m_window->fs.effects.RunAll());
     QVERIFY(!pulse->isVisible());
 }
 
@@ -289,7 +281,7 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     const RetryButton* retry = m_dlg->feedback().retryButton();
     QVERIFY(m_dlg->Engine().Busy());
     QVERIFY(!retry->isVisible());
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(m_dlg->web().panel()->Navigations().last().toString().contains(QStringLiteral("f=no")));
     QVERIFY(retry->isVisible());
     QCOMPARE(m_dlg->childAt(retry->geometry().center()), retry);
@@ -310,12 +302,12 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     PlaceOnBoard(order.first());
     QCOMPARE(m_dlg->Engine().PlacedCount(), 1u);
     QVERIFY(!retry->isVisible()); // the child went on by hand: it goes
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     // A second wrong assembly brings it back; its click sends every piece home.
     for (uint32_t k : order)
         if (k != order.first())
             PlaceOnBoard(k);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QCOMPARE(m_dlg->Engine().PlacedCount(), 0u); // checked again
     QVERIFY(retry->isVisible());
     Click(const_cast<RetryButton*>(retry));
@@ -330,7 +322,7 @@ void TestFeedback::wrongCharacterOffersToTryAgain()
     // And the assembly starts afresh: the right order now is right.
     for (uint32_t k : StrokeOrder())
         PlaceOnBoard(k);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(m_dlg->web().panel()->Navigations().last().toString().contains(QStringLiteral("f=ok")));
 }
 
@@ -351,9 +343,9 @@ void TestFeedback::refusedPickFlashes()
     QVERIFY(!m_dlg->Engine().Carrying());
     // Seen without a sound: the piece in its inverted colour, then its own after 300 ms.
     QCOMPARE(Screen().pixelColor(at), Inverted(p->m_crColor));
-    m_fs->effects.Advance(FeedbackEffects::kRefusalMs - FeedbackEffects::kTickMs);
+    m_window->fs.effects.Advance(FeedbackEffects::kRefusalMs - FeedbackEffects::kTickMs);
     QCOMPARE(Screen().pixelColor(at), Inverted(p->m_crColor));
-    m_fs->effects.Advance(FeedbackEffects::kTickMs);
+    m_window->fs.effects.Advance(FeedbackEffects::kTickMs);
     QCOMPARE(Screen().pixelColor(at), own);
     // The right piece is picked up, and does not flash.
     const StrokePiece* next = m_dlg->board().piece(order[0]);
@@ -372,7 +364,7 @@ void TestFeedback::demonstrationSaysWatch()
     const BoardOverlay* overlay = m_dlg->feedback().overlay();
     QVERIFY(!overlay->isVisible());
     Click(m_dlg->Control(IDC_DEMO));
-    m_fs->scheduler.Advance(1200);
+    m_window->fs.scheduler.Advance(1200);
     QVERIFY(m_dlg->Engine().Busy());
     QVERIFY(overlay->watchCue());
     QVERIFY(overlay->isVisible());
@@ -385,14 +377,14 @@ void TestFeedback::demonstrationSaysWatch()
           ContrastRules::ContrastRatio(BoardOverlay::CuePlate(), around));
     QVERIFY(ContrastRules::ContrastRatio(BoardOverlay::CuePlate(), around) >= 3.0);
     Shot("screenshot-watch.png");
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(!overlay->watchCue());
     QVERIFY(!overlay->isVisible());
     // Before a new character too, when that switch is on.
     Click(m_dlg->CheckBox(IDC_DEMO_FIRST));
     QVERIFY(Choose(1));
     QVERIFY(overlay->watchCue());
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(!overlay->watchCue());
 }
 
@@ -446,7 +438,7 @@ void TestFeedback::adultsOptionsFromTheIni()
     QFETCH(int, travel);
     QFETCH(bool, placement);
     if (!ini.isNull())
-        QVERIFY(WriteWholeFile(m_dir->file(QStringLiteral("mirelo.ini")), ini));
+        QVERIFY(WriteWholeFile(m_window->dir.file(QStringLiteral("mirelo.ini")), ini));
     Start();
     QCOMPARE(m_dlg->Engine().DemoTravel(), travel);
     QCOMPARE(m_dlg->Engine().PlacementCheck(), placement);
@@ -470,7 +462,7 @@ void TestFeedback::adultsOptionsFromTheIni()
 
 void TestFeedback::clearColours()
 {
-    QVERIFY(WriteWholeFile(m_dir->file(QStringLiteral("mirelo.ini")), QByteArray("[play]\n清楚颜色=true\n")));
+    QVERIFY(WriteWholeFile(m_window->dir.file(QStringLiteral("mirelo.ini")), QByteArray("[play]\n清楚颜色=true\n")));
     Start();
     QVERIFY(m_dlg->board().clearColours());
     // Several seconds, several characters: the pieces always apart and standing out against
@@ -482,7 +474,7 @@ void TestFeedback::clearColours()
                                 .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .pixelColor(0, 0);
     for (int second = 0; second < 4; ++second) {
-        m_fs->clock.now += 1;
+        m_window->fs.clock.now += 1;
         for (int b = 0; b < m_dlg->lessons().filledButtons(); ++b) {
             QVERIFY(Choose(b));
             const uint32_t n = m_dlg->board().strokeCount();

@@ -4,6 +4,7 @@
 #include "SoundService.h"
 #include "Speech.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "../media/MediaTestSupport.h"
 
 #include <QApplication>
@@ -24,14 +25,11 @@ namespace {
 QByteArray Utf8Gbk(const QString& s) { return Gbk::FromUnicode(s); }
 
 // A main window on a private program directory, set up as far as the media need it.
-struct Window {
-    FakeServices fakes;
-    ProgramDir dir;
-    std::unique_ptr<MainWindow> dlg;
+struct Window : WindowFixture {
     QString tone, tone2;
     Window()
     {
-        dlg = std::make_unique<MainWindow>(fakes.services());
+        make();
         const QByteArray appDir = Gbk::FromUnicode(dir.path());
         dlg->settings().setProgramDir(appDir);
         tone = MediaTest::MakeTone(dir.file(QStringLiteral("tone.mp3")), 0.3, 440);
@@ -87,7 +85,7 @@ private slots:
         w.dlg->Button(IDC_CHANGE_THEME)->setGeometry(300, 600, 78, 23);
         QList<Dialogs::MenuItem> shown;
         QPoint at;
-        w.fakes.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint& p) {
+        w.fs.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint& p) {
             shown = items;
             at = p;
             return command;
@@ -108,7 +106,7 @@ private slots:
         Window w;
         w.dlg->Button(IDC_CHANGE_MUSIC)->setGeometry(400, 600, 78, 23);
         QList<Dialogs::MenuItem> shown;
-        w.fakes.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint&) {
+        w.fs.dialogs.popUp = [&](const QList<Dialogs::MenuItem>& items, const QPoint&) {
             shown = items;
             return 32784; // "音乐2"
         };
@@ -169,7 +167,7 @@ private slots:
         const DeviceId device = w.dlg->media().musicDevice();
         const QString chosen = theme ? w.dir.file(QStringLiteral("theme/charming5.bmp")) : w.tone2;
         Dialogs::FileRequest asked;
-        w.fakes.dialogs.openFile = [&](const Dialogs::FileRequest& r) {
+        w.fs.dialogs.openFile = [&](const Dialogs::FileRequest& r) {
             asked = r;
             return cancel ? QString() : chosen;
         };
@@ -388,7 +386,7 @@ private slots:
         QVERIFY(!w.dlg->media().voice());
         QCOMPARE(w.dlg->media().speak(Utf8Gbk(QStringLiteral("高")).constData()), -1);
         QVERIFY(w.dlg->media().spokenText().isEmpty());
-        QVERIFY(w.fakes.messages.shown.isEmpty());
+        QVERIFY(w.fs.messages.shown.isEmpty());
     }
 
     // Once the window is up, the right and the error sound wait ready to start.

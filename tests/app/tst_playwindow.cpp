@@ -15,6 +15,7 @@
 #include "ScreenLayout.h"
 #include "SoundService.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "WebAddress.h"
 
 #include <QApplication>
@@ -147,34 +148,27 @@ private:
     QList<uint32_t> StrokeOrder() const;
     QUrl LastPanelAddress() const;
 
-    std::unique_ptr<FakeServices> m_fs;
-    std::unique_ptr<ProgramDir> m_dir;
-    std::unique_ptr<MainWindow> m_dlg;
+    std::unique_ptr<WindowFixture> m_window;
+    MainWindow* m_dlg = nullptr; // the fixture's window
 };
 
 void TestPlayWindow::init()
 {
-    m_fs = std::make_unique<FakeServices>();
-    m_dir = std::make_unique<ProgramDir>();
-    m_dlg = std::make_unique<MainWindow>(m_fs->services(), InstallConfig::Load(QStringLiteral("mirelo.conf")));
-    m_dlg->show(); // runs the start-up
-    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
-    QVERIFY(!m_dlg->HasExited());
+    m_window = std::make_unique<WindowFixture>();
+    QVERIFY(m_window->show()); // runs the start-up
+    m_dlg = m_window->dlg.get();
     QCOMPARE(m_dlg->size(), QSize(1024, 768));
     // Without a settings file hints, demonstrate-first and music are on: off for the play.
-    for (int id : {IDC_HINT, IDC_DEMO_FIRST, IDC_MUSIC_ON}) {
+    for (int id : {IDC_HINT, IDC_DEMO_FIRST, IDC_MUSIC_ON})
         QVERIFY(m_dlg->CheckBox(id)->isChecked());
-        Click(m_dlg->CheckBox(id));
-        QVERIFY(!m_dlg->CheckBox(id)->isChecked());
-    }
+    QVERIFY(m_window->switchOffForPlay());
     QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
 }
 
 void TestPlayWindow::cleanup()
 {
-    m_dlg.reset();
-    m_dir.reset();
-    m_fs.reset();
+    m_dlg = nullptr;
+    m_window.reset();
 }
 
 void TestPlayWindow::Change(const char* utf8)
@@ -202,8 +196,7 @@ QList<uint32_t> TestPlayWindow::StrokeOrder() const
 void TestPlayWindow::Click(QWidget* control)
 {
     QVERIFY(control);
-    QTest::mouseClick(m_dlg->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(m_dlg.get(), control->rect().center()));
+    m_window->click(control);
 }
 
 void TestPlayWindow::PlaceOnBoard(uint32_t n)
@@ -213,7 +206,7 @@ void TestPlayWindow::PlaceOnBoard(uint32_t n)
     QVERIFY(p);
     const QPoint grab = Inside(*p);
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
-    QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+    QCOMPARE(QWidget::mouseGrabber(), m_dlg);
     // In steps, so that the shape changes at the board's edge and the piece ends at its
     // board place.
     const QPoint target = BoardGrab(*m_dlg, n, grab);
@@ -266,7 +259,7 @@ void TestPlayWindow::loadMakesPiecesInTheTray()
         QVERIFY(p->isVisible());
         QCOMPARE(p->geometry(), homes[i - 1]);
         QVERIFY(AtHome(*m_dlg, i));
-        QCOMPARE(p->m_crColor, Play::PieceColor(m_fs->clock.now, i - 1));
+        QCOMPARE(p->m_crColor, Play::PieceColor(m_window->fs.clock.now, i - 1));
         QVERIFY(!p->mask().isEmpty());
     }
     QCOMPARE(m_dlg->board().piece(1)->y(), m_dlg->board().trayArea().top() + 20);
@@ -282,7 +275,7 @@ void TestPlayWindow::everyPixelOfAPieceShowsItsColour()
         if (onBoard)
             for (uint32_t n : StrokeOrder())
                 PlaceOnBoard(n);
-        m_fs->scheduler.RunAll();
+        m_window->fs.scheduler.RunAll();
         const QImage screen = Screen();
         for (uint32_t n = 1; n <= 3; ++n) {
             const StrokePiece* p = m_dlg->board().piece(n);
@@ -307,7 +300,7 @@ void TestPlayWindow::sameSecondSameColours()
     const std::vector<QColor> first = PieceColours(m_dlg->board());
     m_dlg->ChangeCharacter(c.constData());
     QCOMPARE(PieceColours(m_dlg->board()), first);
-    m_fs->clock.now += 1;
+    m_window->fs.clock.now += 1;
     m_dlg->ChangeCharacter(c.constData());
     QVERIFY(PieceColours(m_dlg->board()) != first);
 }
@@ -347,7 +340,7 @@ void TestPlayWindow::assembleWithTheMouse()
         std::reverse(sequence.begin(), sequence.end());
     for (uint32_t piece : sequence)
         PlaceOnBoard(piece);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     // Every piece stays where it was put; the panel gets the result.
     for (uint32_t k = 1; k <= m_dlg->board().strokeCount(); ++k)
         QCOMPARE(m_dlg->board().piece(k)->pos(), BoardPlace(*m_dlg, k));
@@ -394,7 +387,7 @@ void TestPlayWindow::everyDropCounts()
         QTest::mouseClick(win, Qt::LeftButton, {}, grab);
         QVERIFY(m_dlg->Engine().Carrying());
         QCOMPARE(m_dlg->Engine().CarriedPiece(), n);
-        QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+        QCOMPARE(QWidget::mouseGrabber(), m_dlg);
         const bool overPlaced = dropOver == QLatin1String("placed piece") && i > 0;
         // Over another piece, or where the grab puts the piece at its board place.
         const QPoint target = overPlaced ? Inside(*m_dlg->board().piece(order[0])) : BoardGrab(*m_dlg, n, grab);
@@ -423,7 +416,7 @@ void TestPlayWindow::everyDropCounts()
             QVERIFY(!LastPanelAddress().path().endsWith(QLatin1String("vorla.asp")));
         }
     }
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     const QUrl report = LastPanelAddress();
     QVERIFY(report.path().endsWith(QLatin1String("vorla.asp")));
     const auto query = WebAddress::DecodeQuery(report.query(QUrl::FullyEncoded).toLatin1());
@@ -508,7 +501,7 @@ void TestPlayWindow::pressMoveReleaseCarries()
     }
     // Click to pick, click to drop, as before.
     PlaceOnBoard(order[2]);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     const auto query = WebAddress::DecodeQuery(LastPanelAddress().query(QUrl::FullyEncoded).toLatin1());
     QVERIFY(query.contains({QByteArray("f"), QByteArray("no")}));
     QVERIFY(query.contains({QByteArray("b"), QByteArray("1,2,")}));
@@ -526,7 +519,7 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     };
     const QColor a = m_dlg->board().piece(order[1])->m_crColor, b = m_dlg->board().piece(order[0])->m_crColor;
     QCOMPARE(showing(order[1]), Inverted(a));
-    m_fs->scheduler.Advance(800);
+    m_window->fs.scheduler.Advance(800);
     QCOMPARE(showing(order[1]), a);
     // Meanwhile the window paints and answers, but play input is dropped, not queued: a
     // click on a character button or the demonstration button changes nothing, now or later.
@@ -536,11 +529,11 @@ void TestPlayWindow::wrongPiecesFlashWhileTheWindowAnswers()
     Click(m_dlg->Control(IDC_DEMO));
     QCoreApplication::processEvents();
     QCOMPARE(m_dlg->Character(), before);
-    m_fs->scheduler.Advance(3200);
+    m_window->fs.scheduler.Advance(3200);
     QCOMPARE(showing(order[0]), Inverted(b));
     QCOMPARE(LastPanelAddress(), reported); // no result before the last flash
-    m_fs->scheduler.Advance(4000);
-    QVERIFY(!m_fs->scheduler.Pending());
+    m_window->fs.scheduler.Advance(4000);
+    QVERIFY(!m_window->fs.scheduler.Pending());
     QCOMPARE(showing(order[0]), b);
     QCoreApplication::processEvents();
     QCOMPARE(m_dlg->Character(), before);
@@ -558,9 +551,9 @@ void TestPlayWindow::escapeAndChangeEndACarry()
     QTest::mouseClick(win, Qt::LeftButton, {}, grab);
     QTest::mouseMove(win, grab + QPoint(150, -20));
     const QPoint carried = p->pos();
-    QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+    QCOMPARE(QWidget::mouseGrabber(), m_dlg);
     QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Move));
-    QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
+    QTest::keyClick(m_dlg, Qt::Key_Escape);
     // The piece stays where it is, the pointer is free, the window stays open.
     QVERIFY(QWidget::mouseGrabber() == nullptr);
     QCOMPARE(m_dlg->CurrentCursor(), m_dlg->Cursor(MainWindow::CursorKind::Normal));
@@ -569,7 +562,7 @@ void TestPlayWindow::escapeAndChangeEndACarry()
     QVERIFY(m_dlg->isVisible());
     // A character change (a character button worked from the keyboard) ends a carry too.
     QTest::mouseClick(win, Qt::LeftButton, {}, Inside(*m_dlg->board().piece(1)));
-    QCOMPARE(QWidget::mouseGrabber(), m_dlg.get());
+    QCOMPARE(QWidget::mouseGrabber(), m_dlg);
     const QByteArray c(m_dlg->Character());
     m_dlg->ChangeCharacter(c.constData());
     QVERIFY(QWidget::mouseGrabber() == nullptr);
@@ -621,12 +614,12 @@ void TestPlayWindow::demonstrationWithTheButton()
     // The pieces land 0.5 s apart in the stroke order and all go home together 1 s later.
     QStringList seen, expected;
     for (long long t : {499, 1, 499, 1, 499, 1, 999, 1}) {
-        m_fs->scheduler.Advance(t);
+        m_window->fs.scheduler.Advance(t);
         seen << onBoard();
     }
     expected << expect(0) << expect(1) << expect(1) << expect(2) << expect(2) << expect(3) << expect(3) << expect(0);
     QCOMPARE(seen, expected);
-    QVERIFY(!m_fs->scheduler.Pending());
+    QVERIFY(!m_window->fs.scheduler.Pending());
     for (uint32_t n = 1; n <= 3; ++n)
         QVERIFY(AtHome(*m_dlg, n));
 }
@@ -640,11 +633,11 @@ void TestPlayWindow::demonstrationClearsTheBoard()
     QCOMPARE(order.size(), 3);
     PlaceOnBoard(order[1]);
     Click(m_dlg->Control(IDC_DEMO));
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(AtHome(*m_dlg, order[1]));
     for (uint32_t n : order)
         PlaceOnBoard(n);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=ok")));
 }
 
@@ -655,11 +648,11 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
     QVERIFY(m_dlg->CheckBox(IDC_DEMO_FIRST)->isChecked());
     Click(m_dlg->CheckBox(IDC_HINT));
     m_dlg->stopProgramTimer(MainWindow::kHintTimerId);
-    m_fs->clock.now += 7; // colours of their own
+    m_window->fs.clock.now += 7; // colours of their own
     m_dlg->media().forgetSpokenText(); // the text last spoken
     // A character button posts the change.
     Click(&m_dlg->lessons().button(0));
-    QTRY_VERIFY(m_fs->scheduler.Pending());
+    QTRY_VERIFY(m_window->fs.scheduler.Pending());
     const QList<uint32_t> order = StrokeOrder();
     // During the first second the new pieces stand in the tray, painted.
     QCoreApplication::processEvents();
@@ -668,12 +661,12 @@ void TestPlayWindow::demonstrateFirstThenSpeak()
         QCOMPARE(screen.pixelColor(Inside(*m_dlg->board().piece(n))), m_dlg->board().piece(n)->m_crColor);
     QVERIFY(m_dlg->media().spokenText().isEmpty());
     QVERIFY(!m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
-    m_fs->scheduler.Advance(1000);
+    m_window->fs.scheduler.Advance(1000);
     QCOMPARE(m_dlg->board().piece(order[0])->pos(), BoardPlace(*m_dlg, order[0]));
     // The hints and the voice come once every piece is home again, 1 s after the last lands.
-    m_fs->scheduler.Advance(1000 * order.size() - 1);
+    m_window->fs.scheduler.Advance(1000 * order.size() - 1);
     QVERIFY(m_dlg->media().spokenText().isEmpty());
-    m_fs->scheduler.Advance(1);
+    m_window->fs.scheduler.Advance(1);
     for (uint32_t n = 1; n <= m_dlg->board().strokeCount(); ++n)
         QVERIFY(AtHome(*m_dlg, n));
     QVERIFY(m_dlg->isProgramTimerRunning(MainWindow::kHintTimerId));
@@ -734,23 +727,23 @@ void TestPlayWindow::characterWithoutOutline()
     // A code the font has no glyph for: an "error" box per size, no pieces, nothing to
     // assemble; the lookups still run and demonstrate-first only pauses.
     QVERIFY(LoadWithPieces(3, true));
-    m_fs->messages.shown.clear();
+    m_window->fs.messages.shown.clear();
     m_dlg->SetPinyin(QByteArray(19, 'x'), m_dlg->Tone());
     Click(m_dlg->CheckBox(IDC_DEMO_FIRST));
     m_dlg->ChangeCharacter("\xAA\xA1");
     QCOMPARE(m_dlg->board().strokeCount(), 0u);
     QVERIFY(m_dlg->findChildren<StrokePiece*>().isEmpty());
     QVERIFY(m_dlg->board().piece(1) == nullptr);
-    QCOMPARE(m_fs->messages.shown.size(), 2);
-    QCOMPARE(m_fs->messages.shown[0].first, QByteArray("error"));
+    QCOMPARE(m_window->fs.messages.shown.size(), 2);
+    QCOMPARE(m_window->fs.messages.shown[0].first, QByteArray("error"));
     QCOMPARE(m_dlg->Character(), QByteArray("\xAA\xA1"));
     QVERIFY(m_dlg->StrokeOrder().isEmpty()); // looked up: no row
     QVERIFY(m_dlg->Pinyin().isEmpty());      // cleared and looked up
-    QCOMPARE(m_fs->scheduler.waits, QList<int>{1000});
-    QVERIFY(m_fs->scheduler.RunAll());
+    QCOMPARE(m_window->fs.scheduler.waits, QList<int>{1000});
+    QVERIFY(m_window->fs.scheduler.RunAll());
     m_dlg->timerTick(MainWindow::kHintTimerId);
     Click(m_dlg->Control(IDC_DEMO));
-    QVERIFY(!m_fs->scheduler.Pending());
+    QVERIFY(!m_window->fs.scheduler.Pending());
     QCOMPARE(m_dlg->board().pieceClicked(1, QPoint(0, 0)), -1);
 }
 
@@ -802,7 +795,7 @@ void TestPlayWindow::eachAssemblyIsRecorded()
     QList<uint32_t> order = StrokeOrder();
     if (how == QLatin1String("demonstrated")) {
         Click(m_dlg->Control(IDC_DEMO));
-        QVERIFY(m_fs->scheduler.RunAll());
+        QVERIFY(m_window->fs.scheduler.RunAll());
     }
     if (how == QLatin1String("refused")) {
         Click(m_dlg->CheckBox(IDC_CHECK_EACH));
@@ -810,18 +803,18 @@ void TestPlayWindow::eachAssemblyIsRecorded()
     }
     if (how == QLatin1String("wrong"))
         std::swap(order[0], order[1]);
-    m_fs->clock.now += 42; // the time the child took
+    m_window->fs.clock.now += 42; // the time the child took
     for (uint32_t n : order)
         PlaceOnBoard(n);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
 
-    const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
+    const QList<LearningRecord::Attempt> rows = LearningRecord(m_window->dir.path()).Attempts();
     QCOMPARE(rows.size(), 1);
     const LearningRecord::Attempt& a = rows[0];
     QCOMPARE(a.hanzi, m_dlg->Character());
     QCOMPARE(a.textbook, m_dlg->lessons().bookPath());
     QCOMPARE(a.lesson, m_dlg->lessons().lessonIndex());
-    QCOMPARE(a.time, static_cast<int64_t>(m_fs->clock.now));
+    QCOMPARE(a.time, static_cast<int64_t>(m_window->fs.clock.now));
     QCOMPARE(a.seconds, 42.0);
     QCOMPARE(a.ok, how != QLatin1String("wrong"));
     QCOMPARE(a.wrongPositions, how == QLatin1String("wrong") ? QByteArray("1,2,") : QByteArray());
@@ -843,10 +836,10 @@ void TestPlayWindow::aDamagedRecordIsSetAside()
     // The child plays on; the row goes into a fresh record beside the damaged one.
     QFETCH(QString, damage);
     QVERIFY(LoadWithPieces(3));
-    const QString file = m_dir->file(QStringLiteral("record.db"));
+    const QString file = m_window->dir.file(QStringLiteral("record.db"));
     {
         {
-            LearningRecord record(m_dir->path());
+            LearningRecord record(m_window->dir.path());
             LearningRecord::Attempt row;
             row.hanzi = Gbk::FromUtf8("天");
             for (int i = 0; i < 200; ++i)
@@ -867,12 +860,12 @@ void TestPlayWindow::aDamagedRecordIsSetAside()
     }
     for (uint32_t n : StrokeOrder())
         PlaceOnBoard(n);
-    QVERIFY(m_fs->scheduler.RunAll());
+    QVERIFY(m_window->fs.scheduler.RunAll());
     QVERIFY(LastPanelAddress().toString().contains(QLatin1String("f=ok")));
-    const QList<LearningRecord::Attempt> rows = LearningRecord(m_dir->path()).Attempts();
+    const QList<LearningRecord::Attempt> rows = LearningRecord(m_window->dir.path()).Attempts();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].hanzi, m_dlg->Character());
-    QVERIFY(!QDir(m_dir->path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
+    QVERIFY(!QDir(m_window->dir.path()).entryList({QStringLiteral("record.db.damaged-*")}).isEmpty());
 }
 
 MIRELO_TEST_MAIN(TestPlayWindow)

@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "ScreenLayout.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -18,21 +19,9 @@ namespace {
 
 
 // A started main window whose modal dialogs (the start help) answer at once.
-struct Started {
-    FakeServices fs;
-    ProgramDir dir;
-    std::unique_ptr<MainWindow> dlg;
-    Started()
-    {
-        // The installation settings of the program directory hold the database key.
-        dlg = std::make_unique<MainWindow>(fs.services(), InstallConfig::FromCurrentDirectory());
-        dlg->setUp();
-    }
-    ~Started()
-    {
-        if (!dlg->HasExited())
-            dlg->OnExit();
-    }
+struct Started : WindowFixture {
+    // The installation settings of the program directory hold the database key.
+    Started() { start(); }
     void showFlags(int sample, int grid, int underlay, int pinyin)
     {
         dlg->SetDisplayFlag(SwitchId::ShowSample, sample);

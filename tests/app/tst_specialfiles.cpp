@@ -30,7 +30,7 @@ QList<Reader> Readers()
         {"medians", "medians.bin", [](const QString& path) { return StrokeMedians().Load(path); }},
         {"stroke-order database", "hz.mdb",
          [](const QString& path) {
-             return StrokeOrderDb::Read(Gbk::FromUnicode(path), "x", Gbk::FromUtf8("大")).status
+             return StrokeOrderDb().Read(Gbk::FromUnicode(path), "x", Gbk::FromUtf8("大")).status
                  == StrokeOrderDb::Result::Found;
          }},
         {"installation settings", "mirelo.conf",

@@ -143,6 +143,7 @@ class TestCharData : public QObject {
     QHash<QString, QList<int>> m_overrides; // character -> source stroke indices in order
     QHash<uint, int> m_totalStrokes;
     QByteArray m_password;
+    StrokeOrderDb m_orders;
     double m_worst = 0;
 
 private slots:
@@ -208,7 +209,7 @@ private slots:
             writing << i;
         writing = m_overrides.value(ch, writing);
 
-        const StrokeOrderDb::Result row = StrokeOrderDb::Read(
+        const StrokeOrderDb::Result row = m_orders.Read(
             QByteArray(MIRELO_PROGRAM_DIR "/hz.mdb"), m_password, gbk);
         QCOMPARE(int(row.status), int(StrokeOrderDb::Result::Found));
         QList<int> order;
@@ -269,7 +270,7 @@ private slots:
         QFETCH(QByteArray, gbk);
         QFETCH(int, vertical);
         QFETCH(int, across);
-        const StrokeOrderDb::Result row = StrokeOrderDb::Read(
+        const StrokeOrderDb::Result row = m_orders.Read(
             QByteArray(MIRELO_PROGRAM_DIR "/hz.mdb"), m_password, gbk);
         QCOMPARE(int(row.status), int(StrokeOrderDb::Result::Found));
         const QList<QByteArray> order = row.order.split(',');

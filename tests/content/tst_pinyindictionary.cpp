@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -52,7 +53,19 @@ QByteArray Resource()
 
 class TestPinyinDictionary : public QObject {
     Q_OBJECT
+    PinyinIndex::Lazy m_index; // the compiled-in dictionary's, made by the first lookup
 private slots:
+    // Asked from two threads at once, the index is made once and both get it.
+    void lazyIndexIsMadeOnce()
+    {
+        PinyinIndex::Lazy lazy;
+        const PinyinIndex* other = nullptr;
+        std::thread beside([&] { other = lazy.get(); });
+        const PinyinIndex* mine = lazy.get();
+        beside.join();
+        QVERIFY(mine);
+        QCOMPARE(mine, other);
+    }
     void compiledIn_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -76,8 +89,8 @@ private slots:
         QFETCH(QByteArray, tone);
         const QByteArray data = Resource();
         QVERIFY(!data.isEmpty());
-        QVERIFY(PinyinIndex::Resource());
-        for (const PinyinIndex* index : {static_cast<const PinyinIndex*>(nullptr), PinyinIndex::Resource()}) {
+        QVERIFY(m_index.get());
+        for (const PinyinIndex* index : {static_cast<const PinyinIndex*>(nullptr), m_index.get()}) {
             const Lookup r = Run(data, text, index);
             QVERIFY(r.ok);
             QCOMPARE(r.pinyin, pinyin);
@@ -90,7 +103,7 @@ private slots:
     void indexAnswersAsTheScan()
     {
         const QByteArray data = Resource();
-        const PinyinIndex* index = PinyinIndex::Resource();
+        const PinyinIndex* index = m_index.get();
         QVERIFY(index);
         QList<QByteArray> texts{QByteArray(), QByteArray("A"), G("中国"), G("中").left(1)};
         for (int hi = 0xA1; hi <= 0xF7; ++hi)

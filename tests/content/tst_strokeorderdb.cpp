@@ -49,6 +49,7 @@ class TestStrokeOrderDb : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QByteArray m_db;
+    StrokeOrderDb m_orders; // one connection for the test's lookups, kept as the program keeps its own
 
     QByteArray path(const char* name) const { return Gbk::FromUnicode(m_dir.filePath(QString::fromUtf8(name))); }
 
@@ -94,7 +95,7 @@ private slots:
         QFETCH(QByteArray, hanzi);
         QFETCH(int, status);
         QFETCH(QByteArray, order);
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(m_db, kPassword, hanzi);
+        const StrokeOrderDb::Result r = m_orders.Read(m_db, kPassword, hanzi);
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.order, order);
         QVERIFY(r.error.isEmpty());
@@ -124,7 +125,7 @@ private slots:
         QFETCH(QByteArray, password);
         QFETCH(int, status);
         QFETCH(QByteArray, error);
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path(file.constData()), password, Gbk::FromUtf8("高"));
+        const StrokeOrderDb::Result r = m_orders.Read(path(file.constData()), password, Gbk::FromUtf8("高"));
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.error, error);
         QVERIFY(r.order.isEmpty());
@@ -187,8 +188,8 @@ private slots:
         const QByteArray path = Gbk::FromUnicode(live);
         const QByteArray da = Gbk::FromUtf8("大");
         QVERIFY(MakeDb(live, kPassword, OneRow("3,1,2")));
-        QCOMPARE(StrokeOrderDb::Read(path, kPassword, da).order, QByteArray("3,1,2"));
-        QCOMPARE(StrokeOrderDb::Read(path, kPassword, da).order, QByteArray("3,1,2"));
+        QCOMPARE(m_orders.Read(path, kPassword, da).order, QByteArray("3,1,2"));
+        QCOMPARE(m_orders.Read(path, kPassword, da).order, QByteArray("3,1,2"));
 
         if (change == "remove") {
             QVERIFY(QFile::remove(live));
@@ -219,14 +220,14 @@ private slots:
             QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(live).constData()), 0);
         }
 
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path, kPassword, da);
+        const StrokeOrderDb::Result r = m_orders.Read(path, kPassword, da);
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.order, order);
         QCOMPARE(r.error, error);
 
         QFile::remove(live);
         QVERIFY(MakeDb(live, kPassword, OneRow("3,1,2")));
-        QCOMPARE(StrokeOrderDb::Read(path, kPassword, da).order, QByteArray("3,1,2"));
+        QCOMPARE(m_orders.Read(path, kPassword, da).order, QByteArray("3,1,2"));
     }
 
     // Opened in the background at start-up: the first lookup uses that connection, or, for
@@ -244,9 +245,9 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(int, status);
         QFETCH(QByteArray, order);
-        StrokeOrderDb::CloseConnection();
-        StrokeOrderDb::OpenInBackground(path(file.constData()), kPassword);
-        const StrokeOrderDb::Result r = StrokeOrderDb::Read(path(file.constData()), kPassword, Gbk::FromUtf8("高"));
+        m_orders.CloseConnection();
+        m_orders.OpenInBackground(path(file.constData()), kPassword);
+        const StrokeOrderDb::Result r = m_orders.Read(path(file.constData()), kPassword, Gbk::FromUtf8("高"));
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.order, order);
     }

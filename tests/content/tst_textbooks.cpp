@@ -67,6 +67,7 @@ QStringList Textbooks()
 
 class TestTextbooks : public QObject {
     Q_OBJECT
+    StrokeOrderDb m_orders;
 private slots:
     void initTestCase() { RegisterTestFonts(); }
 
@@ -154,7 +155,7 @@ private slots:
                 if (2 * n >= entries.size())
                     continue;
                 const StrokeOrderDb::Result r =
-                    StrokeOrderDb::Read(QByteArray(MIRELO_PROGRAM_DIR "/hz.mdb"), password, c);
+                    m_orders.Read(QByteArray(MIRELO_PROGRAM_DIR "/hz.mdb"), password, c);
                 QVERIFY2(r.order.split(',').size() <= 10, qPrintable(Gbk::ToUnicode(c)));
             }
         }
@@ -188,7 +189,7 @@ private slots:
         for (const QString& book : books) {
             for (const QByteArray& entry : LessonText::Entries(Content(BookDir() + '/' + book))) {
                 for (const QByteArray& c : LessonText::Characters(entry, 5)) {
-                    const StrokeOrderDb::Result r = StrokeOrderDb::Read(db, password, c);
+                    const StrokeOrderDb::Result r = m_orders.Read(db, password, c);
                     QVERIFY2(r.status == StrokeOrderDb::Result::Found && !r.order.isEmpty(),
                              qPrintable(Gbk::ToUnicode(c) + " in " + book + ": "
                                         + QString::fromUtf8(r.error)));

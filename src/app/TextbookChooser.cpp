@@ -3,9 +3,9 @@
 
 #include "Gbk.h"
 #include "LessonIndex.h"
-#include "MessageBoxes.h"
+#include "QtMessageBoxes.h"
+#include "TextbookFiles.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,19 +22,6 @@ const QColor kListBackground(0, 255, 255);
 const QColor kListText(255, 0, 100);
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kLessonRole = Qt::UserRole + 2;
-
-// The sort key of a file name: Chinese numerals count as digits, so that 二年级 comes after
-// 一年级 and before 三年级 (their code points run 一 三 二 五 六 四).
-QString SortKey(QString name)
-{
-    static const QString numerals = QStringLiteral("一二三四五六七八九");
-    for (QChar& c : name) {
-        const qsizetype n = numerals.indexOf(c);
-        if (n >= 0)
-            c = QChar(char16_t(u'1' + n));
-    }
-    return name;
-}
 
 // Draws a grid line under each row, as the report view's grid lines do.
 class GridDelegate : public QStyledItemDelegate {
@@ -108,43 +94,6 @@ TextbookChooser::TextbookChooser(QWidget* parent) : QDialog(parent)
 
 TextbookChooser::~TextbookChooser() = default;
 
-QByteArray TextbookChooser::BookTitle(const QByteArray& fileName)
-{
-    // The last "." outside double-byte characters.
-    qsizetype dot = -1;
-    for (qsizetype i = 0; i < fileName.size();) {
-        if (fileName[i] == '.')
-            dot = i;
-        i += Gbk::IsLeadByte(static_cast<unsigned char>(fileName[i])) ? 2 : 1;
-    }
-    if (dot < 0 || fileName.mid(dot + 1).toUpper() != "TXT")
-        return {};
-    return fileName.left(dot);
-}
-
-int TextbookChooser::EnumBooks(const QByteArray& folder, QList<BookFileNode>* books)
-{
-    QStringList names = QDir(QString::fromUtf8(Gbk::ToLocalPath(folder)))
-                            .entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
-    // The folder's own order is arbitrary here: sort by name for a stable list, grades in order.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const QString ka = SortKey(a), kb = SortKey(b);
-        return ka != kb ? ka < kb : a < b;
-    });
-    int found = 0;
-    for (const QString& name : names) {
-        if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            continue;
-        const QByteArray gbkName = Gbk::FromUnicode(name);
-        // A name GBK cannot spell could not be opened again from its GBK path.
-        if (Gbk::ToUnicode(gbkName) != name)
-            continue;
-        books->append({folder + '/' + gbkName, gbkName});
-        ++found;
-    }
-    return found ? 0 : -1;
-}
-
 bool TextbookChooser::setUp()
 {
     if (m_bInitialised)
@@ -154,8 +103,8 @@ bool TextbookChooser::setUp()
     const QByteArray folder =
         QByteArray(m_szBookDir, static_cast<int>(strnlen(m_szBookDir, sizeof m_szBookDir)))
         + "/book";
-    QList<BookFileNode> books;
-    EnumBooks(folder, &books);
+    QList<TextbookFiles::Book> books;
+    TextbookFiles::List(folder, &books);
 
     QPalette pal = m_list->palette();
     m_hBkBitmap = QPixmap(QStringLiteral(":/bitmaps/155.png"));
@@ -191,15 +140,15 @@ bool TextbookChooser::setUp()
             line->setData(1, kPathRole, QByteArray());
         }
     }
-    for (const BookFileNode& book : books) {
-        const QByteArray title = BookTitle(book.szFileName);
+    for (const TextbookFiles::Book& book : books) {
+        const QByteArray title = TextbookFiles::Title(book.fileName);
         if (title.isEmpty())
             continue;
-        QTreeWidgetItem* item = addItem(Gbk::ToUnicode(title), book.szPath);
+        QTreeWidgetItem* item = addItem(Gbk::ToUnicode(title), book.path);
         for (const LessonIndex::TextbookLesson& lesson :
-             LessonIndex::ForBook(QString::fromUtf8(Gbk::ToLocalPath(book.szPath))).TextbookLessons()) {
+             LessonIndex::ForBook(QString::fromUtf8(Gbk::ToLocalPath(book.path))).TextbookLessons()) {
             auto* child = new QTreeWidgetItem(item, {lesson.title});
-            child->setData(1, kPathRole, book.szPath);
+            child->setData(1, kPathRole, book.path);
             child->setData(1, kLessonRole, lesson.firstLesson);
         }
     }

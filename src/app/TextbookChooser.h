@@ -1,6 +1,6 @@
 #pragma once
 // The textbook chooser "选择课本": lists the textbooks of the program's "book" folder by
-// title and gives back the full path of the one chosen.
+// title (TextbookFiles) and gives back the full path of the one chosen.
 #include <QByteArray>
 #include <QDialog>
 #include <QFont>
@@ -14,12 +14,6 @@ class QPushButton;
 class QTreeWidget;
 class MessageBoxes;
 
-// One textbook file of the folder.
-struct BookFileNode {
-    QByteArray szPath;     // folder + "/" + file name (GBK)
-    QByteArray szFileName; // the file name (GBK)
-};
-
 class TextbookChooser : public QDialog {
     Q_OBJECT
 public:
@@ -29,13 +23,6 @@ public:
     // The results of exec().
     static constexpr int kOK = 1;
     static constexpr int kCancel = 2;
-
-    // The files of folder (a GBK path) whose names end in ".txt" in any letter case, in a
-    // stable order (by file name). Returns 0, or -1 when nothing matched.
-    static int EnumBooks(const QByteArray& folder, QList<BookFileNode>* books);
-    // The title of a textbook file name: the name without the part from its last ".";
-    // empty when the name has no "." or does not end in "txt" in any letter case.
-    static QByteArray BookTitle(const QByteArray& fileName);
 
     // Fills the list from m_szBookDir + "/book"; run by exec() and by tests.
     bool setUp();

@@ -1,7 +1,7 @@
 // The program's message boxes show their text as it is: a file name that looks like
 // markup is not rendered.
 #include "Gbk.h"
-#include "MessageBoxes.h"
+#include "QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QLabel>
