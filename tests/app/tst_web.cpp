@@ -515,6 +515,29 @@ private slots:
         QVERIFY(inPlace.isEmpty());
     }
 
+    // Every so many loads the engine collects the garbage the pages before left, from the
+    // program's own world: the page's own names, a global gc among them, are its own.
+    void webHostLoadsCollectTheEnginesGarbage()
+    {
+        RecordingServer server;
+        server.body = "<html><body><script>let gc = 'own'; document.title = gc;</script></body></html>";
+        Window w(server.host());
+        WebPanel* view = w.view();
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(10000)); // the start page
+        const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
+        for (int i = 1; i < WebPanel::kLoadsPerCollection; ++i) {
+            QCOMPARE(view->Collections(), 0);
+            loaded.clear();
+            w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
+            QVERIFY(w.fs.scheduler.RunAll());
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(view->Collections(), 1, 10000);
+        QCOMPARE(view->title(), QStringLiteral("own"));
+        QCOMPARE(server.requests.size(), WebPanel::kLoadsPerCollection);
+    }
+
     // A page's alert, confirm and prompt open nothing: each is logged and answered as
     // cancelled, and the page goes on at once. No page opens a window, by script or by a
     // link the child clicks.
