@@ -36,6 +36,7 @@ struct Sample {
     double program = 0;  // resident MB
     double anonymous = 0;
     double engine = 0;
+    double engineAnonymous = 0;
     double cpu = 0;      // seconds, this process
     double engineCpu = 0;
     qint64 wallMs = 0;
@@ -44,7 +45,7 @@ struct Sample {
 Sample Take(const QElapsedTimer& clock)
 {
     return {ResidentMb(getpid()), StatusMb(getpid(), "RssAnon"), ChildrenResidentMb(),
-            CpuSeconds(getpid()), ChildrenCpuSeconds(), clock.elapsed()};
+            ChildrenStatusMb("RssAnon"), CpuSeconds(getpid()), ChildrenCpuSeconds(), clock.elapsed()};
 }
 
 } // namespace
@@ -131,12 +132,13 @@ int main(int argc, char** argv)
     const double engineLows = (low(lows.size() - third, lows.size(), &Pair::second) - low(0, third, &Pair::second)) * lowsPer1000;
     const double ms = double(end.wallMs - warm.wallMs);
     std::printf("RESULT %s: growth per 1,000 changes after the warm-up: program %+.2f MB (anonymous "
-                "%+.2f), web engine %+.2f MB; CPU per change beyond idle: %.2f ms here + %.2f ms web "
+                "%+.2f), web engine %+.2f MB (anonymous %+.2f); CPU per change beyond idle: %.2f ms here + %.2f ms web "
                 "engine = %.2f ms (idle: %.2f%% + %.2f%% of a core); web engine after the warm-up "
                 "between %.1f and %.1f MB; lows of the first and last third: program %+.2f MB, web engine "
                 "%+.2f MB per 1,000 changes\n",
                 mode.constData(), (end.program - warm.program) * per1000,
                 (end.anonymous - warm.anonymous) * per1000, (end.engine - warm.engine) * per1000,
+                (end.engineAnonymous - warm.engineAnonymous) * per1000,
                 1000 * (end.cpu - warm.cpu - idleCpuPerMs * ms) / (changes - kWarmUp),
                 1000 * (end.engineCpu - warm.engineCpu - idleEngineCpuPerMs * ms) / (changes - kWarmUp),
                 1000 * (end.cpu - warm.cpu + end.engineCpu - warm.engineCpu - (idleCpuPerMs + idleEngineCpuPerMs) * ms)

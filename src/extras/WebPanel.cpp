@@ -123,15 +123,14 @@ void WebPanel::AfterPageShown(bool loaded)
 {
     // Nothing goes back to an earlier page: the history keeps only the page shown (a page
     // changed in place replaced its entry).
-    if (loaded) {
+    if (loaded)
         history()->clear();
-        if (++m_nPagesLoaded % kLoadsPerCollection == 0)
-            CollectGarbage();
-    }
+    if (++m_nLoads % kLoadsPerCollection == 0)
+        CollectGarbage();
     // Nothing on the pages marks a visited link; the engine would keep every address ever
     // shown in a table that grows and is rebuilt as it fills.
     m_profile->clearAllVisitedLinks();
-    if (++m_nLoads % kLoadsPerCleanup == 0) {
+    if (m_nLoads % kLoadsPerCleanup == 0) {
         // The engine frees most of what a load allocated, but the allocator keeps the freed
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);

@@ -34,9 +34,10 @@ public:
     // Every kLoadsPerCleanup pages shown (loaded or in place) the panel lets go of what
     // showing them leaves behind.
     static constexpr int kLoadsPerCleanup = 100;
-    // Every kLoadsPerCollection pages loaded the page's engine collects its garbage at once:
-    // each load leaves about 200 KB of the page before it, which the engine would otherwise
-    // pile up to tens of megabytes. Collections() counts the ones that ran.
+    // Every kLoadsPerCollection pages shown (loaded or in place) the page's engine collects
+    // its garbage at once: each load leaves about 200 KB of the page before it, and each
+    // change in place the parts it replaced, which the engine would otherwise pile up to tens
+    // of megabytes. Collections() counts the ones that ran.
     static constexpr int kLoadsPerCollection = 25;
     int Collections() const { return m_nCollections; }
     // The first page is up: painted after its load, or its load failed.
@@ -63,7 +64,6 @@ private:
     QWebEnginePage* m_page = nullptr;
     int m_nId = 0;
     int m_nLoads = 0;
-    int m_nPagesLoaded = 0;
     int m_nCollections = 0;
     bool m_bWaitingForFrame = false;
     bool m_bFramePainted = false;

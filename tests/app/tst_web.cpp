@@ -515,27 +515,38 @@ private slots:
         QVERIFY(inPlace.isEmpty());
     }
 
-    // Every so many loads the engine collects the garbage the pages before left, from the
-    // program's own world: the page's own names, a global gc among them, are its own.
-    void webHostLoadsCollectTheEnginesGarbage()
+    // Every so many pages shown, loaded from a web host or changed in place on the built-in
+    // site, the engine collects the garbage the pages before left, from the program's own
+    // world: the page's own names, a global gc among them, are its own.
+    void pagesShownCollectTheEnginesGarbage_data()
     {
+        QTest::addColumn<bool>("webHost");
+        QTest::newRow("web host") << true;
+        QTest::newRow("built-in site") << false;
+    }
+    void pagesShownCollectTheEnginesGarbage()
+    {
+        QFETCH(bool, webHost);
         RecordingServer server;
         server.body = "<html><body><script>let gc = 'own'; document.title = gc;</script></body></html>";
-        Window w(server.host());
+        Window w(webHost ? server.host() : QString());
         WebPanel* view = w.view();
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(10000)); // the start page
+        PagesShown shown(view);
+        QVERIFY(shown.wait()); // the start page
         const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
         for (int i = 1; i < WebPanel::kLoadsPerCollection; ++i) {
             QCOMPARE(view->Collections(), 0);
-            loaded.clear();
+            shown.clear();
             w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
             QVERIFY(w.fs.scheduler.RunAll());
-            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+            QVERIFY(shown.wait());
+            QCOMPARE(shown.loaded.isEmpty(), !webHost);
         }
         QTRY_COMPARE_WITH_TIMEOUT(view->Collections(), 1, 10000);
-        QCOMPARE(view->title(), QStringLiteral("own"));
-        QCOMPARE(server.requests.size(), WebPanel::kLoadsPerCollection);
+        if (webHost) {
+            QCOMPARE(view->title(), QStringLiteral("own"));
+            QCOMPARE(server.requests.size(), WebPanel::kLoadsPerCollection);
+        }
     }
 
     // A page's alert, confirm and prompt open nothing: each is logged and answered as
