@@ -71,12 +71,18 @@ inline double ChildrenCpuSeconds()
     return total;
 }
 
-inline double ChildrenResidentMb()
+// A field of /proc/PID/status summed over the web engine's processes.
+inline double ChildrenStatusMb(const std::string& field)
 {
     double total = 0;
     for (pid_t p : Descendants(getpid()))
-        total += ResidentMb(p);
+        total += StatusMb(p, field);
     return total;
+}
+
+inline double ChildrenResidentMb()
+{
+    return ChildrenStatusMb("VmRSS");
 }
 
 } // namespace ProcStats

@@ -3,7 +3,9 @@
 // on a web host on 127.0.0.1. Prints, after a warm-up of 100 changes, the growth of the
 // program's and of the web engine's resident size per 1,000 changes, and the CPU time per
 // change of this process and of the web engine's processes less what the same time costs
-// while idle. Needs an X server; the voice is left out.
+// while idle, and the growth of the lowest sizes between the first and the last third of the
+// run (the engine's collector makes its processes swing). Needs an X server; the voice is left
+// out.
 //   bench_clicks [CHANGES [builtin|host|none [PACE_MS]]]   (default 1100, builtin, 120)
 //   none: the same clicks with the web panel closed, the floor of a change's cost.
 #include "LessonButton.h"
@@ -21,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace ProcStats;
 
@@ -32,6 +36,7 @@ struct Sample {
     double program = 0;  // resident MB
     double anonymous = 0;
     double engine = 0;
+    double engineAnonymous = 0;
     double cpu = 0;      // seconds, this process
     double engineCpu = 0;
     qint64 wallMs = 0;
@@ -40,7 +45,7 @@ struct Sample {
 Sample Take(const QElapsedTimer& clock)
 {
     return {ResidentMb(getpid()), StatusMb(getpid(), "RssAnon"), ChildrenResidentMb(),
-            CpuSeconds(getpid()), ChildrenCpuSeconds(), clock.elapsed()};
+            ChildrenStatusMb("RssAnon"), CpuSeconds(getpid()), ChildrenCpuSeconds(), clock.elapsed()};
 }
 
 } // namespace
@@ -82,10 +87,16 @@ int main(int argc, char** argv)
     // The web engine's processes grow and shrink as their collector runs: the highest and
     // lowest marks after the warm-up show whether they only swing or keep growing.
     double engineHigh = 0, engineLow = 1e12;
+    // Every kEvery changes after the warm-up: the lows of the first and of the last third tell
+    // what is kept, whatever the phase of the collector at the last sample.
+    constexpr int kEvery = 25;
+    std::vector<std::pair<double, double>> lows; // program, web engine
     for (int i = 1; i <= changes; ++i) {
         LessonButton& button = dlg.lessons().button(i % dlg.lessons().buttonCount());
         QTest::mouseClick(&button, Qt::LeftButton);
         QTest::qWait(paceMs);
+        if (i > kWarmUp && (i - kWarmUp) % kEvery == 0)
+            lows.emplace_back(ResidentMb(getpid()), ChildrenResidentMb());
         if (i == kWarmUp || i % 250 == 0 || i == changes) {
             const Sample s = Take(clock);
             const int n = i == kWarmUp ? kWarmUp : i % 250 == 0 ? 250 : i % 250;
@@ -107,18 +118,33 @@ int main(int argc, char** argv)
     }
     const Sample end = Take(clock);
     const double per1000 = 1000.0 / (changes - kWarmUp);
+    const size_t third = lows.size() / 3;
+    auto low = [&](size_t from, size_t to, auto member) {
+        double m = 1e12;
+        for (size_t k = from; k < to; ++k)
+            m = std::min(m, lows[k].*member);
+        return m;
+    };
+    using Pair = std::pair<double, double>;
+    // The thirds' middles lie two thirds of the run apart.
+    const double lowsPer1000 = 1000.0 / (2.0 * third * kEvery);
+    const double programLows = (low(lows.size() - third, lows.size(), &Pair::first) - low(0, third, &Pair::first)) * lowsPer1000;
+    const double engineLows = (low(lows.size() - third, lows.size(), &Pair::second) - low(0, third, &Pair::second)) * lowsPer1000;
     const double ms = double(end.wallMs - warm.wallMs);
     std::printf("RESULT %s: growth per 1,000 changes after the warm-up: program %+.2f MB (anonymous "
-                "%+.2f), web engine %+.2f MB; CPU per change beyond idle: %.2f ms here + %.2f ms web "
+                "%+.2f), web engine %+.2f MB (anonymous %+.2f); CPU per change beyond idle: %.2f ms here + %.2f ms web "
                 "engine = %.2f ms (idle: %.2f%% + %.2f%% of a core); web engine after the warm-up "
-                "between %.1f and %.1f MB\n",
+                "between %.1f and %.1f MB; lows of the first and last third: program %+.2f MB, web engine "
+                "%+.2f MB per 1,000 changes\n",
                 mode.constData(), (end.program - warm.program) * per1000,
                 (end.anonymous - warm.anonymous) * per1000, (end.engine - warm.engine) * per1000,
+                (end.engineAnonymous - warm.engineAnonymous) * per1000,
                 1000 * (end.cpu - warm.cpu - idleCpuPerMs * ms) / (changes - kWarmUp),
                 1000 * (end.engineCpu - warm.engineCpu - idleEngineCpuPerMs * ms) / (changes - kWarmUp),
                 1000 * (end.cpu - warm.cpu + end.engineCpu - warm.engineCpu - (idleCpuPerMs + idleEngineCpuPerMs) * ms)
                     / (changes - kWarmUp),
-                100 * 1000 * idleCpuPerMs, 100 * 1000 * idleEngineCpuPerMs, engineLow, engineHigh);
+                100 * 1000 * idleCpuPerMs, 100 * 1000 * idleEngineCpuPerMs, engineLow, engineHigh, programLows,
+                engineLows);
     dlg.OnExit();
     return 0;
 }

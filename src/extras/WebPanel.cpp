@@ -125,14 +125,28 @@ void WebPanel::AfterPageShown(bool loaded)
     // changed in place replaced its entry).
     if (loaded)
         history()->clear();
+    if (++m_nLoads % kLoadsPerCollection == 0)
+        CollectGarbage();
     // Nothing on the pages marks a visited link; the engine would keep every address ever
     // shown in a table that grows and is rebuilt as it fills.
     m_profile->clearAllVisitedLinks();
-    if (++m_nLoads % kLoadsPerCleanup == 0) {
+    if (m_nLoads % kLoadsPerCleanup == 0) {
         // The engine frees most of what a load allocated, but the allocator keeps the freed
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);
     }
+}
+
+void WebPanel::CollectGarbage()
+{
+    // From the program's own world of the page, out of the page's reach; a no-op where the
+    // engine was started without the collector.
+    const QString name = QString::fromLatin1(WebSetup::kCollectorName);
+    m_page->runJavaScript(QStringLiteral("typeof %1 === 'function' && (%1(), true)").arg(name),
+                          QWebEngineScript::ApplicationWorld, [this](const QVariant& ran) {
+                              if (ran.toBool())
+                                  ++m_nCollections;
+                          });
 }
 
 void WebPanel::OnLoadFinished(bool ok)

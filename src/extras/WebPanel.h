@@ -34,6 +34,12 @@ public:
     // Every kLoadsPerCleanup pages shown (loaded or in place) the panel lets go of what
     // showing them leaves behind.
     static constexpr int kLoadsPerCleanup = 100;
+    // Every kLoadsPerCollection pages shown (loaded or in place) the page's engine collects
+    // its garbage at once: each load leaves about 200 KB of the page before it, and each
+    // change in place the parts it replaced, which the engine would otherwise pile up to tens
+    // of megabytes. Collections() counts the ones that ran.
+    static constexpr int kLoadsPerCollection = 25;
+    int Collections() const { return m_nCollections; }
     // The first page is up: painted after its load, or its load failed.
     bool FirstPageSettled() const { return m_bFramePainted || m_bFirstLoadFailed; }
 
@@ -52,11 +58,13 @@ private:
     void OnLoadFinished(bool ok);
     void Remember(const QUrl& url);
     void AfterPageShown(bool loaded);
+    void CollectGarbage();
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     int m_nId = 0;
     int m_nLoads = 0;
+    int m_nCollections = 0;
     bool m_bWaitingForFrame = false;
     bool m_bFramePainted = false;
     bool m_bFirstLoadFailed = false;

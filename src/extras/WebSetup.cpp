@@ -9,6 +9,20 @@
 
 namespace WebSetup {
 
+namespace {
+constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char kJsFlags[] = "--js-flags=";
+} // namespace
+
+QByteArray WithCollector(const QByteArray& flags)
+{
+    for (const QByteArray& flag : flags.split(' '))
+        if (flag.startsWith(kJsFlags))
+            return flags;
+    const QByteArray collector = kJsFlags + QByteArray("--expose-gc-as=") + kCollectorName;
+    return flags.trimmed().isEmpty() ? collector : flags + ' ' + collector;
+}
+
 void BeforeApplication()
 {
     static bool done = false;
@@ -30,6 +44,7 @@ void BeforeApplication()
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv(kFlagsVariable, WithCollector(qgetenv(kFlagsVariable)));
 }
 
 } // namespace WebSetup

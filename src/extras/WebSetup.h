@@ -1,8 +1,21 @@
 #pragma once
 // What the web panel's engine needs before the QApplication is constructed: the program's
-// own URL scheme (the built-in site) and shared OpenGL contexts. Call it once, first thing.
+// own URL scheme (the built-in site), shared OpenGL contexts and the engine's flags. Call it
+// once, first thing.
+#include <QByteArray>
+
 namespace WebSetup {
 
 void BeforeApplication();
+
+// The name of a function, in every page the engine shows, that runs the page's garbage
+// collector at once. The engine's own collector waits until tens of megabytes of discarded
+// pages have piled up; a full collection now and then keeps it near what the page uses.
+inline constexpr char kCollectorName[] = "__mireloCollectGarbage";
+
+// The engine's command-line flags with the one that exposes the collector added. The engine
+// takes a single JavaScript flag and the user's own comes first: flags that already hold
+// one are returned unchanged, and then the pages have no collector.
+QByteArray WithCollector(const QByteArray& flags);
 
 } // namespace WebSetup

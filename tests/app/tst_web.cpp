@@ -515,6 +515,40 @@ private slots:
         QVERIFY(inPlace.isEmpty());
     }
 
+    // Every so many pages shown, loaded from a web host or changed in place on the built-in
+    // site, the engine collects the garbage the pages before left, from the program's own
+    // world: the page's own names, a global gc among them, are its own.
+    void pagesShownCollectTheEnginesGarbage_data()
+    {
+        QTest::addColumn<bool>("webHost");
+        QTest::newRow("web host") << true;
+        QTest::newRow("built-in site") << false;
+    }
+    void pagesShownCollectTheEnginesGarbage()
+    {
+        QFETCH(bool, webHost);
+        RecordingServer server;
+        server.body = "<html><body><script>let gc = 'own'; document.title = gc;</script></body></html>";
+        Window w(webHost ? server.host() : QString());
+        WebPanel* view = w.view();
+        PagesShown shown(view);
+        QVERIFY(shown.wait()); // the start page
+        const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
+        for (int i = 1; i < WebPanel::kLoadsPerCollection; ++i) {
+            QCOMPARE(view->Collections(), 0);
+            shown.clear();
+            w.dlg->OnGoToCharacter(chars[i % chars.size()].constData());
+            QVERIFY(w.fs.scheduler.RunAll());
+            QVERIFY(shown.wait());
+            QCOMPARE(shown.loaded.isEmpty(), !webHost);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(view->Collections(), 1, 10000);
+        if (webHost) {
+            QCOMPARE(view->title(), QStringLiteral("own"));
+            QCOMPARE(server.requests.size(), WebPanel::kLoadsPerCollection);
+        }
+    }
+
     // A page's alert, confirm and prompt open nothing: each is logged and answered as
     // cancelled, and the page goes on at once. No page opens a window, by script or by a
     // link the child clicks.
