@@ -3,11 +3,13 @@
 # application with one web view on a local page (startup_floor), started in turn with the
 # program so that both see the same machine. Every run starts from a fresh copy of the
 # program directory (first run: defaults, start help).
-# Usage: bench/startup_ratio.sh [BUILD_DIR] [PAIRS]   (default build, 7)
+# The machine may be shared: the figures are the medians of many pairs, each pair's own
+# ratio, the spread of those ratios and the load average before and after.
+# Usage: bench/startup_ratio.sh [BUILD_DIR] [PAIRS]   (default build, 15)
 # Prints figures only; it never fails on a slow machine.
 set -u
 build=${1:-build}
-pairs=${2:-7}
+pairs=${2:-15}
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bench_program_dir "$build"
 floor=$build/bench/startup_floor
@@ -39,19 +41,46 @@ run_program() {
 }
 run_floor() { time_to_frame "$floor" "$work/page.html"; }
 
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+load_before=$(loadavg)
 run_floor >/dev/null # warm the caches
 run_program >/dev/null
 program_ms=()
 floor_ms=()
+ratios=()
 for i in $(seq "$pairs"); do
-    f=$(run_floor)
-    p=$(run_program)
+    # Alternate which one starts a pair, so that neither always follows the other.
+    if [ $((i % 2)) -eq 1 ]; then
+        f=$(run_floor)
+        p=$(run_program)
+    else
+        p=$(run_program)
+        f=$(run_floor)
+    fi
+    if [ "$f" -lt 0 ] || [ "$p" -lt 0 ]; then
+        printf 'pair %d: no first frame within 30 s (program %d, bare web view %d), left out\n' "$i" "$p" "$f"
+        continue
+    fi
     floor_ms+=("$f")
     program_ms+=("$p")
-    printf 'pair %d: program %d ms, bare web view %d ms\n' "$i" "$p" "$f"
+    ratio=$(echo "scale=4; $p / $f" | bc -l)
+    ratios+=("$ratio")
+    printf 'pair %d: program %d ms, bare web view %d ms, ratio %.2f\n' "$i" "$p" "$f" "$ratio"
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-pm=$(median "${program_ms[@]}")
-fm=$(median "${floor_ms[@]}")
-printf 'start-up to the first painted frame, median of %d: program %d ms, bare web view %d ms, ratio %.2f (goal <= 1.25)\n' \
-    "$pairs" "$pm" "$fm" "$(echo "$pm / $fm" | bc -l)"
+load_after=$(loadavg)
+# The value at fraction q of the sorted list (nearest rank).
+quantile() {
+    local q=$1
+    shift
+    printf '%s\n' "$@" | sort -g | awk -v q="$q" '{v[NR]=$1} END {i=int(q*(NR-1)+0.5)+1; print v[i]}'
+}
+[ ${#ratios[@]} -gt 0 ] || { echo "no pair gave figures"; exit 0; }
+pm=$(quantile 0.5 "${program_ms[@]}")
+fm=$(quantile 0.5 "${floor_ms[@]}")
+printf '%d pairs; program: median %d ms (quartiles %d-%d), bare web view: median %d ms (quartiles %d-%d)\n' \
+    "${#ratios[@]}" "$pm" "$(quantile 0.25 "${program_ms[@]}")" "$(quantile 0.75 "${program_ms[@]}")" \
+    "$fm" "$(quantile 0.25 "${floor_ms[@]}")" "$(quantile 0.75 "${floor_ms[@]}")"
+printf 'ratio of the medians %.2f; median of the per-pair ratios %.2f (quartiles %.2f-%.2f, range %.2f-%.2f) (goal <= 1.2)\n' \
+    "$(echo "$pm / $fm" | bc -l)" "$(quantile 0.5 "${ratios[@]}")" "$(quantile 0.25 "${ratios[@]}")" \
+    "$(quantile 0.75 "${ratios[@]}")" "$(quantile 0 "${ratios[@]}")" "$(quantile 1 "${ratios[@]}")"
+printf 'load average before: %s, after: %s (%d cores)\n' "$load_before" "$load_after" "$(nproc)"

@@ -227,7 +227,10 @@ void MainWindow::ShowStartHelpAfterPanel()
         *shown = true;
         ShowStartHelp();
     };
-    connect(m_web.panel(), &WebPanel::firstPageSettled, this, show);
+    // Queued: the help's modal run must not happen inside the panel's signal, which a
+    // failed load sends from within the web engine's own callback (the engine would wait on
+    // it while the help is open), and whose sender the exit sequence deletes.
+    connect(m_web.panel(), &WebPanel::firstPageSettled, this, show, Qt::QueuedConnection);
     QTimer::singleShot(kStartHelpLatestMs, this, show);
 }
 

@@ -63,6 +63,11 @@ int main(int argc, char* argv[])
                             << Profiles::Describe(Profiles::Result::NotFound) << "\n";
         return 2;
     }
+    // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
+    // must be set before the application exists. It sets environment variables: before
+    // any thread starts, as the sound engine reads the environment as it starts (a read
+    // while the environment grows can read freed memory).
+    WebSetup::BeforeApplication();
     // The stroke-order database's key takes tens of milliseconds to derive: that work runs
     // beside the start-up, and the first character's lookup finds the connection open.
     CharacterSources sources;
@@ -81,9 +86,6 @@ int main(int argc, char* argv[])
     MireloApplication::InstallSignalHandlers();
     // A signal the event loop cannot take up still ends the program (SignalWatchdog).
     SignalWatchdog::Start();
-    // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
-    // must be set before the application exists.
-    WebSetup::BeforeApplication();
 
     QApplication app(argc, argv);
     ChineseTranslations::Install(app);

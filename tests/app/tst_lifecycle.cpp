@@ -65,6 +65,18 @@ void RequestClose(unsigned long window)
     XCloseDisplay(display);
 }
 
+// The shown top-level windows of that title on the test's X server.
+int CountShownWindows(const QString& title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    if (!search.waitForFinished(10000))
+        return 0;
+    const QByteArray ids = search.readAllStandardOutput().trimmed();
+    return ids.isEmpty() ? 0 : static_cast<int>(ids.split('\n').size());
+}
+
 QDateTime Modified(const QString& file)
 {
     return QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
@@ -234,6 +246,26 @@ private slots:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The real program on its first run, with the start help open over the window: a
+    // signal ends it through the exit sequence (the settings written, exit code 0), not
+    // through the watchdog's last resort.
+    void sigtermWithTheStartHelpOpen()
+    {
+        ProgramDir dir;
+        QProcess program;
+        QVERIFY(RealProgram::Start(program, dir.path()));
+        // The help is the second shown window of the program's title.
+        QTRY_VERIFY_WITH_TIMEOUT(CountShownWindows(QStringLiteral("Mirelo3.2")) == 2, 30000);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        qInfo("ended after %lld ms", clock.elapsed());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("tamocf.cfg"))));
     }
 
     // The real program, in the middle of a demonstration: a signal ends it, and a close

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QtTest>
@@ -358,6 +359,28 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(w.modals, QStringList{QStringLiteral("StartHelp")}, 10000);
         QCOMPARE(pageUp, QList<bool>{true});
+    }
+
+    // A first page that fails (no server answers) also brings the help, but never from
+    // inside the panel's own signal: its modal run there would hold up the web engine's
+    // callback for as long as the help stays open, and an exit meanwhile would delete the
+    // panel under its own signal.
+    void startHelpNotInsideThePanelsSignal()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close(); // refused from now on
+        Window w{QStringLiteral("http://127.0.0.1:%1").arg(port)};
+        QStringList order;
+        connect(w.view(), &QWebEngineView::loadFinished, this, [&](bool ok) { order << (ok ? "loaded" : "failed"); });
+        w.fs.dialogs.run = [&](QDialog& d) {
+            order << QString::fromLatin1(d.metaObject()->className());
+            return 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains(QStringLiteral("StartHelp")), 10000);
+        QCOMPARE(order, (QStringList{QStringLiteral("failed"), QStringLiteral("StartHelp")}));
+        QVERIFY(w.view()->FirstPageSettled());
     }
 
     void builtInSiteWithoutWebHost()
