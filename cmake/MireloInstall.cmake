@@ -88,7 +88,7 @@ settings in that account's own data directory.")
 # program's own stroke font does not hold.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire | gstreamer1.0-alsa, espeak-ng-data, qt6-translations-l10n, fonts-liberation | fonts-liberation2, fonts-arphic-ukai | fonts-noto-cjk | fonts-wqy-microhei")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire | gstreamer1.0-alsa, libespeak-ng1, espeak-ng-data, qt6-translations-l10n, fonts-liberation | fonts-liberation2, fonts-arphic-ukai | fonts-noto-cjk | fonts-wqy-microhei")
 # A Wayland client where the platform plug-in is there, else through XWayland.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "qt6-wayland")
 # dpkg keeps an administrator's changes to the installation settings across upgrades.

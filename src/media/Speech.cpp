@@ -9,10 +9,34 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <dlfcn.h>
+
 namespace {
+
+// espeak-ng and the sound libraries it links (about 30) are loaded on first use, on the
+// thread that loads the voice beside the start-up, rather than before the first frame.
+struct Espeak {
+    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
+
+    bool Load()
+    {
+        void* lib = dlopen(MIRELO_ESPEAK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return false;
+        initialize = reinterpret_cast<decltype(initialize)>(dlsym(lib, "espeak_Initialize"));
+        setSynthCallback = reinterpret_cast<decltype(setSynthCallback)>(dlsym(lib, "espeak_SetSynthCallback"));
+        setVoiceByName = reinterpret_cast<decltype(setVoiceByName)>(dlsym(lib, "espeak_SetVoiceByName"));
+        synth = reinterpret_cast<decltype(synth)>(dlsym(lib, "espeak_Synth"));
+        return initialize && setSynthCallback && setVoiceByName && synth;
+    }
+};
 
 // espeak-ng keeps global state: one engine for the process, used under this lock.
 std::mutex g_engineMutex;
+Espeak g_espeak;
 int g_sampleRate = 0; // 0: not tried yet; -1: no engine
 
 int CollectSamples(short* wav, int count, espeak_EVENT* events)
@@ -28,11 +52,12 @@ bool EnsureEngine()
 {
     if (g_sampleRate == 0) {
         // Without DONT_EXIT the library ends the process when its data is missing.
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                           espeakINITIALIZE_DONT_EXIT);
+        const int rate = g_espeak.Load()
+            ? g_espeak.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT)
+            : -1;
         g_sampleRate = rate > 0 ? rate : -1;
         if (g_sampleRate > 0)
-            espeak_SetSynthCallback(CollectSamples);
+            g_espeak.setSynthCallback(CollectSamples);
     }
     return g_sampleRate > 0;
 }
@@ -96,10 +121,10 @@ QByteArray Speech::Synthesise(const QByteArray& voice, const QString& text)
 {
     std::lock_guard<std::mutex> lock(g_engineMutex);
     QByteArray pcm;
-    if (!EnsureEngine() || espeak_SetVoiceByName(voice.constData()) != EE_OK)
+    if (!EnsureEngine() || g_espeak.setVoiceByName(voice.constData()) != EE_OK)
         return pcm;
     const QByteArray utf8 = text.toUtf8();
-    espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+    g_espeak.synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                  espeakCHARS_UTF8, nullptr, &pcm);
     return pcm;
 }
@@ -108,14 +133,14 @@ void Speech::LoadEngine(const QByteArray& voice)
 {
     std::lock_guard<std::mutex> lock(g_engineMutex);
     if (EnsureEngine())
-        espeak_SetVoiceByName(voice.constData());
+        g_espeak.setVoiceByName(voice.constData());
 }
 
 Speech* Speech::Create(const QByteArray& voice)
 {
     {
         std::lock_guard<std::mutex> lock(g_engineMutex);
-        if (!EnsureEngine() || espeak_SetVoiceByName(voice.constData()) != EE_OK)
+        if (!EnsureEngine() || g_espeak.setVoiceByName(voice.constData()) != EE_OK)
             return nullptr;
     }
     return new Speech(voice);
