@@ -80,6 +80,12 @@ int main(int argc, char* argv[])
     // The web panel's own scheme, shared contexts and (as root only) its sandbox switch
     // must be set before the application exists.
     WebSetup::BeforeApplication();
+    // The hint repaints one small part of the window ten times a second. Through shared
+    // memory Qt first waits for the X server to finish reading the part it sent last time
+    // (a round trip that wakes two threads); sent on the connection, the pixels need no
+    // wait. Set before the platform is loaded; an explicit setting is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
     ChineseTranslations::Install(app);
