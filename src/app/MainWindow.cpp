@@ -67,6 +67,9 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config, QW
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
+    // paintEvent covers every pixel it is asked for (the theme or the plain background
+    // first): no erase before it, which a hint tick would pay ten times a second.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     createControls();
 }
 
@@ -478,6 +481,9 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 void MainWindow::paintEvent(QPaintEvent* event)
 {
     QPainter dc(this);
+    // A hint tick repaints only the hint's place, from a copy of what lies under it.
+    if (m_board.paintHintTick(dc, event->region()))
+        return;
     paintBackground(dc);
     // The painter's clip leaves out what the window system clips: the event says what is
     // being painted.
