@@ -84,6 +84,7 @@ MainWindow::~MainWindow()
         m_media.releaseVoice();
     }
     qApp->removeEventFilter(this);
+    stopProgramTimer(kHintTimerId); // the cursors keep time on their own again
     delete m_hCurNormal;
     delete m_hCurMove;
     delete m_hCurOn;
@@ -380,6 +381,9 @@ void MainWindow::startProgramTimer(int id, int periodMs)
 {
     stopProgramTimer(id);
     m_timers[id] = startTimer(periodMs, Qt::PreciseTimer);
+    // The animated cursors step on the hint's ticks: one wake-up for both.
+    if (id == kHintTimerId)
+        AnimatedCursor::FollowTicks(true);
 }
 
 void MainWindow::stopProgramTimer(int id)
@@ -389,6 +393,8 @@ void MainWindow::stopProgramTimer(int id)
         return;
     killTimer(it->second);
     m_timers.erase(it);
+    if (id == kHintTimerId)
+        AnimatedCursor::FollowTicks(false);
 }
 
 bool MainWindow::isProgramTimerRunning(int id) const
@@ -409,8 +415,10 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::timerTick(int id)
 {
-    if (id == kHintTimerId)
+    if (id == kHintTimerId) {
+        AnimatedCursor::Tick(kHintPeriodMs);
         OnHintTimer();
+    }
 }
 
 void MainWindow::updateCursor()
