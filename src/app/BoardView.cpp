@@ -13,6 +13,7 @@
 #include "StrokeMedians.h"
 #include "StrokePiece.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QWidget>
 
@@ -253,10 +254,50 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
     if ((looks.underlay || writing())
         && dirty.intersects(DrawnBounds(m_largeBounds, m_board.left() + underlayOffset(), m_board.top() + underlayOffset(), pen)))
         paintUnderlay(dc);
+    // Whatever lies under the hint may have changed.
+    if (!m_under.isNull() && dirty.intersects(m_underArea))
+        m_under = QImage();
+    if (!m_captureArea.isEmpty())
+        captureUnder(dc, dirty);
     // The hint over the underlay glyph, where it shows.
     const QRect hint = hintBounds();
     if (!hint.isEmpty() && dirty.intersects(hint))
         paintHint(dc);
+}
+
+void BoardView::captureUnder(const QPainter& dc, const QRegion& dirty) const
+{
+    const QRect area = m_captureArea;
+    m_captureArea = QRect();
+    // Only a paint of the window itself over the whole place, in its own pixels, has drawn
+    // there what the copy is to hold.
+    if (dc.device() != &m_host || dc.deviceTransform().type() != QTransform::TxNone
+        || !(QRegion(area) - dirty).isEmpty())
+        return;
+    QBackingStore* store = m_host.backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const QImage& drawn = *static_cast<const QImage*>(device);
+    if (drawn.devicePixelRatio() != 1.0 || !drawn.rect().contains(area))
+        return;
+    m_under = drawn.copy(area);
+    m_underArea = area;
+}
+
+bool BoardView::paintHintTick(QPainter& dc, const QRegion& dirty)
+{
+    const QRect area = m_tickArea;
+    m_tickArea = QRect();
+    if (area.isEmpty() || dirty.isEmpty() || !area.contains(dirty.boundingRect()))
+        return false;
+    if (m_under.isNull() || m_underArea != area) {
+        m_captureArea = area; // this paint, in full, leaves the copy for the next ticks
+        return false;
+    }
+    dc.drawImage(area.topLeft(), m_under);
+    paintHint(dc);
+    return true;
 }
 
 void BoardView::paintSample(QPainter& dc) const
@@ -349,16 +390,25 @@ QRect BoardView::hintBounds() const
     return contour ? ContourPainter::PaintBounds(*contour, underlayOrigin(), hintPenWidth()) : QRect();
 }
 
-void BoardView::paintHint(QPainter& dc) const
+bool BoardView::hintShown(QColor* colour) const
 {
-    const Contour* contour = boardContour(m_hintContour);
-    if (!contour)
-        return;
+    if (!m_hintContour)
+        return false;
     // Writing mode marks the stroke more strongly: the child has to find it on a faint glyph.
     const bool steady = m_clearColours && !writing();
     if (steady && ((m_hintTicks - 1) / 5) % 2 == 1)
-        return; // the dark half of its blink
-    const QColor colour = steady ? m_steadyHint : m_hintColour;
+        return false; // the dark half of its blink
+    if (colour)
+        *colour = steady ? m_steadyHint : m_hintColour;
+    return true;
+}
+
+void BoardView::paintHint(QPainter& dc) const
+{
+    const Contour* contour = boardContour(m_hintContour);
+    QColor colour;
+    if (!contour || !hintShown(&colour))
+        return;
     // On the underlay glyph's place, so it lies exactly on that stroke of it.
     m_outlines.Paint(dc, *contour, underlayOrigin(), writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
                      colour);
@@ -378,12 +428,23 @@ void BoardView::ShowHint(uint32_t contour, const QColor& colour)
     // Only the hint's own place is painted again: a tick costs the same however long the
     // hints have been running.
     const QRect before = hintBounds();
+    QColor wasColour;
+    const bool wasShown = hintShown(&wasColour);
+    const uint32_t wasContour = m_hintContour;
     m_hintContour = contour;
     m_hintColour = colour;
     ++m_hintTicks;
     const QRect after = hintBounds();
-    if (!before.isEmpty() || !after.isEmpty())
-        m_host.update(QRegion(before) | QRegion(after));
+    QColor nowColour;
+    const bool nowShown = hintShown(&nowColour);
+    // A steady hint within its half second looks as it did: nothing to paint.
+    if (contour == wasContour && wasShown == nowShown && (!nowShown || wasColour == nowColour))
+        return;
+    if (before.isEmpty() && after.isEmpty())
+        return;
+    const QRegion changed = QRegion(before) | QRegion(after);
+    m_tickArea = changed.boundingRect();
+    m_host.update(changed);
 }
 
 // ---- Pieces --------------------------------------------------------------------------------

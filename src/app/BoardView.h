@@ -109,6 +109,12 @@ public:
     };
     // The parts that reach into `dirty`.
     void paint(QPainter& dc, const QRegion& dirty, const Looks& looks) const;
+    // The paint of a hint tick, before anything else is painted: when `dirty` lies within
+    // the place the last tick invalidated, that place is drawn from a copy of what the
+    // window showed there under the hint (taken from the window's own pixels by the paint
+    // of an earlier tick, kept until another paint reaches there) and the hint over it.
+    // False: paint as usual.
+    bool paintHintTick(QPainter& dc, const QRegion& dirty);
     void paintSample(QPainter& dc) const;
     void paintGrid(QPainter& dc) const;
     void paintUnderlay(QPainter& dc) const;
@@ -191,7 +197,12 @@ private:
     void repaintMovedPiece(const QRect& before, const QRect& after);
     bool writing() const;
     QRect hintBounds() const;
+    // Whether the hint is drawn now, and in which colour (not in the dark half of a steady
+    // hint's blink).
+    bool hintShown(QColor* colour = nullptr) const;
     void paintHint(QPainter& dc) const;
+    // Keeps what the window's paint has drawn at m_captureArea so far (before the hint).
+    void captureUnder(const QPainter& dc, const QRegion& dirty) const;
     int hintPenWidth() const;
     // The ink board lies over the pieces made after it.
     void keepInkOnTop();
@@ -235,6 +246,13 @@ private:
     std::function<QList<QColor>()> m_behind;
     QColor m_steadyHint;
     int m_hintTicks = 0; // since the timer started: a steady hint shows for the first half of each second
+    // What the last tick invalidated; what the window shows under the hint there (without
+    // the hint), dropped when another paint reaches that place; and where the next paint
+    // is to take that copy.
+    QRect m_tickArea;
+    mutable QImage m_under;
+    mutable QRect m_underArea;
+    mutable QRect m_captureArea;
 
     InkBoard* m_ink = nullptr;
     std::shared_ptr<const StrokeMedians> m_medians;

@@ -74,6 +74,9 @@ MainWindow::MainWindow(const Services& services, const InstallConfig& config,
     m_hIcon = QIcon(QStringLiteral(":/icons/138.png"));
     setWindowIcon(m_hIcon);
     setMouseTracking(true);
+    // paintEvent covers every pixel it is asked for (the theme or the plain background
+    // first): no erase before it, which a hint tick would pay ten times a second.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     createControls();
 }
 
@@ -88,6 +91,7 @@ MainWindow::~MainWindow()
         m_media.releaseVoice();
     }
     qApp->removeEventFilter(this);
+    stopProgramTimer(kHintTimerId); // the cursors keep time on their own again
     delete m_hCurNormal;
     delete m_hCurMove;
     delete m_hCurOn;
@@ -384,6 +388,9 @@ void MainWindow::startProgramTimer(int id, int periodMs)
 {
     stopProgramTimer(id);
     m_timers[id] = startTimer(periodMs, Qt::PreciseTimer);
+    // The animated cursors step on the hint's ticks: one wake-up for both.
+    if (id == kHintTimerId)
+        AnimatedCursor::FollowTicks(true);
 }
 
 void MainWindow::stopProgramTimer(int id)
@@ -393,6 +400,8 @@ void MainWindow::stopProgramTimer(int id)
         return;
     killTimer(it->second);
     m_timers.erase(it);
+    if (id == kHintTimerId)
+        AnimatedCursor::FollowTicks(false);
 }
 
 bool MainWindow::isProgramTimerRunning(int id) const
@@ -413,8 +422,10 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::timerTick(int id)
 {
-    if (id == kHintTimerId)
+    if (id == kHintTimerId) {
+        AnimatedCursor::Tick(kHintPeriodMs);
         OnHintTimer();
+    }
 }
 
 void MainWindow::updateCursor()
@@ -485,6 +496,9 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 void MainWindow::paintEvent(QPaintEvent* event)
 {
     QPainter dc(this);
+    // A hint tick repaints only the hint's place, from a copy of what lies under it.
+    if (m_board.paintHintTick(dc, event->region()))
+        return;
     paintBackground(dc);
     // The painter's clip leaves out what the window system clips: the event says what is
     // being painted.

@@ -68,6 +68,13 @@ int main(int argc, char* argv[])
     // any thread starts, as the sound engine reads the environment as it starts (a read
     // while the environment grows can read freed memory).
     WebSetup::BeforeApplication();
+    // The hint repaints one small part of the window ten times a second. Through shared
+    // memory Qt first waits for the X server to finish reading the part it sent last time
+    // (a round trip that wakes two threads); sent on the connection, the pixels need no
+    // wait. Set before the platform is loaded (and before any thread); an explicit setting
+    // is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     // The stroke-order database's key takes tens of milliseconds to derive: that work runs
     // beside the start-up, and the first character's lookup finds the connection open.
     CharacterSources sources;

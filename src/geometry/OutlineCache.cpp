@@ -81,8 +81,13 @@ void OutlineCache::Paint(QPainter& p, const Contour& contour, QPoint offset, Qt:
         return;
     Entry& e = Find(path, style, width, p.testRenderHint(QPainter::Antialiasing));
     if (!e.hasTint || e.colour != color) {
-        e.tinted = e.coverage.copy();
+        // Tinted in place: a blinking hint would otherwise take and give back an image's
+        // memory on every tick.
+        if (e.tinted.size() != e.coverage.size())
+            e.tinted = QImage(e.coverage.size(), QImage::Format_ARGB32_Premultiplied);
         QPainter q(&e.tinted);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.drawImage(0, 0, e.coverage);
         q.setCompositionMode(QPainter::CompositionMode_SourceIn);
         q.fillRect(e.tinted.rect(), color);
         e.colour = color;

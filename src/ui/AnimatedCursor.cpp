@@ -17,6 +17,8 @@ QList<AnimatedCursor*>& Instances()
 
 } // namespace
 
+bool AnimatedCursor::s_followTicks = false;
+
 AnimatedCursor* AnimatedCursor::Load(const QString& path)
 {
     QString why;
@@ -109,8 +111,49 @@ void AnimatedCursor::Advance()
         Apply();
     else
         Prune();
+    m_elapsedMs = 0;
     m_timer.stop();
     UpdateTimer();
+}
+
+void AnimatedCursor::FollowTicks(bool on)
+{
+    if (s_followTicks == on)
+        return;
+    s_followTicks = on;
+    for (AnimatedCursor* c : Instances()) {
+        c->m_timer.stop();
+        c->UpdateTimer();
+    }
+}
+
+void AnimatedCursor::Tick(int elapsedMs)
+{
+    if (!s_followTicks)
+        return;
+    for (AnimatedCursor* c : Instances())
+        c->CountTick(elapsedMs);
+}
+
+void AnimatedCursor::CountTick(int elapsedMs)
+{
+    Prune();
+    if (!Animates()) {
+        m_elapsedMs = 0;
+        return;
+    }
+    m_elapsedMs += elapsedMs;
+    const int before = m_data.steps[m_step].frame;
+    // Steps shorter than a tick pass within it; the frame is set once, at the last.
+    int left = int(m_data.steps.size());
+    while (m_elapsedMs >= CurrentIntervalMs() && left-- > 0) {
+        m_elapsedMs -= CurrentIntervalMs();
+        m_step = (m_step + 1) % int(m_data.steps.size());
+    }
+    if (left < 0)
+        m_elapsedMs = 0; // steps of no length: one round per tick is enough
+    if (m_data.steps[m_step].frame != before)
+        Apply();
 }
 
 void AnimatedCursor::Apply()
@@ -128,10 +171,10 @@ void AnimatedCursor::Prune()
 
 void AnimatedCursor::UpdateTimer()
 {
-    if (m_widgets.isEmpty() || m_data.steps.size() < 2)
+    if (!Animates() || s_followTicks)
         m_timer.stop();
     else if (!m_timer.isActive())
-        m_timer.start(CurrentIntervalMs());
+        m_timer.start(std::max(0, CurrentIntervalMs() - m_elapsedMs));
 }
 
 void AnimatedCursor::Forget(QObject* widget)

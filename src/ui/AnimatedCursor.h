@@ -1,6 +1,7 @@
 #pragma once
 // An animated cursor read from a RIFF "ACON" file, shown over any number of widgets: a timer
-// steps through the animation and sets each step's frame (with its hotspot) on them.
+// (or a tick it follows) steps through the animation and sets each step's frame (with its
+// hotspot) on them.
 #include "AniFile.h"
 
 #include <QCursor>
@@ -34,18 +35,34 @@ public:
     int CurrentIntervalMs() const;
     // Moves to the next step at once and updates every attached widget; the timer calls it.
     void Advance();
-    // The timer only runs while a widget is attached and there is more than one step.
-    bool IsAnimating() const { return m_timer.isActive(); }
+    // The animation runs only while a widget is attached and there is more than one step.
+    bool IsAnimating() const { return m_timer.isActive() || (s_followTicks && Animates()); }
+    // Whether the cursor's own timer runs (not while the cursors follow a tick).
+    bool HasOwnTimer() const { return m_timer.isActive(); }
+
+    // A periodic tick of the window that already wakes the program can step the cursors
+    // too, so that they wake it no more often. While on, no cursor runs a timer of its
+    // own: each Tick counts the time on every animating cursor and steps those whose step
+    // has run out (a step then lasts whole ticks, on average its own length). Off: each
+    // goes on with its own timer for what is left of its step.
+    static void FollowTicks(bool on);
+    static bool FollowingTicks() { return s_followTicks; }
+    static void Tick(int elapsedMs);
 
 private:
+    bool Animates() const { return !m_widgets.isEmpty() && m_data.steps.size() >= 2; }
+    void CountTick(int elapsedMs);
     void Apply();
     void Prune();
     void UpdateTimer();
     void Forget(QObject* widget);
 
+    static bool s_followTicks;
+
     AniData m_data;
     QList<QCursor> m_cursors; // one per frame
     int m_step = 0;
+    int m_elapsedMs = 0; // of the current step, counted by ticks
     QTimer m_timer;
     QList<QPointer<QWidget>> m_widgets;
 };

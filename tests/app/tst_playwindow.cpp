@@ -126,6 +126,7 @@ private slots:
     void demonstrationClearsTheBoard();
     void demonstrateFirstThenSpeak();
     void hintTicksCostTheSame();
+    void hintTicksShowWhatAFullPaintShows();
     void characterChangeReplacesThePieces();
     void characterWithoutOutline();
     void musicComesBackOnlyIfItPlayed_data();
@@ -700,6 +701,35 @@ void TestPlayWindow::hintTicksCostTheSame()
     Click(m_dlg->CheckBox(IDC_HINT));
     m_dlg->update();
     QVERIFY(paintWork() < after10);
+}
+
+void TestPlayWindow::hintTicksShowWhatAFullPaintShows()
+{
+    // A tick paints the hint over a kept copy of what lies under it. On the screen the
+    // board then looks as a paint of the whole window draws it, also once the look under
+    // the hint has changed between ticks.
+    QVERIFY(LoadWithPieces(3, true));
+    Click(m_dlg->CheckBox(IDC_HINT));
+    m_dlg->stopProgramTimer(MainWindow::kHintTimerId); // ticked by hand below
+    const QRect board = m_dlg->board().boardArea();
+    auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            m_dlg->timerTick(MainWindow::kHintTimerId);
+            QCoreApplication::processEvents(); // each tick's paint on its own
+        }
+    };
+    for (int look : {0, int(IDC_SHOW_UNDERLAY), int(IDC_SHOW_GRID), int(IDC_SHOW_UNDERLAY)}) {
+        ticks(3);
+        if (look) {
+            Click(m_dlg->CheckBox(look));
+            QCoreApplication::processEvents();
+        }
+        ticks(3);
+        QVERIFY(m_dlg->board().hintContour() != 0);
+        const QImage screen = m_dlg->screen()->grabWindow(m_dlg->winId()).toImage().copy(board);
+        const QImage full = Screen().copy(board);
+        QCOMPARE(screen.convertToFormat(QImage::Format_RGB32), full.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 // ---- Character change ----------------------------------------------------------------------

@@ -414,6 +414,49 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w.cursor().hotSpot() == QPoint(13, 1); }, 200));
     }
 
+    void ticksStepTheAnimation()
+    {
+        // Following a window's tick the cursor runs no timer of its own; a step ends at the
+        // first tick that reaches its end, the time over it counting for the next step.
+        struct Following {
+            Following() { AnimatedCursor::FollowTicks(true); }
+            ~Following() { AnimatedCursor::FollowTicks(false); }
+        };
+        AnimatedCursor cursor(*AniFile::Parse(BuildAni(ThreeFrames()))); // 17, 83, 150, 1000 ms
+        QWidget w;
+        cursor.Attach(&w);
+        QVERIFY(cursor.HasOwnTimer());
+        {
+            Following following;
+            QVERIFY(!cursor.HasOwnTimer());
+            QVERIFY(cursor.IsAnimating());
+            const auto& frames = cursor.Data().frames;
+            AnimatedCursor::Tick(100); // the 17 and 83 ms steps both end within it
+            QCOMPARE(cursor.CurrentStep(), 2);
+            QCOMPARE(w.cursor().hotSpot(), frames[2].hotspot);
+            AnimatedCursor::Tick(100);
+            QCOMPARE(cursor.CurrentStep(), 2);
+            AnimatedCursor::Tick(100); // 50 ms into the 1000 ms step
+            QCOMPARE(cursor.CurrentStep(), 3);
+            QCOMPARE(w.cursor().hotSpot(), frames[1].hotspot);
+            for (int i = 0; i < 9; ++i)
+                AnimatedCursor::Tick(100);
+            QCOMPARE(cursor.CurrentStep(), 3);
+            AnimatedCursor::Tick(100); // its end, the 17 ms step and 33 ms of the next
+            QCOMPARE(cursor.CurrentStep(), 1);
+            QCOMPARE(w.cursor().hotSpot(), frames[1].hotspot);
+            // A cursor nobody shows is not stepped.
+            AnimatedCursor::Detach(&w);
+            AnimatedCursor::Tick(100);
+            QCOMPARE(cursor.CurrentStep(), 1);
+            QVERIFY(!cursor.IsAnimating());
+            cursor.Attach(&w);
+        }
+        // Back on its own timer, which ends the step in its own time.
+        QVERIFY(cursor.HasOwnTimer());
+        QVERIFY(QTest::qWaitFor([&] { return cursor.CurrentStep() == 2; }, 1000));
+    }
+
     void destroyedWidgetsAreLetGo()
     {
         AnimatedCursor cursor(*AniFile::Parse(BuildAni(ThreeFrames())));
