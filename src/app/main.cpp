@@ -16,6 +16,7 @@
 #include "StateNotices.h"
 #include "StrokeOrderDb.h"
 #include "WebSetup.h"
+#include "X11SendBuffer.h"
 
 #include <QApplication>
 #include <QDate>
@@ -95,6 +96,7 @@ int main(int argc, char* argv[])
     SignalWatchdog::Start();
 
     QApplication app(argc, argv);
+    X11SendBuffer::Widen(app);
     ChineseTranslations::Install(app);
     // Wayland compositors match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELO_APP_ID));
