@@ -185,7 +185,9 @@ public:
     // ---- Stroke-order database, pinyin (MainWindowCharData.cpp) ---------------------------
     // The stroke order's row, cut to the character's strokes.
     void ReadStrokeOrder(uint32_t strokeCount);
-    int LookUpPinyin(const char* text, char* pinyin, char* tone);
+    // The reading and tone of text (a GBK character): the strip lesson's when it teaches
+    // text, the dictionary's otherwise; 0 when there is no dictionary.
+    int LookUpPinyin(const QByteArray& text, QByteArray* pinyin, QByteArray* tone);
     void DrawPinyinBlock(QPainter& dc, uint32_t strokeCount);
 
     // ---- Textbooks, lessons, progress, settings, start help (MainWindowLessons.cpp) -------
@@ -295,7 +297,7 @@ private:
     int32_t m_bShowUnderlay = 0;
     int32_t m_bShowGrid = 0;
     int32_t m_bShowSample = 0;
-    char m_szHanzi[4] = {0, 0, 0, 0};
+    QByteArray m_hanzi; // the character shown, GBK (at most 3 bytes)
     QRect m_rcPinyin;
     QRect m_rcLabel;
     QRect m_rcPanel;
@@ -304,8 +306,12 @@ private:
     FlatButton m_btnMusic;
     FlatButton m_btnTheme;
     QByteArray m_strThemePath;
-    char m_szPinyin[20] = {};
-    char m_szTone[10] = {};
+    // Its reading (GBK) and tone ("1" to "4", "0"), each shorter than the dictionary's field
+    // of this many bytes (the room in the pinyin block).
+    static constexpr int kPinyinBytes = 20;
+    static constexpr int kToneBytes = 10;
+    QByteArray m_pinyin;
+    QByteArray m_tone;
     FlatButton m_btnPrev;
     FlatButton m_btnNext;
     FlatButton m_btnExit;

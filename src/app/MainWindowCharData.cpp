@@ -21,7 +21,7 @@ constexpr int kPinyinFontHeight = 30;
 void MainWindow::ReadStrokeOrder(uint32_t strokeCount)
 {
     const QByteArray path = m_settings.programDir() + "/hz.mdb";
-    const StrokeOrderDb::Result r = m_sources.strokeOrders->Read(path, m_config.dbPassword, QByteArray(m_szHanzi));
+    const StrokeOrderDb::Result r = m_sources.strokeOrders->Read(path, m_config.dbPassword, m_hanzi);
     // The engine's words are for the log; the child sees the program's own.
     switch (r.status) {
     case StrokeOrderDb::Result::OpenFailed:
@@ -54,18 +54,26 @@ void MainWindow::ReadStrokeOrder(uint32_t strokeCount)
     }
 }
 
-int MainWindow::LookUpPinyin(const char* text, char* pinyin, char* tone)
+int MainWindow::LookUpPinyin(const QByteArray& text, QByteArray* pinyin, QByteArray* tone)
 {
+    pinyin->clear();
+    tone->clear();
     const PinyinIndex* index = m_sources.pinyin->get();
     if (!index)
         return 0;
-    const bool ok = index->LookUp(text, pinyin, sizeof m_szPinyin, tone, sizeof m_szTone);
+    // The dictionary's fields are as long as the pinyin block has room for.
+    char readBuf[kPinyinBytes] = {};
+    char toneBuf[kToneBytes] = {};
+    const QByteArray hanzi = text.left(3);
+    const bool ok = index->LookUp(hanzi.constData(), readBuf, sizeof readBuf, toneBuf, sizeof toneBuf);
     // A character of the strip's lesson is read as its lesson word has it.
-    const LessonReading::Choice choice = m_lessons.reading(QByteArray(text));
+    const LessonReading::Choice choice = m_lessons.reading(hanzi);
     if (choice.fromLesson) {
-        PinyinDictionary::CopyField(choice.pinyin.toStdString(), pinyin, sizeof m_szPinyin);
-        PinyinDictionary::CopyField(choice.tone.toStdString(), tone, sizeof m_szTone);
+        PinyinDictionary::CopyField(choice.pinyin.toStdString(), readBuf, sizeof readBuf);
+        PinyinDictionary::CopyField(choice.tone.toStdString(), toneBuf, sizeof toneBuf);
     }
+    *pinyin = QByteArray(readBuf, static_cast<int>(strnlen(readBuf, sizeof readBuf)));
+    *tone = QByteArray(toneBuf, static_cast<int>(strnlen(toneBuf, sizeof toneBuf)));
     return ok ? 1 : 0;
 }
 
@@ -79,8 +87,8 @@ void MainWindow::DrawPinyinBlock(QPainter& dc, uint32_t strokeCount)
     dc.setPen(QColor(255, 0, 0));
     dc.setBackgroundMode(Qt::TransparentMode);
     const QString lines[3] = {
-        Gbk::ToUnicode(QByteArray(m_szPinyin)),
-        Gbk::ToUnicode(QByteArray(m_szTone)) + QStringLiteral("声"),
+        Gbk::ToUnicode(m_pinyin),
+        Gbk::ToUnicode(m_tone) + QStringLiteral("声"),
         QString::number(strokeCount) + QStringLiteral("划"),
     };
     for (int i = 0; i < 3; ++i) {

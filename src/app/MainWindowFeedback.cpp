@@ -50,7 +50,7 @@ void MainWindow::SetUpFeedback()
 void MainWindow::SpeakAgain()
 {
     // As the character was said when it came: in its lesson's reading.
-    if (m_szHanzi[0])
+    if (!m_hanzi.isEmpty())
         CharacterReady();
 }
 

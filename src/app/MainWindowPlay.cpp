@@ -60,9 +60,7 @@ void MainWindow::ChangeCharacter(const char* text)
     m_engine.Abort();
     FreeCharacter();
     // The web panel names the new character, so it is current from here on.
-    std::memset(m_szHanzi, 0, sizeof m_szHanzi);
-    if (text)
-        std::strncpy(m_szHanzi, text, 3);
+    m_hanzi = text ? QByteArray(text, static_cast<int>(strnlen(text, 3))) : QByteArray();
     m_web.showCharacterPage();
     LoadCharacter(text);
     if (HasExited())
@@ -104,7 +102,7 @@ void MainWindow::CheckDone(const Play::CheckResult& result)
     a.time = static_cast<int64_t>(m_services.clock->Now());
     a.textbook = m_lessons.bookPath();
     a.lesson = m_lessons.lessonIndex();
-    a.hanzi = QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+    a.hanzi = m_hanzi;
     a.mode = result.mode == Play::Mode::Writing ? LearningRecord::Mode::Write : LearningRecord::Mode::Assemble;
     a.ok = result.result == "ok";
     a.wrongPositions = result.wrongList;
@@ -165,6 +163,6 @@ void MainWindow::SetMusicPlaying(bool playing)
 
 void MainWindow::CharacterReady()
 {
-    const QByteArray hanzi(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+    const QByteArray hanzi = m_hanzi;
     m_media.speak(Gbk::FromUnicode(LessonReading::SpokenText(hanzi, m_lessons.reading(hanzi))));
 }

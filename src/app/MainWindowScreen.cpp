@@ -104,10 +104,9 @@ void MainWindow::FollowWindowSize()
     LayoutControls(width(), height());
     ScaleWebPanel();
     RefreshButtonBackgrounds();
-    char hanzi[4] = {0, 0, 0, 0};
-    std::memcpy(hanzi, m_szHanzi, 3);
+    const QByteArray hanzi = m_hanzi;
     FreeCharacter();
-    LoadCharacter(hanzi);
+    LoadCharacter(hanzi.constData());
     m_btnNext.SetShowText(false);
     m_btnPrev.SetShowText(false);
     update();
@@ -368,32 +367,28 @@ bool MainWindow::SetThemeBitmap(const QImage& image)
 
 QByteArray MainWindow::Character() const
 {
-    return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi)));
+    return m_hanzi;
 }
 
 void MainWindow::SetCharacter(const QByteArray& gbk)
 {
-    std::memset(m_szHanzi, 0, sizeof m_szHanzi);
-    std::memcpy(m_szHanzi, gbk.constData(), static_cast<size_t>(std::min<qsizetype>(gbk.size(), 3)));
+    m_hanzi = gbk.left(3);
 }
 
 QByteArray MainWindow::Pinyin() const
 {
-    return QByteArray(m_szPinyin, static_cast<int>(strnlen(m_szPinyin, sizeof m_szPinyin)));
+    return m_pinyin;
 }
 
 QByteArray MainWindow::Tone() const
 {
-    return QByteArray(m_szTone, static_cast<int>(strnlen(m_szTone, sizeof m_szTone)));
+    return m_tone;
 }
 
 void MainWindow::SetPinyin(const QByteArray& pinyin, const QByteArray& tone)
 {
-    std::memset(m_szPinyin, 0, sizeof m_szPinyin);
-    std::memset(m_szTone, 0, sizeof m_szTone);
-    std::memcpy(m_szPinyin, pinyin.constData(),
-                static_cast<size_t>(std::min<qsizetype>(pinyin.size(), sizeof m_szPinyin - 1)));
-    std::memcpy(m_szTone, tone.constData(), static_cast<size_t>(std::min<qsizetype>(tone.size(), sizeof m_szTone - 1)));
+    m_pinyin = pinyin.left(kPinyinBytes - 1);
+    m_tone = tone.left(kToneBytes - 1);
 }
 
 int32_t MainWindow::DisplayFlag(SwitchId id) const

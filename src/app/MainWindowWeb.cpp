@@ -32,20 +32,14 @@ void MainWindow::CreateWebPanel()
     if (m_web.usesBuiltInSite()) {
         data.character = [this](const QByteArray& hanzi) {
             CharacterFacts f;
-            if (hanzi == QByteArray(m_szHanzi)) {
-                f.pinyin = QByteArray(m_szPinyin, static_cast<int>(strnlen(m_szPinyin, sizeof m_szPinyin)));
-                f.tone = QByteArray(m_szTone, static_cast<int>(strnlen(m_szTone, sizeof m_szTone)));
+            if (hanzi == m_hanzi) {
+                f.pinyin = m_pinyin;
+                f.tone = m_tone;
                 f.strokeCount = static_cast<int>(m_board.strokeCount());
                 f.strokeOrder = m_strStrokeOrder;
             } else if (!hanzi.isEmpty()) {
                 // Not the loaded character: the dictionary still knows its reading.
-                char text[4] = {};
-                char pinyin[20] = {};
-                char tone[10] = {};
-                std::memcpy(text, hanzi.constData(), static_cast<size_t>(std::min<qsizetype>(hanzi.size(), 3)));
-                LookUpPinyin(text, pinyin, tone);
-                f.pinyin = QByteArray(pinyin, static_cast<int>(strnlen(pinyin, sizeof pinyin)));
-                f.tone = QByteArray(tone, static_cast<int>(strnlen(tone, sizeof tone)));
+                LookUpPinyin(hanzi, &f.pinyin, &f.tone);
             }
             // Words that say the character as the page does, those of characters the child has
             // met in the textbook first.
@@ -68,7 +62,7 @@ void MainWindow::CreateWebPanel()
         };
     }
     WebPanelController::CharacterSource source;
-    source.character = [this] { return QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))); };
+    source.character = [this] { return m_hanzi; };
     source.hasStrokeOrder = [this] { return !m_strStrokeOrder.isEmpty(); };
     m_web.create(WebPanelRect(), std::move(data), std::move(source));
     ScaleWebPanel();
@@ -100,7 +94,7 @@ void MainWindow::ReportResult(const QByteArray& result, const QByteArray& wrongL
     QList<QByteArray> buttons;
     for (int i = 0; i < m_lessons.buttonCount(); ++i)
         buttons.append(m_lessons.character(i));
-    m_web.reportResult(QByteArray(m_szHanzi, static_cast<int>(strnlen(m_szHanzi, sizeof m_szHanzi))), result,
+    m_web.reportResult(m_hanzi, result,
                        wrongList, static_cast<int>(m_board.strokeCount()), buttons);
 }
 

@@ -223,15 +223,12 @@ private slots:
     {
         FakeServices fs;
         MainWindow dlg(fs.services());
-        char pinyin[20] = {};
-        char tone[10] = {};
-        QCOMPARE(dlg.LookUpPinyin(Gbk::FromUtf8("中").constData(), pinyin, tone), 1);
-        QCOMPARE(QByteArray(pinyin), QByteArray("zh\xA8\xADn\xA8\xC0"));
-        QCOMPARE(QByteArray(tone), QByteArray("1"));
-        std::memset(pinyin, 0, sizeof pinyin);
-        std::memset(tone, 0, sizeof tone);
-        QCOMPARE(dlg.LookUpPinyin("x", pinyin, tone), 1);
-        QCOMPARE(QByteArray(pinyin), QByteArray());
+        QByteArray pinyin, tone;
+        QCOMPARE(dlg.LookUpPinyin(Gbk::FromUtf8("中"), &pinyin, &tone), 1);
+        QCOMPARE(pinyin, QByteArray("zh\xA8\xADn\xA8\xC0"));
+        QCOMPARE(tone, QByteArray("1"));
+        QCOMPARE(dlg.LookUpPinyin("x", &pinyin, &tone), 1);
+        QCOMPARE(pinyin, QByteArray());
     }
 
     // Three red lines, each starting 40, 80 and 120 pixels below the area's top, centred.
