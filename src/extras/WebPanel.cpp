@@ -101,7 +101,6 @@ const char* const kShowScript =
     "old=next;}"
     "while(old){var after=old.nextSibling;into.removeChild(old);old=after;}}"
     "put(document.head,a[0]);put(document.body,a[1]);"
-    "try{history.replaceState(null,'',a[2]);}catch(e){}"
     "if(window.scrollY||window.scrollX)window.scrollTo(0,0);"
     "return true;})(%1)";
 } // namespace
@@ -116,10 +115,9 @@ bool WebPanel::ShowInPlace(const QUrl& url, const QByteArray& html)
     if (!parts)
         return false;
     Remember(url);
-    // The document's address follows where the engine lets a page change it (the query of
-    // the same path); Navigations() holds the page's own address either way.
-    const QByteArray args = QJsonDocument(QJsonArray{QString::fromUtf8(parts->head), QString::fromUtf8(parts->body),
-                                                     url.toString(QUrl::FullyEncoded)})
+    // The document keeps its address: a change of it is a navigation of its own in the
+    // engine, about a millisecond of CPU across its processes.
+    const QByteArray args = QJsonDocument(QJsonArray{QString::fromUtf8(parts->head), QString::fromUtf8(parts->body)})
                                 .toJson(QJsonDocument::Compact);
     // The page's own scripts (it has none) could not reach what this one does.
     m_page->runJavaScript(QString::fromLatin1(kShowScript).arg(QString::fromUtf8(args)), QWebEngineScript::ApplicationWorld,
