@@ -1,5 +1,6 @@
 #include "WebPanel.h"
 
+#include "PageParts.h"
 #include "QuietWebPage.h"
 #include "WebSetup.h"
 
@@ -83,33 +84,48 @@ void WebPanel::navigate(const QUrl& url)
     m_page->load(url);
 }
 
+namespace {
+// Puts the parts of a page into the document shown: each node of the head and of the body
+// that equals its counterpart in the new page stays, the others are replaced. A character's
+// page differs from the one before in a few paragraphs, and only those are styled, laid out
+// and painted anew; the shared style sheet is never parsed again.
+const char* const kShowScript =
+    "(function(a){"
+    "function put(into,html){"
+    "var t=document.createElement('template');t.innerHTML=html;"
+    "var src=t.content,old=into.firstChild,n;"
+    "while((n=src.firstChild)){"
+    "if(old&&old.isEqualNode(n)){src.removeChild(n);old=old.nextSibling;continue;}"
+    "var next=old?old.nextSibling:null;"
+    "if(old)into.replaceChild(n,old);else into.appendChild(n);"
+    "old=next;}"
+    "while(old){var after=old.nextSibling;into.removeChild(old);old=after;}}"
+    "put(document.head,a[0]);put(document.body,a[1]);"
+    "if(window.scrollY||window.scrollX)window.scrollTo(0,0);"
+    "return true;})(%1)";
+} // namespace
+
 bool WebPanel::ShowInPlace(const QUrl& url, const QByteArray& html)
 {
     const QUrl shown = m_page->url();
-    if (m_bLoading || !m_bPageOk || html.isEmpty() || shown.scheme() != url.scheme()
-        || shown.host() != url.host() || shown.port() != url.port())
+    if (m_bLoading || !m_bPageOk || shown.scheme() != url.scheme() || shown.host() != url.host()
+        || shown.port() != url.port())
+        return false;
+    const std::optional<PageParts> parts = PageParts::Split(html);
+    if (!parts)
         return false;
     Remember(url);
-    // The page is parsed as a load would parse it and its parts moved into the document
-    // shown. The document's address follows where the engine lets a page change it (the
-    // query of the same path); Navigations() holds the page's own address either way.
-    const QByteArray args = QJsonDocument(QJsonArray{QString::fromUtf8(html), url.toString(QUrl::FullyEncoded)})
+    // The document keeps its address: a change of it is a navigation of its own in the
+    // engine, about a millisecond of CPU across its processes.
+    const QByteArray args = QJsonDocument(QJsonArray{QString::fromUtf8(parts->head), QString::fromUtf8(parts->body)})
                                 .toJson(QJsonDocument::Compact);
-    const QString script = QStringLiteral(
-        "(function(a){"
-        "var d=new DOMParser().parseFromString(a[0],'text/html');"
-        "if(d.head.innerHTML!==document.head.innerHTML)document.head.replaceWith(document.adoptNode(d.head));"
-        "else document.title=d.title;"
-        "document.body.replaceWith(document.adoptNode(d.body));"
-        "try{history.replaceState(null,'',a[1]);}catch(e){}"
-        "window.scrollTo(0,0);"
-        "return true;})(%1)").arg(QString::fromUtf8(args));
     // The page's own scripts (it has none) could not reach what this one does.
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
-        const bool ok = result.toBool();
-        AfterPageShown(false);
-        emit shownInPlace(ok);
-    });
+    m_page->runJavaScript(QString::fromLatin1(kShowScript).arg(QString::fromUtf8(args)), QWebEngineScript::ApplicationWorld,
+                          [this](const QVariant& result) {
+                              const bool ok = result.toBool();
+                              AfterPageShown(false);
+                              emit shownInPlace(ok);
+                          });
     return true;
 }
 
@@ -122,15 +138,19 @@ void WebPanel::InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchem
 void WebPanel::AfterPageShown(bool loaded)
 {
     // Nothing goes back to an earlier page: the history keeps only the page shown (a page
-    // changed in place replaced its entry).
+    // changed in place adds none).
     if (loaded)
         history()->clear();
     if (++m_nLoads % kLoadsPerCollection == 0)
         CollectGarbage();
     // Nothing on the pages marks a visited link; the engine would keep every address ever
-    // shown in a table that grows and is rebuilt as it fills.
-    m_profile->clearAllVisitedLinks();
-    if (m_nLoads % kLoadsPerCleanup == 0) {
+    // shown in a table that grows and is rebuilt as it fills. Clearing it restyles every
+    // link of the page shown, which costs more than a page changed in place: those clear it
+    // only now and then.
+    const bool cleanup = m_nLoads % kLoadsPerCleanup == 0;
+    if (loaded || cleanup)
+        m_profile->clearAllVisitedLinks();
+    if (cleanup) {
         // The engine frees most of what a load allocated, but the allocator keeps the freed
         // pages: over thousands of loads the program's resident size crept up by megabytes.
         malloc_trim(0);

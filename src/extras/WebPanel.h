@@ -18,11 +18,12 @@ public:
     bool Create(const char* windowName, const QRect& rect, QWidget* parent, int id);
     // A plain GET of the address; the result is not examined.
     void navigate(const QUrl& url);
-    // Shows html (a whole page) as the page of url without loading it: the shown page's
-    // head and body are replaced by a script. Only when the page shown is a finished page
-    // of url's own site and no load is under way; false (nothing done) otherwise, and the
-    // caller navigates. The engine lets a page change its own address only within the same
-    // path: url() follows then, and Navigations().last() always.
+    // Shows html (a whole page) as the page of url without loading it: a script puts the
+    // nodes of its head and body that differ into the page shown, in one call. Only when
+    // the page shown is a finished page of url's own site, no load is under way and html is
+    // laid out as PageParts::Split takes it; false (nothing done) otherwise, and the caller
+    // navigates. url() stays the address of the page last loaded; Navigations().last() is
+    // the address of the page shown.
     bool ShowInPlace(const QUrl& url, const QByteArray& html);
     // Serves scheme from handler (the view takes ownership).
     void InstallSchemeHandler(const QByteArray& scheme, QWebEngineUrlSchemeHandler* handler);

@@ -150,6 +150,19 @@ QString PlainText(WebPanel* view)
     return text;
 }
 
+// The markup of the panel's whole document, as the engine serialises it.
+QString Markup(WebPanel* view)
+{
+    QString markup;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), [&](const QVariant& v) {
+        markup = v.toString();
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return markup;
+}
+
 // Counts the pages the panel showed: loaded, or changed in place.
 struct PagesShown {
     explicit PagesShown(WebPanel* view)
@@ -467,8 +480,10 @@ private slots:
     }
 
     // A character page changed in place reads as the same page loaded afresh, whatever page
-    // it replaced: the start page, another character's, a result report. Over the learning
-    // record (shown large, at its own address) the character page is loaded.
+    // it replaced: the start page, another character's, a result report (longer than it),
+    // its own address asked for before the character was loaded. Its document is the loaded
+    // one's, node for node. Over the learning record (shown large, at its own address) the
+    // character page is loaded.
     void pageInPlaceReadsAsItsLoad_data()
     {
         QTest::addColumn<QString>("before");
@@ -477,6 +492,11 @@ private slots:
         QTest::newRow("another character") << QStringLiteral("mirelo://site/hanzi.asp?z=%D6%D0&f=true&m=") << true;
         QTest::newRow("result report")
             << QStringLiteral("mirelo://site/vorla.asp?z=%D6%D0&f=no&b=2,&c=4&s=%C9%CF,%D6%D0,") << true;
+        // The report of the character loaded at start, with its chart of the wrong stroke:
+        // more paragraphs than the character page has.
+        QTest::newRow("longer result report") << QStringLiteral("mirelo://site/vorla.asp?z=@&f=no&b=1,&c=1&s=@,") << true;
+        // Its own address, asked for before the character was loaded: all but the chart alike.
+        QTest::newRow("the same address") << QStringLiteral("mirelo://site/hanzi.asp?z=%C9%CF&f=true&m=") << true;
         QTest::newRow("learning record") << QStringLiteral("mirelo://site/record.html") << false;
     }
     void pageInPlaceReadsAsItsLoad()
@@ -489,6 +509,7 @@ private slots:
         QVERIFY(loaded.wait(10000));
         if (!before.isEmpty()) {
             loaded.clear();
+            before.replace(QLatin1Char('@'), QString::fromLatin1(w.dlg->Character().toPercentEncoding()));
             view->navigate(QUrl(before));
             QVERIFY(loaded.wait(10000));
         }
@@ -510,6 +531,7 @@ private slots:
         QString inPlaceTitle;
         view->page()->runJavaScript(QStringLiteral("document.title"), [&](const QVariant& v) { inPlaceTitle = v.toString(); });
         QTRY_VERIFY_WITH_TIMEOUT(!inPlaceTitle.isEmpty(), 10000);
+        const QString inPlaceDocument = Markup(view);
         QVERIFY(inPlaceText != beforeText);
 
         loaded.clear();
@@ -520,6 +542,7 @@ private slots:
         QVERIFY2(loadedText.contains(QStringLiteral("上")), qPrintable(loadedText));
         QCOMPARE(inPlaceText, loadedText);
         QCOMPARE(inPlaceTitle, view->title());
+        QCOMPARE(inPlaceDocument, Markup(view));
     }
 
     // With a web host every character change is a load of the host's address.
