@@ -13,9 +13,9 @@ namespace {
 // downward) as the contours have it; tags: o on-curve, q conic control, c cubic control.
 class HandOutline {
 public:
-    void contour(const QString& spec)
+    void contour(const QString& points)
     {
-        for (const QString& item : spec.split(' ', Qt::SkipEmptyParts)) {
+        for (const QString& item : points.split(' ', Qt::SkipEmptyParts)) {
             const QStringList xy = item.left(item.size() - 1).split(',');
             const auto to26_6 = [](double v) { return FT_Pos(std::lround(v * 64)); };
             m_points.push_back({to26_6(xy[0].toDouble()), to26_6(-xy[1].toDouble())});
