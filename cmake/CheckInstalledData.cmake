@@ -1,7 +1,8 @@
 # Installs the build into a scratch root and checks that every data file of the assembled
 # program directory arrives below <prefix>/share/mirelo (the executable and the
 # installation settings go elsewhere), so that a new data file cannot be left out of the
-# package. Inputs: BUILD_DIR, PROGRAM_DIR, CONFIG_DIR (where mirelo.conf goes), SCRATCH.
+# package. Inputs: BUILD_DIR, PROGRAM_DIR, CONFIG_DIR (where mirelo.conf goes), SCRATCH,
+# RUN_STATE (a pattern of the files a run of the program from the build writes there).
 file(REMOVE_RECURSE ${SCRATCH})
 set(ENV{DESTDIR} ${SCRATCH})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
@@ -10,10 +11,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
 file(GLOB_RECURSE data RELATIVE ${PROGRAM_DIR} ${PROGRAM_DIR}/*)
 set(missing "")
 foreach(f ${data})
-  # The program and what a run from the build writes for its user (settings, progress,
-  # preferences, the learning record and its review book, the children's profiles; the same
-  # list as IsRunState of the tests' support).
-  if(f MATCHES "^(mirelo|mirelo\\.conf|tamocf\\.cfg|xxjd\\.cfg|mirelo\\.ini|record\\.db.*|复习\\.txt|profiles\\.ini|profiles/.*)$")
+  # The program, and what a run from the build writes for its user.
+  if(f MATCHES "^(mirelo|mirelo[.]conf)$" OR f MATCHES "${RUN_STATE}")
     continue()
   endif()
   if(NOT EXISTS "${SCRATCH}/usr/share/mirelo/${f}")

@@ -12,8 +12,7 @@
 
 bool IsRunState(const QString& relative)
 {
-    static const QRegularExpression state(QStringLiteral(
-        "^(tamocf\\.cfg|xxjd\\.cfg|mirelo\\.ini|record\\.db.*|复习\\.txt|profiles\\.ini|profiles/.*)$"));
+    static const QRegularExpression state(QString::fromUtf8(MIRELO_RUN_STATE_PATTERN));
     return state.match(relative).hasMatch();
 }
 
