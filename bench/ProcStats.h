@@ -4,8 +4,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +86,66 @@ inline double ChildrenStatusMb(const std::string& field)
 inline double ChildrenResidentMb()
 {
     return ChildrenStatusMb("VmRSS");
+}
+
+
+// A process's kind: "program" for this one, else the web engine's --type= of its command line.
+inline std::string ProcessKind(pid_t pid)
+{
+    if (pid == getpid())
+        return "program";
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string arg;
+    while (std::getline(cmdline, arg, '\0'))
+        if (arg.rfind("--type=", 0) == 0)
+            return arg.substr(7);
+    return "other";
+}
+
+// CPU nanoseconds of every thread of this process and of its descendants, keyed by thread id,
+// with "kind/thread name" as its label (schedstat: finer than the clock ticks of stat).
+struct ThreadTimes {
+    std::map<pid_t, std::pair<std::string, double>> threads;
+};
+
+inline ThreadTimes TreeThreadTimes()
+{
+    ThreadTimes out;
+    std::vector<pid_t> pids = Descendants(getpid());
+    pids.insert(pids.begin(), getpid());
+    for (pid_t p : pids) {
+        const std::string kind = ProcessKind(p);
+        const std::string dir = "/proc/" + std::to_string(p) + "/task";
+        DIR* d = opendir(dir.c_str());
+        if (!d)
+            continue;
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream comm(dir + "/" + e->d_name + "/comm");
+            std::ifstream sched(dir + "/" + e->d_name + "/schedstat");
+            std::string name;
+            double ns = 0;
+            std::getline(comm, name);
+            if (sched >> ns)
+                out.threads[pid_t(std::stol(e->d_name))] = {kind + "/" + name, ns};
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+// Milliseconds of CPU per label between two samples (a thread that came in between counts
+// from zero; one that ended is lost).
+inline std::map<std::string, double> ThreadMsBetween(const ThreadTimes& from, const ThreadTimes& to)
+{
+    std::map<std::string, double> ms;
+    for (const auto& [tid, entry] : to.threads) {
+        const auto before = from.threads.find(tid);
+        const double start = before != from.threads.end() && before->second.first == entry.first ? before->second.second : 0;
+        ms[entry.first] += (entry.second - start) / 1e6;
+    }
+    return ms;
 }
 
 } // namespace ProcStats

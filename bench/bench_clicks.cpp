@@ -3,9 +3,9 @@
 // on a web host on 127.0.0.1. Prints, after a warm-up of 100 changes, the growth of the
 // program's and of the web engine's resident size per 1,000 changes, and the CPU time per
 // change of this process and of the web engine's processes less what the same time costs
-// while idle, and the growth of the lowest sizes between the first and the last third of the
-// run (the engine's collector makes its processes swing). Needs an X server; the voice is left
-// out.
+// while idle (last, also by process kind and thread name), and the growth of the lowest sizes
+// between the first and the last third of the run (the engine's collector makes its processes
+// swing). Needs an X server; the voice is left out.
 //   bench_clicks [CHANGES [builtin|host|none [PACE_MS]]]   (default 1100, builtin, 120)
 //   none: the same clicks with the web panel closed, the floor of a change's cost.
 #include "LessonButton.h"
@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,8 +76,10 @@ int main(int argc, char** argv)
     clock.start();
     // What the window costs while nobody clicks (the hint's blinking, the music's buffer).
     const Sample idle0 = Take(clock);
+    const ThreadTimes idleThreads0 = TreeThreadTimes();
     QTest::qWait(3000);
     const Sample idle1 = Take(clock);
+    const std::map<std::string, double> idleThreadMs = ThreadMsBetween(idleThreads0, TreeThreadTimes());
     const double idleCpuPerMs = (idle1.cpu - idle0.cpu) / double(idle1.wallMs - idle0.wallMs);
     const double idleEngineCpuPerMs = (idle1.engineCpu - idle0.engineCpu) / double(idle1.wallMs - idle0.wallMs);
 
@@ -83,6 +87,7 @@ int main(int argc, char** argv)
                 changes, paceMs,
                 useHost ? "a web host on 127.0.0.1" : mode == "none" ? "(none: closed)" : "the built-in site");
     Sample warm;
+    ThreadTimes warmThreads;
     Sample mark = Take(clock);
     // The web engine's processes grow and shrink as their collector runs: the highest and
     // lowest marks after the warm-up show whether they only swing or keep growing.
@@ -107,9 +112,10 @@ int main(int argc, char** argv)
                         1000 * (s.cpu - mark.cpu - idleCpuPerMs * ms) / n,
                         1000 * (s.engineCpu - mark.engineCpu - idleEngineCpuPerMs * ms) / n);
             std::fflush(stdout);
-            if (i == kWarmUp)
+            if (i == kWarmUp) {
                 warm = s;
-            else {
+                warmThreads = TreeThreadTimes();
+            } else {
                 engineHigh = std::max(engineHigh, s.engine);
                 engineLow = std::min(engineLow, s.engine);
             }
@@ -117,6 +123,7 @@ int main(int argc, char** argv)
         }
     }
     const Sample end = Take(clock);
+    const std::map<std::string, double> threadMs = ThreadMsBetween(warmThreads, TreeThreadTimes());
     const double per1000 = 1000.0 / (changes - kWarmUp);
     const size_t third = lows.size() / 3;
     auto low = [&](size_t from, size_t to, auto member) {
@@ -145,6 +152,21 @@ int main(int argc, char** argv)
                     / (changes - kWarmUp),
                 100 * 1000 * idleCpuPerMs, 100 * 1000 * idleEngineCpuPerMs, engineLow, engineHigh, programLows,
                 engineLows);
+    // Where a change's CPU goes: each process kind's threads of one name together, beyond idle.
+    std::vector<std::pair<double, std::string>> byThread;
+    const double idleMs = double(idle1.wallMs - idle0.wallMs);
+    for (const auto& [label, total] : threadMs) {
+        const auto idle = idleThreadMs.find(label);
+        const double idleRate = idle != idleThreadMs.end() ? idle->second / idleMs : 0;
+        const double perChange = (total - idleRate * ms) / (changes - kWarmUp);
+        if (perChange >= 0.02)
+            byThread.emplace_back(perChange, label);
+    }
+    std::sort(byThread.rbegin(), byThread.rend());
+    std::printf("  per change beyond idle, by process and thread:");
+    for (const auto& [perChange, label] : byThread)
+        std::printf(" %s %.2f;", label.c_str(), perChange);
+    std::printf(" ms\n");
     dlg.OnExit();
     return 0;
 }
