@@ -65,7 +65,11 @@ void MainWindow::ChangeCharacter(const char* text)
     LoadCharacter(text);
     if (HasExited())
         return; // the stroke-order database could not be opened
-    for (const QRect& area : {m_board.sampleArea(), m_board.boardArea(), m_board.trayArea(), m_rcLabel, m_rcPinyin})
+    // Only what the window itself draws of a character: the sample, the board's glyph and
+    // the pinyin block. The tray's pieces and the strip's buttons are widgets that repaint
+    // their own places; the lesson's title changes with the lesson, which repaints it. Each
+    // area left out is about a fifth of the window copied to the display per change.
+    for (const QRect& area : {m_board.sampleArea(), m_board.boardArea(), m_rcPinyin})
         update(area);
     // The demonstration first when it is on; the hints and the voice come after it.
     m_engine.Begin();

@@ -19,6 +19,7 @@
 #include "WebAddress.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPicture>
 #include <QScreen>
 #include <QtTest>
@@ -128,6 +129,8 @@ private slots:
     void hintTicksCostTheSame();
     void hintTicksShowWhatAFullPaintShows();
     void characterChangeReplacesThePieces();
+    void characterChangeShowsWhatAFullPaintShows_data();
+    void characterChangeShowsWhatAFullPaintShows();
     void characterWithoutOutline();
     void musicComesBackOnlyIfItPlayed_data();
     void musicComesBackOnlyIfItPlayed();
@@ -750,6 +753,47 @@ void TestPlayWindow::characterChangeReplacesThePieces()
     const QByteArray longer = Gbk::FromUtf8("大人");
     QCOMPARE(m_dlg->OnGoToCharacter(longer.constData()), 1);
     QCOMPARE(m_dlg->Character(), longer.left(3));
+}
+
+void TestPlayWindow::characterChangeShowsWhatAFullPaintShows_data()
+{
+    QTest::addColumn<uint32_t>("before");
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<uint32_t>("after");
+    // Fewer pieces after: the tray's places of the pieces that go must come back clean.
+    QTest::newRow("five, one on the board, then three") << 5u << true << 3u;
+    QTest::newRow("three, then five") << 3u << false << 5u;
+    QTest::newRow("five, then a glyph-less code") << 5u << true << 0u;
+}
+
+void TestPlayWindow::characterChangeShowsWhatAFullPaintShows()
+{
+    // A change repaints only what the window draws of the character; on the screen the whole
+    // window then looks as a paint of all of it draws it (the web panel aside).
+    QFETCH(uint32_t, before);
+    QFETCH(bool, placed);
+    QFETCH(uint32_t, after);
+    m_dlg->stopProgramTimer(MainWindow::kHintTimerId);
+    QVERIFY(LoadWithPieces(before));
+    if (placed)
+        PlaceOnBoard(2);
+    QCoreApplication::processEvents();
+    if (after)
+        QVERIFY(LoadWithPieces(after));
+    else
+        m_dlg->ChangeCharacter("\xAA\xA1");
+    QCOMPARE(m_dlg->board().strokeCount(), after);
+    QCoreApplication::processEvents();
+    QImage screen = m_dlg->screen()->grabWindow(m_dlg->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage full = Screen().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen.size(), full.size());
+    if (const WebPanel* panel = m_dlg->web().panel()) {
+        for (QImage* image : {&screen, &full}) {
+            QPainter p(image);
+            p.fillRect(panel->geometry(), Qt::black);
+        }
+    }
+    QCOMPARE(screen, full);
 }
 
 void TestPlayWindow::characterWithoutOutline()
