@@ -1,5 +1,7 @@
 #include "MediaPipeline.h"
 
+#include "DecoderClipping.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -9,6 +11,8 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 #include <gst/gst.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +64,7 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data)
         // The decoder hands on whole periods, not each of its small frames: one write to
         // the sound server per period.
         g_object_set(element, "min-latency", static_cast<gint64>(b.periodUs * 1000), nullptr);
+        DecoderClipping::Install(element);
         return;
     }
     if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK))
@@ -158,7 +163,7 @@ MediaPipeline* MediaPipeline::Create(const QString& localFile, Output output, QB
 }
 
 MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sampleRate,
-                                               Output output, QByteArray* errorText)
+                                               Output output, QByteArray* errorText, int channels)
 {
     if (!EngineReady(errorText))
         return nullptr;
@@ -184,16 +189,31 @@ MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sample
         *errorText = "The GStreamer elements for playing samples do not link.";
         return nullptr;
     }
-    GInputStream* stream = g_memory_input_stream_new_from_data(
-        g_memdup2(pcm.constData(), static_cast<gsize>(pcm.size())), pcm.size(), g_free);
+    // The stream holds a QByteArray sharing pcm's data until it is let go.
+    auto* held = new QByteArray(pcm);
+    GBytes* bytes = g_bytes_new_with_free_func(held->constData(), static_cast<gsize>(held->size()),
+                                               [](gpointer data) { delete static_cast<QByteArray*>(data); },
+                                               held);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
     g_object_set(source, "stream", stream, nullptr);
     g_object_unref(stream);
-    g_object_set(parse, "use-sink-caps", FALSE, "sample-rate", sampleRate, "num-channels", 1,
+    if (output == Output::Music) {
+        // The music in reads of a period of the output.
+        const gint64 frameBytes = 2 * std::max(1, channels);
+        const gint64 periodBytes = sampleRate * kMusicBuffering.periodUs / 1000000 * frameBytes;
+        g_object_set(source, "blocksize", static_cast<guint>(std::max<gint64>(4096, periodBytes)),
+                     nullptr);
+    }
+    g_object_set(parse, "use-sink-caps", FALSE, "sample-rate", sampleRate, "num-channels", channels,
                  nullptr);
     gst_util_set_object_arg(G_OBJECT(parse), "format", "pcm");
     gst_util_set_object_arg(G_OBJECT(parse), "pcm-format", "s16le");
     WatchBuffering(pipeline, output);
-    return Start(pipeline, output, errorText);
+    MediaPipeline* self = Start(pipeline, output, errorText);
+    if (self)
+        self->m_holdsSamples = true;
+    return self;
 }
 
 MediaPipeline* MediaPipeline::Start(GstElement* pipeline, Output output, QByteArray* errorText)

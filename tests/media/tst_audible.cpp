@@ -55,10 +55,10 @@ private slots:
         QObject window;
         int loops = 0;
         QList<unsigned long long> pipelines;
+        bool fromMemory = true; // every round played the decoded samples
         auto start = [&] {
             player.Init(1);
             player.Load(tone.toUtf8());
-            pipelines.append(m_sounds.pipelineSerial(player.deviceId()));
             player.PlayNotify();
             player.Play(-1);
         };
@@ -67,6 +67,8 @@ private slots:
                     if (end != SoundService::End::Played || id != player.deviceId())
                         return;
                     ++loops;
+                    pipelines.append(m_sounds.pipelineSerial(player.deviceId()));
+                    fromMemory = fromMemory && m_sounds.playsFromMemory(player.deviceId());
                     player.Stop();
                     player.Close();
                     start();
@@ -85,6 +87,14 @@ private slots:
         QVERIFY2(db > -40.0, qPrintable(QString::number(db)));
         QVERIFY(pipelines.first() != 0);
         QCOMPARE(pipelines.count(pipelines.first()), pipelines.size());
+        QVERIFY(fromMemory);
+        // Unbroken within each round: a gap only where one round ends and the next begins.
+        const QList<int> gaps = MediaTest::Gaps(pcm, 22050, 30);
+        QStringList shown;
+        for (int ms : gaps)
+            shown.append(QString::number(ms));
+        qInfo("music loop: gaps of 30 ms or more (ms): %s", qPrintable(shown.join(u' ')));
+        QVERIFY2(gaps.size() <= loops, qPrintable(QString::number(gaps.size())));
     }
 
     void feedbackSoundIsHeard()

@@ -250,12 +250,6 @@ private slots:
             player.Init(1);
             player.Load(Path(file));
             QVERIFY(player.isOpen());
-            const unsigned long long serial = m_sounds.pipelineSerial(player.deviceId());
-            QVERIFY(serial != 0);
-            if (round == 0)
-                first = serial;
-            else
-                QCOMPARE(serial == first, samePipeline);
             QElapsedTimer played;
             played.start();
             player.PlayNotify();
@@ -263,6 +257,13 @@ private slots:
             QCOMPARE(end.takeFirst().at(0).value<End>(), End::Played);
             // The whole tone, not an end left over from the round before.
             QVERIFY2(played.elapsed() >= 200, qPrintable(QString::number(played.elapsed())));
+            // The pipeline it played on (the first open's comes once the samples are decoded).
+            const unsigned long long serial = m_sounds.pipelineSerial(player.deviceId());
+            QVERIFY(serial != 0);
+            if (round == 0)
+                first = serial;
+            else
+                QCOMPARE(serial == first, samePipeline);
             player.Stop();
             player.Close();
         }
