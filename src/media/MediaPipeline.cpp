@@ -39,6 +39,8 @@ struct Buffering {
 };
 constexpr Buffering kEffectBuffering{40000, 10000, false};
 constexpr Buffering kMusicBuffering{8000000, 2000000, true};
+// The music's, as set for tests (SetMusicBuffering).
+Buffering g_musicBuffering = kMusicBuffering;
 constexpr Buffering kVoiceBuffering{1000000, 200000, true};
 
 const Buffering& BufferingOf(MediaPipeline::Output output)
@@ -48,7 +50,7 @@ const Buffering& BufferingOf(MediaPipeline::Output output)
     case MediaPipeline::Output::Voice: return kVoiceBuffering;
     case MediaPipeline::Output::Music: break;
     }
-    return kMusicBuffering;
+    return g_musicBuffering;
 }
 
 // Sets the periods of the decoder and the buffering of the audio sink as they are added
@@ -112,6 +114,17 @@ void WatchBuffering(GstElement* pipeline, MediaPipeline::Output output)
 }
 
 } // namespace
+
+void MediaPipeline::SetMusicBuffering(qint64 bufferUs, qint64 periodUs)
+{
+    g_musicBuffering.bufferUs = bufferUs > 0 ? bufferUs : kMusicBuffering.bufferUs;
+    g_musicBuffering.periodUs = periodUs > 0 ? periodUs : kMusicBuffering.periodUs;
+}
+
+qint64 MediaPipeline::MusicBufferUs()
+{
+    return g_musicBuffering.bufferUs;
+}
 
 bool MediaPipeline::EngineReady(QByteArray* errorText)
 {
@@ -201,7 +214,7 @@ MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sample
     if (output == Output::Music) {
         // The music in reads of a period of the output.
         const gint64 frameBytes = 2 * std::max(1, channels);
-        const gint64 periodBytes = sampleRate * kMusicBuffering.periodUs / 1000000 * frameBytes;
+        const gint64 periodBytes = sampleRate * g_musicBuffering.periodUs / 1000000 * frameBytes;
         g_object_set(source, "blocksize", static_cast<guint>(std::max<gint64>(4096, periodBytes)),
                      nullptr);
     }

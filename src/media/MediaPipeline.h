@@ -61,6 +61,11 @@ public:
     // event loop runs again; safe while one of its events is being handled.
     void Discard();
 
+    // The music's output buffer and period in microseconds, for the pipelines made from now
+    // on (tests scale the loop's cases down with it; 0 for the program's own); call it
+    // before any music pipeline is made.
+    static void SetMusicBuffering(qint64 bufferUs, qint64 periodUs);
+    static qint64 MusicBufferUs();
     // Whether GStreamer could be started (false: the reason in errorText).
     static bool EngineReady(QByteArray* errorText);
     // Loads the plugins of the elements that Create makes itself, so that the thread that

@@ -1,6 +1,7 @@
 // What the players and the voice play really reaches the sound server: recorded from the
 // monitor of a silent sink of a private server.
 #include "AudioPlayer.h"
+#include "MediaPipeline.h"
 #include "MediaTestSupport.h"
 #include "SinkRecorder.h"
 #include "SoundService.h"
@@ -35,19 +36,26 @@ private slots:
 
     // The main window's music loop: at the end, close and start again. After the first
     // round each round plays on the pipeline of the round before (a long sound rewound by a
-    // seek, a short one through ready), and each comes to its end. Long: more than twice the
-    // music output's buffer of 8 s.
+    // seek, a short one through ready), from the samples decoded into memory, and each comes
+    // to its end. Long: more than twice the music output's buffer; the long case scales the
+    // buffer (8 s in the program) down to 1 s, so that it takes seconds rather than half a
+    // minute.
     void musicLoopIsHeard_data()
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("rounds");
-        QTest::newRow("short sound") << 0.3 << 3;
-        QTest::newRow("long sound") << 17.0 << 2;
+        QTest::addColumn<int>("bufferMs"); // 0: the program's own
+        QTest::newRow("short sound") << 0.3 << 3 << 0;
+        QTest::newRow("long sound, 1-s buffer") << 2.5 << 2 << 1000;
     }
     void musicLoopIsHeard()
     {
         QFETCH(double, seconds);
         QFETCH(int, rounds);
+        QFETCH(int, bufferMs);
+        MediaPipeline::SetMusicBuffering(qint64(bufferMs) * 1000, qint64(bufferMs) * 250);
+        const auto restore = qScopeGuard([] { MediaPipeline::SetMusicBuffering(0, 0); });
+        QVERIFY(bufferMs == 0 || seconds * 1e6 > 2 * MediaPipeline::MusicBufferUs());
         QTemporaryDir dir;
         const QString tone = MediaTest::MakeTone(dir.filePath(QStringLiteral("t.mp3")), seconds, 440);
         QVERIFY(!tone.isEmpty());
