@@ -20,13 +20,13 @@ namespace {
 constexpr guint kPlayFlagAudio = 0x2;
 
 // The output's buffer and its period, in microseconds. An effect's first samples reach the
-// sound server within one short period; the music is written in long periods, and its
-// decoder hands on a period at a time. Each period wakes the decoding thread, the output's
-// thread and the sound server's connection thread of the program: with 2-s periods the
-// music alone costs about 5 wakeups a second (14 with 500-ms periods, 100 with 200-ms
-// ones), measured with bench_music_idle. Nothing waits for the music's buffer: a stop
-// corks the output at once, a close or a seek drops what is buffered. The voice keeps the
-// buffering it has been measured with.
+// sound server within one short period; the music is written in long periods. Each period
+// wakes the thread that writes to the output and the sound server's connection thread of
+// the program twice; besides, that thread asks the server for its timing every 1.5 s
+// (libpulse's own timer, two wakeups each). Music from memory (bench_music_idle, 20 s):
+// 4.3 wakeups a second with 2-s periods, 2.7-3.7 with 4-s ones. Nothing waits for the
+// music's buffer: a stop corks the output at once, a close or a seek drops what is
+// buffered. The voice keeps the buffering it has been measured with.
 //
 // An effect's output is not synchronised to the clock: a sink that sat prerolled for a while
 // before its first play, synchronised, held the sound back about as long as it had sat
@@ -38,7 +38,7 @@ struct Buffering {
     bool sync;
 };
 constexpr Buffering kEffectBuffering{40000, 10000, false};
-constexpr Buffering kMusicBuffering{8000000, 2000000, true};
+constexpr Buffering kMusicBuffering{16000000, 4000000, true};
 // The music's, as set for tests (SetMusicBuffering).
 Buffering g_musicBuffering = kMusicBuffering;
 constexpr Buffering kVoiceBuffering{1000000, 200000, true};
@@ -308,7 +308,7 @@ void MediaPipeline::Restart()
         return;
     // A sound shorter than about twice the output's buffer did not come to its end, or
     // came late, when played after a flushing seek on the sound server's output (with the
-    // music's 8-s buffer, sounds of 4.5 and 5 s did not, now and then).
+    // music's former 8-s buffer, sounds of 4.5 and 5 s did not, now and then).
     const Buffering& b = BufferingOf(m_output);
     gint64 duration = 0;
     if (!m_failed && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)

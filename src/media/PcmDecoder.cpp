@@ -134,6 +134,13 @@ void PcmDecoder::OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, void* da
             gst_structure_get_int(s, "channels", &self->m_pcm.channels);
             gst_caps_unref(caps);
         }
+        // Room for the whole sound at once, when its length is known: no copies as it grows.
+        gint64 duration = 0;
+        if (gst_element_query_duration(self->m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+            const qint64 bytes = gst_util_uint64_scale(duration, self->m_pcm.rate, GST_SECOND) * 2
+                * std::max(1, self->m_pcm.channels);
+            self->m_pcm.samples.reserve(qsizetype(std::min(bytes + 8192, self->m_maxBytes)));
+        }
     }
     const gsize size = gst_buffer_get_size(buffer);
     if (self->m_pcm.samples.size() + qint64(size) > self->m_maxBytes) {
@@ -165,8 +172,8 @@ void PcmDecoder::Finish(bool ok, const QString& errorText)
                 m_pcm = Pcm();
             }
             const bool whole = ok && pcm.rate > 0 && pcm.channels > 0 && !pcm.samples.isEmpty();
-            if (whole)
-                pcm.samples.squeeze();
+            if (whole && pcm.samples.capacity() - pcm.samples.size() > 64 * 1024)
+                pcm.samples.squeeze(); // the length was not known ahead
             Done done = std::move(m_done);
             m_done = nullptr;
             if (done)

@@ -38,7 +38,7 @@ private slots:
     // round each round plays on the pipeline of the round before (a long sound rewound by a
     // seek, a short one through ready), from the samples decoded into memory, and each comes
     // to its end. Long: more than twice the music output's buffer; the long case scales the
-    // buffer (8 s in the program) down to 1 s, so that it takes seconds rather than half a
+    // buffer (16 s in the program) down to 1 s, so that it takes seconds rather than a
     // minute.
     void musicLoopIsHeard_data()
     {
