@@ -374,6 +374,9 @@ bool SoundService::decodeMusic(const QString& file)
     FileStamp stamp;
     if (QFileInfo(file).size() > kMaxDecodedMusicFile || !StampOf(file, stamp))
         return false;
+    if (m_undecodable.file == file && m_undecodable.stamp == stamp)
+        return false; // too long, or not for the decoder: from the file again
+
     if (m_decoder && m_decoder->file() == file)
         return true; // already on its way
     if (m_decoder) {
@@ -398,10 +401,13 @@ void SoundService::musicDecoded(bool ok, const QString& file, const FileStamp& s
         m_decoder->deleteLater(); // this runs inside its report
         m_decoder = nullptr;
     }
-    if (ok)
+    if (ok) {
         m_music = DecodedMusic{file, stamp, std::move(samples), rate, channels};
-    else if (m_music.file == file)
-        m_music = DecodedMusic();
+    } else {
+        if (m_music.file == file)
+            m_music = DecodedMusic();
+        m_undecodable = DecodedMusic{file, stamp, {}, 0, 0};
+    }
     attachWaiting(file);
 }
 

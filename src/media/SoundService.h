@@ -188,6 +188,7 @@ private:
     std::map<QString, PreparedFile> m_prepared; // by absolute local path
     ClosedPipeline m_closed;
     DecodedMusic m_music;
+    DecodedMusic m_undecodable; // the last file that could not be decoded (no samples kept)
     PcmDecoder* m_decoder = nullptr; // decodes the music, one file at a time
     uint32_t m_lastDeviceId = 0;
     QByteArray m_engineText;
