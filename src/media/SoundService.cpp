@@ -389,8 +389,7 @@ bool SoundService::decodeMusic(const QString& file)
         file, kMaxDecodedMusicBytes,
         [this, file, stamp](bool ok, const PcmDecoder::Pcm& pcm, const QString&) {
             musicDecoded(ok, file, stamp, pcm.samples, pcm.rate, pcm.channels);
-        },
-        this);
+        });
     return m_decoder != nullptr;
 }
 
@@ -413,7 +412,10 @@ void SoundService::musicDecoded(bool ok, const QString& file, const FileStamp& s
 
 void SoundService::attachWaiting(const QString& file)
 {
-    const QList<Device*> devices = findChildren<Device*>(Qt::FindDirectChildrenOnly);
+    // The open ones (attaching may close one, so from a copy).
+    QList<Device*> devices;
+    for (const auto& [name, device] : m_devices)
+        devices.append(device);
     for (Device* device : devices) {
         if (!device->waiting() || device->file() != file || byId(device->id()) != device)
             continue;

@@ -189,7 +189,8 @@ private:
     ClosedPipeline m_closed;
     DecodedMusic m_music;
     DecodedMusic m_undecodable; // the last file that could not be decoded (no samples kept)
-    PcmDecoder* m_decoder = nullptr; // decodes the music, one file at a time
+    PcmDecoder* m_decoder = nullptr; // decodes the music, one file at a time (not a child:
+                                     // the devices are this object's only children)
     uint32_t m_lastDeviceId = 0;
     QByteArray m_engineText;
     CallObserver m_observer;
