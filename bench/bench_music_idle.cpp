@@ -76,6 +76,14 @@ void Measure(const char* label, int seconds)
             std::printf("  %-18s %6.1f /s %6.3f %%\n", name.c_str(), wakeups, percent);
     }
     std::printf("  %-18s %6.1f /s %6.3f %%\n", "all", total, cpu);
+    // The process's resident memory at the end (the music's decoded samples among it).
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                std::printf("  resident memory %s\n", line.mid(6).simplified().constData());
+        }
+    }
     std::fflush(stdout);
 }
 

@@ -1,5 +1,7 @@
 #include "MediaPipeline.h"
 
+#include "DecoderClipping.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -10,19 +12,21 @@
 #pragma pop_macro("signals")
 #include <gst/gst.h>
 
+#include <algorithm>
+
 namespace {
 
 // playbin's "flags": audio only, no video and no subtitles.
 constexpr guint kPlayFlagAudio = 0x2;
 
 // The output's buffer and its period, in microseconds. An effect's first samples reach the
-// sound server within one short period; the music is written in long periods, and its
-// decoder hands on a period at a time. Each period wakes the decoding thread, the output's
-// thread and the sound server's connection thread of the program: with 2-s periods the
-// music alone costs about 5 wakeups a second (14 with 500-ms periods, 100 with 200-ms
-// ones), measured with bench_music_idle. Nothing waits for the music's buffer: a stop
-// corks the output at once, a close or a seek drops what is buffered. The voice keeps the
-// buffering it has been measured with.
+// sound server within one short period; the music is written in long periods. Each period
+// wakes the thread that writes to the output and the sound server's connection thread of
+// the program twice; besides, that thread asks the server for its timing every 1.5 s
+// (libpulse's own timer, two wakeups each). Music from memory (bench_music_idle, 20 s):
+// 4.3 wakeups a second with 2-s periods, 2.7-3.7 with 4-s ones. Nothing waits for the
+// music's buffer: a stop corks the output at once, a close or a seek drops what is
+// buffered. The voice keeps the buffering it has been measured with.
 //
 // An effect's output is not synchronised to the clock: a sink that sat prerolled for a while
 // before its first play, synchronised, held the sound back about as long as it had sat
@@ -34,7 +38,9 @@ struct Buffering {
     bool sync;
 };
 constexpr Buffering kEffectBuffering{40000, 10000, false};
-constexpr Buffering kMusicBuffering{8000000, 2000000, true};
+constexpr Buffering kMusicBuffering{16000000, 4000000, true};
+// The music's, as set for tests (SetMusicBuffering).
+Buffering g_musicBuffering = kMusicBuffering;
 constexpr Buffering kVoiceBuffering{1000000, 200000, true};
 
 const Buffering& BufferingOf(MediaPipeline::Output output)
@@ -44,7 +50,7 @@ const Buffering& BufferingOf(MediaPipeline::Output output)
     case MediaPipeline::Output::Voice: return kVoiceBuffering;
     case MediaPipeline::Output::Music: break;
     }
-    return kMusicBuffering;
+    return g_musicBuffering;
 }
 
 // Sets the periods of the decoder and the buffering of the audio sink as they are added
@@ -60,6 +66,7 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data)
         // The decoder hands on whole periods, not each of its small frames: one write to
         // the sound server per period.
         g_object_set(element, "min-latency", static_cast<gint64>(b.periodUs * 1000), nullptr);
+        DecoderClipping::Install(element);
         return;
     }
     if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK))
@@ -107,6 +114,17 @@ void WatchBuffering(GstElement* pipeline, MediaPipeline::Output output)
 }
 
 } // namespace
+
+void MediaPipeline::SetMusicBuffering(qint64 bufferUs, qint64 periodUs)
+{
+    g_musicBuffering.bufferUs = bufferUs > 0 ? bufferUs : kMusicBuffering.bufferUs;
+    g_musicBuffering.periodUs = periodUs > 0 ? periodUs : kMusicBuffering.periodUs;
+}
+
+qint64 MediaPipeline::MusicBufferUs()
+{
+    return g_musicBuffering.bufferUs;
+}
 
 bool MediaPipeline::EngineReady(QByteArray* errorText)
 {
@@ -158,7 +176,7 @@ MediaPipeline* MediaPipeline::Create(const QString& localFile, Output output, QB
 }
 
 MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sampleRate,
-                                               Output output, QByteArray* errorText)
+                                               Output output, QByteArray* errorText, int channels)
 {
     if (!EngineReady(errorText))
         return nullptr;
@@ -184,16 +202,31 @@ MediaPipeline* MediaPipeline::CreateForSamples(const QByteArray& pcm, int sample
         *errorText = "The GStreamer elements for playing samples do not link.";
         return nullptr;
     }
-    GInputStream* stream = g_memory_input_stream_new_from_data(
-        g_memdup2(pcm.constData(), static_cast<gsize>(pcm.size())), pcm.size(), g_free);
+    // The stream holds a QByteArray sharing pcm's data until it is let go.
+    auto* held = new QByteArray(pcm);
+    GBytes* bytes = g_bytes_new_with_free_func(held->constData(), static_cast<gsize>(held->size()),
+                                               [](gpointer data) { delete static_cast<QByteArray*>(data); },
+                                               held);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
     g_object_set(source, "stream", stream, nullptr);
     g_object_unref(stream);
-    g_object_set(parse, "use-sink-caps", FALSE, "sample-rate", sampleRate, "num-channels", 1,
+    if (output == Output::Music) {
+        // The music in reads of a period of the output.
+        const gint64 frameBytes = 2 * std::max(1, channels);
+        const gint64 periodBytes = sampleRate * g_musicBuffering.periodUs / 1000000 * frameBytes;
+        g_object_set(source, "blocksize", static_cast<guint>(std::max<gint64>(4096, periodBytes)),
+                     nullptr);
+    }
+    g_object_set(parse, "use-sink-caps", FALSE, "sample-rate", sampleRate, "num-channels", channels,
                  nullptr);
     gst_util_set_object_arg(G_OBJECT(parse), "format", "pcm");
     gst_util_set_object_arg(G_OBJECT(parse), "pcm-format", "s16le");
     WatchBuffering(pipeline, output);
-    return Start(pipeline, output, errorText);
+    MediaPipeline* self = Start(pipeline, output, errorText);
+    if (self)
+        self->m_holdsSamples = true;
+    return self;
 }
 
 MediaPipeline* MediaPipeline::Start(GstElement* pipeline, Output output, QByteArray* errorText)
@@ -275,7 +308,7 @@ void MediaPipeline::Restart()
         return;
     // A sound shorter than about twice the output's buffer did not come to its end, or
     // came late, when played after a flushing seek on the sound server's output (with the
-    // music's 8-s buffer, sounds of 4.5 and 5 s did not, now and then).
+    // music's former 8-s buffer, sounds of 4.5 and 5 s did not, now and then).
     const Buffering& b = BufferingOf(m_output);
     gint64 duration = 0;
     if (!m_failed && gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)

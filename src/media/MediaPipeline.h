@@ -34,9 +34,10 @@ public:
     // A pipeline for a local file, set to paused so that decoding begins. Null if the engine
     // cannot make one or fails at once; errorText then says why.
     static MediaPipeline* Create(const QString& localFile, Output output, QByteArray* errorText);
-    // A pipeline for mono signed 16-bit samples (a copy is kept), set to paused; as Create.
+    // A pipeline for signed 16-bit interleaved samples, set to paused; as Create. The
+    // pipeline shares pcm's data (a QByteArray's copy is not made until one of them changes).
     static MediaPipeline* CreateForSamples(const QByteArray& pcm, int sampleRate, Output output,
-                                           QByteArray* errorText);
+                                           QByteArray* errorText, int channels = 1);
     ~MediaPipeline() override;
 
     GstElement* element() const { return m_pipeline; }
@@ -52,12 +53,19 @@ public:
     // sound is rewound by a seek: its decoding elements stay, where a rewind through ready
     // makes them anew and leaves some hundred kilobytes behind each time.
     void Restart();
+    // Plays samples held in memory (CreateForSamples), not a file (tests).
+    bool holdsSamples() const { return m_holdsSamples; }
     // Tells pipelines apart (tests): a number no other pipeline of the process has had.
     unsigned long long serial() const { return m_serial; }
     // Stops the pipeline for good (joins its streaming threads) and deletes it once the
     // event loop runs again; safe while one of its events is being handled.
     void Discard();
 
+    // The music's output buffer and period in microseconds, for the pipelines made from now
+    // on (tests scale the loop's cases down with it; 0 for the program's own); call it
+    // before any music pipeline is made.
+    static void SetMusicBuffering(qint64 bufferUs, qint64 periodUs);
+    static qint64 MusicBufferUs();
     // Whether GStreamer could be started (false: the reason in errorText).
     static bool EngineReady(QByteArray* errorText);
     // Loads the plugins of the elements that Create makes itself, so that the thread that
@@ -76,6 +84,7 @@ private:
     GstBus* m_bus;
     Output m_output;
     unsigned long long m_serial;
+    bool m_holdsSamples = false;
     Handler m_handler;
     std::atomic<unsigned> m_generation{0};
     std::atomic<bool> m_failed{false};

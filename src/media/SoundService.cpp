@@ -1,6 +1,7 @@
 #include "SoundService.h"
 
 #include "MediaPipeline.h"
+#include "PcmDecoder.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -16,6 +17,12 @@ bool StampOf(const QString& file, FileStamp& stamp)
     return FileStamp::Of(QFile::encodeName(file), stamp);
 }
 
+// The music is decoded into memory when its file is at most this large and its samples
+// fit in the second figure (the built-in tunes take 1.4 to 2.6 MB); a longer one plays from
+// its file.
+constexpr qint64 kMaxDecodedMusicFile = 4 * 1024 * 1024;
+constexpr qint64 kMaxDecodedMusicBytes = 16 * 1024 * 1024;
+
 } // namespace
 
 // One open file under a name: one pipeline for its whole life (or for the time it holds a
@@ -23,20 +30,15 @@ bool StampOf(const QString& file, FileStamp& stamp)
 // to the engine happens on this thread, as the pipeline's posted events arrive.
 class SoundService::Device : public QObject {
 public:
+    // pipeline may be null: the music's samples are still being decoded; Attach gives it.
     Device(SoundService& service, DeviceId id, QByteArray name, OpenFailedFn failed,
            MediaPipeline* pipeline, QString file, bool prepared, bool loaded)
         : QObject(&service), m_service(service), m_id(id), m_name(std::move(name)),
-          m_failed(std::move(failed)), m_pipeline(pipeline), m_file(std::move(file)),
+          m_failed(std::move(failed)), m_pipeline(nullptr), m_file(std::move(file)),
           m_prepared(prepared), m_loaded(loaded)
     {
-        m_pipeline->SetHandler([this](MediaPipeline::Event event, const QString& text) {
-            OnEvent(event, text);
-        });
-        m_prerolled = m_pipeline->IsPrerolled();
-        // An error that came before this device listened was meant for it all the same.
-        QString text;
-        if (m_pipeline->HasFailed(&text))
-            QMetaObject::invokeMethod(this, [this, text] { OnError(text); }, Qt::QueuedConnection);
+        if (pipeline)
+            Attach(pipeline);
     }
     ~Device() override { Release(); }
 
@@ -47,6 +49,34 @@ public:
     bool loaded() const { return m_loaded; }
     bool unplayable() const { return m_unplayable; }
     const MediaPipeline* pipeline() const { return m_pipeline; }
+    bool waiting() const { return !m_pipeline && !m_released; }
+
+    // The pipeline comes: what was asked for meanwhile (a play, a position) is done on it.
+    void Attach(MediaPipeline* pipeline)
+    {
+        m_pipeline = pipeline;
+        m_pipeline->SetHandler([this](MediaPipeline::Event event, const QString& text) {
+            OnEvent(event, text);
+        });
+        m_prerolled = m_pipeline->IsPrerolled();
+        // An error that came before this device listened was meant for it all the same.
+        QString text;
+        if (m_pipeline->HasFailed(&text))
+            QMetaObject::invokeMethod(this, [this, text] { OnError(text); }, Qt::QueuedConnection);
+        if (m_pendingSeek >= 0 && m_prerolled) {
+            const qint64 ms = m_pendingSeek;
+            m_pendingSeek = -1;
+            SeekTo(ms);
+        }
+        if (m_wantPlay && m_pendingSeek < 0)
+            gst_element_set_state(element(), GST_STATE_PLAYING);
+    }
+    // No pipeline could be had for the file: the open failed after all.
+    void FailToAttach(const QString& text)
+    {
+        m_unplayable = true;
+        Fail(text);
+    }
 
     void Play(EndFn whenEnded)
     {
@@ -55,8 +85,8 @@ public:
             m_whenEnded = std::move(whenEnded);
         }
         m_wantPlay = true;
-        if (m_pendingSeek >= 0)
-            return; // starts once the seek has been made
+        if (m_pendingSeek >= 0 || !m_pipeline)
+            return; // starts once the seek has been made, or the pipeline is there
         if (m_atEnd)
             SeekTo(0); // after the end a play starts again from the beginning
         gst_element_set_state(element(), GST_STATE_PLAYING);
@@ -75,7 +105,8 @@ public:
     {
         Tell(End::Aborted);
         m_wantPlay = false;
-        gst_element_set_state(element(), GST_STATE_PAUSED);
+        if (m_pipeline)
+            gst_element_set_state(element(), GST_STATE_PAUSED);
     }
     void Close()
     {
@@ -156,6 +187,7 @@ private:
     // Safe twice.
     void Release()
     {
+        m_released = true;
         MediaPipeline* pipeline = m_pipeline;
         m_pipeline = nullptr;
         if (pipeline)
@@ -175,6 +207,7 @@ private:
     bool m_unplayable = false; // failed before it ever prerolled
     bool m_atEnd = false;
     bool m_wantPlay = false;
+    bool m_released = false;
     qint64 m_pendingSeek = -1;
 };
 
@@ -183,6 +216,8 @@ SoundService::SoundService(QObject* parent) : QObject(parent) {}
 SoundService::~SoundService()
 {
     m_ending = true;
+    delete m_decoder;
+    m_decoder = nullptr;
     // Devices still open, and closed ones not yet deleted, let their pipelines go now.
     const QList<Device*> devices = findChildren<Device*>(Qt::FindDirectChildrenOnly);
     m_devices.clear();
@@ -241,6 +276,10 @@ SoundService::Error SoundService::open(const QString& localFile, const QByteArra
         loaded = entry.loaded;
     } else if ((pipeline = takeClosed(absolute))) {
         loaded = true; // it played before
+    } else if (output == Output::Music && (pipeline = decodedMusic(absolute))) {
+        // from memory
+    } else if (output == Output::Music && decodeMusic(absolute)) {
+        // the device waits for the samples
     } else {
         pipeline = MediaPipeline::Create(absolute,
                                          output == Output::Music ? MediaPipeline::Output::Music
@@ -318,6 +357,76 @@ QByteArray SoundService::errorText(Error error) const
     case Error::Engine: return m_engineText.left(99);
     }
     return "Unknown error.";
+}
+
+MediaPipeline* SoundService::decodedMusic(const QString& file)
+{
+    FileStamp stamp;
+    if (m_music.file != file || !StampOf(file, stamp) || stamp != m_music.stamp) {
+        return nullptr;
+    }
+    return MediaPipeline::CreateForSamples(m_music.samples, m_music.rate, MediaPipeline::Output::Music,
+                                           &m_engineText, m_music.channels);
+}
+
+bool SoundService::decodeMusic(const QString& file)
+{
+    FileStamp stamp;
+    if (QFileInfo(file).size() > kMaxDecodedMusicFile || !StampOf(file, stamp))
+        return false;
+    if (m_undecodable.file == file && m_undecodable.stamp == stamp)
+        return false; // too long, or not for the decoder: from the file again
+
+    if (m_decoder && m_decoder->file() == file)
+        return true; // already on its way
+    if (m_decoder) {
+        const QString other = m_decoder->file();
+        delete m_decoder; // stops it
+        m_decoder = nullptr;
+        attachWaiting(other);
+    }
+    m_decoder = PcmDecoder::Start(
+        file, kMaxDecodedMusicBytes,
+        [this, file, stamp](bool ok, const PcmDecoder::Pcm& pcm, const QString&) {
+            musicDecoded(ok, file, stamp, pcm.samples, pcm.rate, pcm.channels);
+        });
+    return m_decoder != nullptr;
+}
+
+void SoundService::musicDecoded(bool ok, const QString& file, const FileStamp& stamp,
+                                QByteArray samples, int rate, int channels)
+{
+    if (m_decoder) {
+        m_decoder->deleteLater(); // this runs inside its report
+        m_decoder = nullptr;
+    }
+    if (ok) {
+        m_music = DecodedMusic{file, stamp, std::move(samples), rate, channels};
+    } else {
+        if (m_music.file == file)
+            m_music = DecodedMusic();
+        m_undecodable = DecodedMusic{file, stamp, {}, 0, 0};
+    }
+    attachWaiting(file);
+}
+
+void SoundService::attachWaiting(const QString& file)
+{
+    // The open ones (attaching may close one, so from a copy).
+    QList<Device*> devices;
+    for (const auto& [name, device] : m_devices)
+        devices.append(device);
+    for (Device* device : devices) {
+        if (!device->waiting() || device->file() != file || byId(device->id()) != device)
+            continue;
+        MediaPipeline* pipeline = decodedMusic(file);
+        if (!pipeline)
+            pipeline = MediaPipeline::Create(file, MediaPipeline::Output::Music, &m_engineText);
+        if (pipeline)
+            device->Attach(pipeline);
+        else
+            device->FailToAttach(QString::fromUtf8(m_engineText));
+    }
 }
 
 void SoundService::forget(const Device& device)
@@ -479,6 +588,12 @@ unsigned long long SoundService::pipelineSerial(DeviceId id) const
 {
     const Device* device = byId(id);
     return device && device->pipeline() ? device->pipeline()->serial() : 0;
+}
+
+bool SoundService::playsFromMemory(DeviceId id) const
+{
+    const Device* device = byId(id);
+    return device && device->pipeline() && device->pipeline()->holdsSamples();
 }
 
 void SoundService::startEngine()

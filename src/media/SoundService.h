@@ -22,6 +22,7 @@
 #include <map>
 
 class MediaPipeline;
+class PcmDecoder;
 
 class SoundService : public QObject {
     Q_OBJECT
@@ -121,6 +122,8 @@ public:
     QList<QByteArray> openNames() const;
     // The serial number of the device's pipeline, 0 if none (tests; see MediaPipeline).
     unsigned long long pipelineSerial(DeviceId device) const;
+    // Whether the device plays samples decoded into memory rather than its file (tests).
+    bool playsFromMemory(DeviceId device) const;
     // Sees every call while set (tests); empty: nothing sees them.
     void setCallObserver(CallObserver observer) { m_observer = std::move(observer); }
 
@@ -146,7 +149,26 @@ private:
         MediaPipeline* pipeline = nullptr;
     };
 
+    // The samples of the music file opened last, decoded whole, while the file is unchanged:
+    // the music plays them from memory, round after round.
+    struct DecodedMusic {
+        QString file;
+        FileStamp stamp;
+        QByteArray samples;
+        int rate = 0;
+        int channels = 0;
+    };
+
     void observe(const Call& call) const;
+    // A pipeline on the decoded samples of file as it is now, or null if there are none.
+    MediaPipeline* decodedMusic(const QString& file);
+    // Whether file is decoded into memory for the music (devices then wait for it).
+    bool decodeMusic(const QString& file);
+    void musicDecoded(bool ok, const QString& file, const FileStamp& stamp, QByteArray samples,
+                      int rate, int channels);
+    // The devices waiting for the samples of file get a pipeline: on them if there are
+    // some, else on the file itself.
+    void attachWaiting(const QString& file);
     // The device id names, once the observer has seen the call (null: no such device).
     Device* receive(Call::Kind kind, DeviceId id, qint64 fromMs, bool toldOfEnd) const;
     Device* byId(DeviceId id) const;
@@ -165,6 +187,10 @@ private:
     std::map<QByteArray, Device*> m_devices; // by name, in lower case
     std::map<QString, PreparedFile> m_prepared; // by absolute local path
     ClosedPipeline m_closed;
+    DecodedMusic m_music;
+    DecodedMusic m_undecodable; // the last file that could not be decoded (no samples kept)
+    PcmDecoder* m_decoder = nullptr; // decodes the music, one file at a time (not a child:
+                                     // the devices are this object's only children)
     uint32_t m_lastDeviceId = 0;
     QByteArray m_engineText;
     CallObserver m_observer;

@@ -19,12 +19,12 @@
 
 namespace MediaTest {
 
-// A short sine tone as mp3 (sox and lame); empty on failure.
-inline QString MakeTone(const QString& path, double seconds, int frequency)
+// A short sine tone as mp3 (sox and lame), mono at rate samples a second; empty on failure.
+inline QString MakeTone(const QString& path, double seconds, int frequency, int rate = 22050)
 {
     const QString wav = path + QStringLiteral(".wav");
     if (QProcess::execute(QStringLiteral("sox"),
-                          {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("22050"),
+                          {QStringLiteral("-q"), QStringLiteral("-r"), QString::number(rate),
                            QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-n"), wav,
                            QStringLiteral("synth"), QString::number(seconds),
                            QStringLiteral("sine"), QString::number(frequency),
@@ -210,6 +210,37 @@ private:
     QProcess m_recorder;
     bool m_ready = false;
 };
+
+// The gaps in a sound: runs of at least minMs in which every 10-ms window of the signed
+// 16-bit mono samples at rate stays below -40 dBFS RMS, between the first and the last
+// window above it. Their lengths in milliseconds.
+inline QList<int> Gaps(const QByteArray& pcm, int rate, int minMs)
+{
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.constData());
+    const qsizetype window = rate / 100;
+    const qsizetype windows = window > 0 ? pcm.size() / 2 / window : 0;
+    QList<bool> loud;
+    for (qsizetype w = 0; w < windows; ++w) {
+        double sum = 0;
+        for (qsizetype i = w * window; i < (w + 1) * window; ++i)
+            sum += double(s[i]) * s[i];
+        loud.append(std::sqrt(sum / double(window)) >= 328.0); // -40 dBFS
+    }
+    QList<int> gaps;
+    const qsizetype first = loud.indexOf(true);
+    const qsizetype last = loud.lastIndexOf(true);
+    qsizetype run = 0;
+    for (qsizetype w = first; first >= 0 && w <= last; ++w) {
+        if (!loud[w]) {
+            ++run;
+            continue;
+        }
+        if (run * 10 >= minMs)
+            gaps.append(int(run * 10));
+        run = 0;
+    }
+    return gaps;
+}
 
 // The RMS level of signed 16-bit samples in dBFS (-inf for silence).
 inline double RmsDb(const QByteArray& pcm)

@@ -1,6 +1,7 @@
 // What the players and the voice play really reaches the sound server: recorded from the
 // monitor of a silent sink of a private server.
 #include "AudioPlayer.h"
+#include "MediaPipeline.h"
 #include "MediaTestSupport.h"
 #include "SinkRecorder.h"
 #include "SoundService.h"
@@ -35,19 +36,26 @@ private slots:
 
     // The main window's music loop: at the end, close and start again. After the first
     // round each round plays on the pipeline of the round before (a long sound rewound by a
-    // seek, a short one through ready), and each comes to its end. Long: more than twice the
-    // music output's buffer of 8 s.
+    // seek, a short one through ready), from the samples decoded into memory, and each comes
+    // to its end. Long: more than twice the music output's buffer; the long case scales the
+    // buffer (16 s in the program) down to 1 s, so that it takes seconds rather than a
+    // minute.
     void musicLoopIsHeard_data()
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("rounds");
-        QTest::newRow("short sound") << 0.3 << 3;
-        QTest::newRow("long sound") << 17.0 << 2;
+        QTest::addColumn<int>("bufferMs"); // 0: the program's own
+        QTest::newRow("short sound") << 0.3 << 3 << 0;
+        QTest::newRow("long sound, 1-s buffer") << 2.5 << 2 << 1000;
     }
     void musicLoopIsHeard()
     {
         QFETCH(double, seconds);
         QFETCH(int, rounds);
+        QFETCH(int, bufferMs);
+        MediaPipeline::SetMusicBuffering(qint64(bufferMs) * 1000, qint64(bufferMs) * 250);
+        const auto restore = qScopeGuard([] { MediaPipeline::SetMusicBuffering(0, 0); });
+        QVERIFY(bufferMs == 0 || seconds * 1e6 > 2 * MediaPipeline::MusicBufferUs());
         QTemporaryDir dir;
         const QString tone = MediaTest::MakeTone(dir.filePath(QStringLiteral("t.mp3")), seconds, 440);
         QVERIFY(!tone.isEmpty());
@@ -55,10 +63,10 @@ private slots:
         QObject window;
         int loops = 0;
         QList<unsigned long long> pipelines;
+        bool fromMemory = true; // every round played the decoded samples
         auto start = [&] {
             player.Init(1);
             player.Load(tone.toUtf8());
-            pipelines.append(m_sounds.pipelineSerial(player.deviceId()));
             player.PlayNotify();
             player.Play(-1);
         };
@@ -67,6 +75,8 @@ private slots:
                     if (end != SoundService::End::Played || id != player.deviceId())
                         return;
                     ++loops;
+                    pipelines.append(m_sounds.pipelineSerial(player.deviceId()));
+                    fromMemory = fromMemory && m_sounds.playsFromMemory(player.deviceId());
                     player.Stop();
                     player.Close();
                     start();
@@ -85,6 +95,14 @@ private slots:
         QVERIFY2(db > -40.0, qPrintable(QString::number(db)));
         QVERIFY(pipelines.first() != 0);
         QCOMPARE(pipelines.count(pipelines.first()), pipelines.size());
+        QVERIFY(fromMemory);
+        // Unbroken within each round: a gap only where one round ends and the next begins.
+        const QList<int> gaps = MediaTest::Gaps(pcm, 22050, 30);
+        QStringList shown;
+        for (int ms : gaps)
+            shown.append(QString::number(ms));
+        qInfo("music loop: gaps of 30 ms or more (ms): %s", qPrintable(shown.join(u' ')));
+        QVERIFY2(gaps.size() <= loops, qPrintable(QString::number(gaps.size())));
     }
 
     void feedbackSoundIsHeard()

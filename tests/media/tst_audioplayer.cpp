@@ -250,12 +250,6 @@ private slots:
             player.Init(1);
             player.Load(Path(file));
             QVERIFY(player.isOpen());
-            const unsigned long long serial = m_sounds.pipelineSerial(player.deviceId());
-            QVERIFY(serial != 0);
-            if (round == 0)
-                first = serial;
-            else
-                QCOMPARE(serial == first, samePipeline);
             QElapsedTimer played;
             played.start();
             player.PlayNotify();
@@ -263,9 +257,55 @@ private slots:
             QCOMPARE(end.takeFirst().at(0).value<End>(), End::Played);
             // The whole tone, not an end left over from the round before.
             QVERIFY2(played.elapsed() >= 200, qPrintable(QString::number(played.elapsed())));
+            // The pipeline it played on (the first open's comes once the samples are decoded).
+            const unsigned long long serial = m_sounds.pipelineSerial(player.deviceId());
+            QVERIFY(serial != 0);
+            if (round == 0)
+                first = serial;
+            else
+                QCOMPARE(serial == first, samePipeline);
             player.Stop();
             player.Close();
         }
+    }
+
+    // The first open of a music file waits for its samples to be decoded; what is asked for
+    // meanwhile is done once they are there, or not at all after a stop or a close.
+    void musicAskedForBeforeItsSamplesAreThere_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("end"); // the first end reported
+        QTest::newRow("play") << QString() << int(End::Played);
+        QTest::newRow("play from 100 ms") << QStringLiteral("from") << int(End::Played);
+        QTest::newRow("stop") << QStringLiteral("stop") << int(End::Aborted);
+        QTest::newRow("close") << QStringLiteral("close") << int(End::Aborted);
+    }
+    void musicAskedForBeforeItsSamplesAreThere()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, end);
+        QTemporaryDir dir; // a file this service has not decoded yet
+        const QString tone = MediaTest::MakeTone(dir.filePath(QStringLiteral("new.mp3")), 0.3, 440);
+        QVERIFY(!tone.isEmpty());
+        AudioPlayer player(m_sounds);
+        QSignalSpy ended(&player, &AudioPlayer::playEnded);
+        player.Init(1);
+        player.Load(Path(tone));
+        QVERIFY(player.isOpen());
+        QCOMPARE(m_sounds.pipelineSerial(player.deviceId()), 0ULL); // still decoding
+        player.PlayNotify();
+        if (then == QLatin1String("from"))
+            QCOMPARE(player.Play(100), 1);
+        else if (then == QLatin1String("stop"))
+            player.Stop();
+        else if (then == QLatin1String("close"))
+            player.Close();
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
+        QCOMPARE(ended.at(0).at(0).value<End>(), End(end));
+        if (end == int(End::Played))
+            QVERIFY(m_sounds.playsFromMemory(player.deviceId()));
+        player.Stop();
+        player.Close();
     }
 
     void stopDuringANotifiedPlayAbortsIt()
