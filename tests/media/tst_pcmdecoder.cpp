@@ -48,7 +48,8 @@ class TestPcmDecoder : public QObject {
             }));
         if (!decoder)
             return result;
-        QTest::qWaitFor([&] { return result.done; }, 10000);
+        // A decode that never ends leaves done false, which each caller checks.
+        (void)QTest::qWaitFor([&] { return result.done; }, 10000);
         return result;
     }
 
