@@ -15,16 +15,22 @@
 
 namespace ProcStats {
 
-// A field of /proc/PID/status in MB ("VmRSS", "RssAnon", "RssFile"...).
-inline double StatusMb(pid_t pid, const std::string& field)
+// A field of a /proc/PID file of "Name:  value kB" lines (status, smaps_rollup), in MB.
+inline double FieldMb(pid_t pid, const char* file, const std::string& field)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
     std::string line;
     const std::string key = field + ":";
-    while (std::getline(status, line))
+    while (std::getline(in, line))
         if (line.rfind(key, 0) == 0)
             return std::stod(line.substr(key.size())) / 1024.0;
     return 0;
+}
+
+// A field of /proc/PID/status in MB ("VmRSS", "RssAnon", "RssFile"...).
+inline double StatusMb(pid_t pid, const std::string& field)
+{
+    return FieldMb(pid, "status", field);
 }
 
 inline double ResidentMb(pid_t pid)
@@ -32,24 +38,30 @@ inline double ResidentMb(pid_t pid)
     return StatusMb(pid, "VmRSS");
 }
 
-// CPU seconds of a process (user and system).
-inline double CpuSeconds(pid_t pid)
+// The fields of /proc/PID/stat from the third (the state) on: the second, the command's
+// name, may hold spaces.
+inline std::vector<std::string> StatFields(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
     const size_t close = text.rfind(')');
     if (close == std::string::npos)
-        return 0;
+        return out;
     std::istringstream rest(text.substr(close + 2));
     std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    while (rest >> field)
+        out.push_back(field);
+    return out;
+}
+
+// CPU seconds of a process (user and system: fields 14 and 15).
+inline double CpuSeconds(pid_t pid)
+{
+    const std::vector<std::string> f = StatFields(pid);
+    if (f.size() < 13)
+        return 0;
+    return double(std::stoull(f[11]) + std::stoull(f[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
 inline std::vector<pid_t> Descendants(pid_t pid)
@@ -88,18 +100,66 @@ inline double ChildrenResidentMb()
     return ChildrenStatusMb("VmRSS");
 }
 
-
-// A process's kind: "program" for this one, else the web engine's --type= of its command line.
-inline std::string ProcessKind(pid_t pid)
+// A field of /proc/PID/smaps_rollup in MB ("Rss", "Pss", "Private_Dirty"...).
+inline double RollupMb(pid_t pid, const std::string& field)
 {
-    if (pid == getpid())
-        return "program";
+    return FieldMb(pid, "smaps_rollup", field);
+}
+
+// The value of a process's --type= flag; "other" without one.
+inline std::string TypeFlag(pid_t pid)
+{
     std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
     std::string arg;
     while (std::getline(cmdline, arg, '\0'))
         if (arg.rfind("--type=", 0) == 0)
             return arg.substr(7);
     return "other";
+}
+
+inline pid_t ParentOf(pid_t pid)
+{
+    const std::vector<std::string> f = StatFields(pid);
+    return f.size() > 1 ? pid_t(std::stol(f[1])) : 0;
+}
+
+// What a process is: "program" for this one; the web engine's by their --type= flag
+// ("zygote", "gpu-process", "utility"...). A process forked from a zygote keeps the zygote's
+// command line: it is a "renderer" when forked from the sandboxed zygote, a "utility" from
+// the other one.
+inline std::string ProcessKind(pid_t pid)
+{
+    if (pid == getpid())
+        return "program";
+    const std::string type = TypeFlag(pid);
+    const pid_t parent = ParentOf(pid);
+    if (type != "zygote" || parent == getpid())
+        return type;
+    std::ifstream cmdline("/proc/" + std::to_string(parent) + "/cmdline");
+    const std::string parentArgs((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    return parentArgs.find("--no-zygote-sandbox") == std::string::npos ? "renderer" : "utility";
+}
+
+// The sizes of one kind of process, summed over the processes of that kind.
+struct KindSizes {
+    int processes = 0;
+    double rss = 0, pss = 0, privateDirty = 0; // MB
+};
+
+// This process and the web engine's, by kind.
+inline std::map<std::string, KindSizes> SizesByKind()
+{
+    std::map<std::string, KindSizes> out;
+    std::vector<pid_t> all = Descendants(getpid());
+    all.insert(all.begin(), getpid());
+    for (pid_t p : all) {
+        KindSizes& k = out[ProcessKind(p)];
+        ++k.processes;
+        k.rss += RollupMb(p, "Rss");
+        k.pss += RollupMb(p, "Pss");
+        k.privateDirty += RollupMb(p, "Private_Dirty");
+    }
+    return out;
 }
 
 // CPU nanoseconds of every thread of this process and of its descendants, keyed by thread id,

@@ -14,13 +14,19 @@ constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 constexpr char kJsFlags[] = "--js-flags=";
 } // namespace
 
-QByteArray WithCollector(const QByteArray& flags)
+QByteArray JavaScriptFlags()
+{
+    return QByteArray("--expose-gc-as=") + kCollectorName + " --optimize-for-size";
+}
+
+QByteArray WithJavaScriptFlags(const QByteArray& flags)
 {
     for (const QByteArray& flag : flags.split(' '))
         if (flag.startsWith(kJsFlags))
             return flags;
-    const QByteArray collector = kJsFlags + QByteArray("--expose-gc-as=") + kCollectorName;
-    return flags.trimmed().isEmpty() ? collector : flags + ' ' + collector;
+    // The engine splits its flags at spaces outside double quotes.
+    const QByteArray ours = kJsFlags + ('"' + JavaScriptFlags() + '"');
+    return flags.trimmed().isEmpty() ? ours : flags + ' ' + ours;
 }
 
 void BeforeApplication()
@@ -44,7 +50,7 @@ void BeforeApplication()
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv(kFlagsVariable, WithCollector(qgetenv(kFlagsVariable)));
+    qputenv(kFlagsVariable, WithJavaScriptFlags(qgetenv(kFlagsVariable)));
 }
 
 } // namespace WebSetup

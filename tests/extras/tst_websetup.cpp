@@ -1,11 +1,12 @@
-// The engine's flags as the program starts it: the collector's flag joins the flags the user
-// set, and a JavaScript flag of the user's own is left as it is.
+// The engine's flags as the program starts it: the program's JavaScript flags, quoted as one
+// flag, join the flags the user set, and a JavaScript flag of the user's own is left as it is.
 #include "WebSetup.h"
 
 #include <QtTest>
 
 namespace {
-const QByteArray kCollector = QByteArray("--js-flags=--expose-gc-as=") + WebSetup::kCollectorName;
+const QByteArray kCollector = QByteArray("--js-flags=\"--expose-gc-as=") + WebSetup::kCollectorName
+                              + " --optimize-for-size\"";
 } // namespace
 
 class TestWebSetup : public QObject {
@@ -21,6 +22,9 @@ private slots:
                                      << QByteArray("--disable-gpu --lang=zh ") + kCollector;
         QTest::newRow("the user's JavaScript flag") << QByteArray("--disable-gpu --js-flags=--trace-gc")
                                                     << QByteArray("--disable-gpu --js-flags=--trace-gc");
+        QTest::newRow("the user's quoted JavaScript flags")
+            << QByteArray("--js-flags=\"--trace-gc --no-opt\" --lang=zh")
+            << QByteArray("--js-flags=\"--trace-gc --no-opt\" --lang=zh");
         QTest::newRow("set up twice") << kCollector << kCollector;
         // Only a flag of that name: one that merely contains it is another flag.
         QTest::newRow("a longer name") << QByteArray("--no-js-flags=x")
@@ -30,7 +34,7 @@ private slots:
     {
         QFETCH(QByteArray, flags);
         QFETCH(QByteArray, expected);
-        QCOMPARE(WebSetup::WithCollector(flags), expected);
+        QCOMPARE(WebSetup::WithJavaScriptFlags(flags), expected);
     }
 };
 
