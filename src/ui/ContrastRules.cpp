@@ -1,16 +1,26 @@
 #include "ContrastRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ContrastRules {
 
 namespace {
 
+// Every piece's colour is tried against the background many times over on each character
+// change: the 256 values of a channel are worked out once.
 double Linear(int channel)
 {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            t[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table[std::clamp(channel, 0, 255)];
 }
 
 double LabF(double t)
