@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,46 @@ bool CopiesExactly(const QPainter& p)
     const QTransform t = p.deviceTransform();
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
         && p.device() && p.device()->devicePixelRatioF() == 1.0;
+}
+
+// The pixels of an image whose alpha is not zero, as a region of bands: each run of rows
+// with the same runs of pixels is one band; `solid` says whether all of them are opaque.
+QRegion Covered(const QImage& image, bool& solid)
+{
+    solid = true;
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> band, row; // runs [from, to) of the current band and row
+    int bandTop = 0;
+    const auto closeBand = [&](int bottom) {
+        for (const auto& [from, to] : band)
+            rects.emplace_back(from, bandTop, to - from, bottom - bandTop);
+        band.clear();
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        row.clear();
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            if (qAlpha(line[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < image.width() && qAlpha(line[x]) != 0) {
+                solid = solid && qAlpha(line[x]) == 255;
+                ++x;
+            }
+            row.emplace_back(from, x);
+        }
+        if (row != band) {
+            closeBand(y);
+            band = row;
+            bandTop = y;
+        }
+    }
+    closeBand(image.height());
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
 
 } // namespace
@@ -67,6 +109,24 @@ OutlineCache::Entry& OutlineCache::Find(const QPainterPath& path, Qt::PenStyle s
     ++m_strokes;
     m_entries.push_back(std::move(e));
     return m_entries.back();
+}
+
+QRegion OutlineCache::Pixels(const Contour& contour, QPoint offset, Qt::PenStyle style, int width, bool antialiased,
+                             bool* solid)
+{
+    const QPainterPath path = ContourPainter::OutlinePath(contour, offset);
+    if (solid)
+        *solid = true;
+    if (path.isEmpty())
+        return QRegion();
+    Entry& e = Find(path, style, width, antialiased);
+    if (!e.hasPixels) {
+        e.pixels = Covered(e.coverage, e.solid).translated(e.origin);
+        e.hasPixels = true;
+    }
+    if (solid)
+        *solid = e.solid;
+    return e.pixels;
 }
 
 void OutlineCache::Paint(QPainter& p, const Contour& contour, QPoint offset, Qt::PenStyle style, int width,

@@ -110,6 +110,37 @@ private slots:
         QCOMPARE(cache.Strokes(), 1);
     }
 
+    // The pixels a blink repaints: exactly those a direct stroke changes (without
+    // antialiasing each of them takes the colour itself), and they follow the offset.
+    void pixelsAreWhatTheStrokeSets_data() { drawsWhatAStrokeDraws_data(); }
+    void pixelsAreWhatTheStrokeSets()
+    {
+        QFETCH(int, style);
+        QFETCH(int, width);
+        QFETCH(bool, antialiased);
+        const auto pen = Qt::PenStyle(style);
+        OutlineCache cache;
+        Shape c;
+        for (const QPoint offset : {QPoint(5, 7), QPoint(-3, 11)}) {
+            c.Offset(offset.x(), offset.y());
+            const QImage direct = Direct(c, pen, width, QColor(200, 10, 90), antialiased);
+            const QImage canvas = Canvas();
+            QRegion changed;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x)
+                    if (direct.pixel(x, y) != canvas.pixel(x, y))
+                        changed += QRect(x, y, 1, 1);
+            bool solid = false;
+            const QRegion pixels = cache.Pixels(c.contour(), c.offset, pen, width, antialiased, &solid);
+            QVERIFY(!changed.isEmpty());
+            QCOMPARE(solid, !antialiased);
+            if (antialiased) // a faint edge pixel may round to the colour under it
+                QVERIFY((changed - pixels).isEmpty());
+            else
+                QVERIFY2((pixels ^ changed).isEmpty(), qPrintable(QStringLiteral("%1 pixels differ").arg((pixels ^ changed).rectCount())));
+        }
+    }
+
     // A contour at another place, with another point or another pen is another outline.
     void changedOutlineIsStrokedAnew()
     {
