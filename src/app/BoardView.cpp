@@ -40,6 +40,9 @@ constexpr int kDragStart = 10;
 // The tray outline is never cut smaller than this to make a character's pieces fit.
 constexpr int32_t kSmallestTraySize = 40;
 
+// A tick repaints the blocks of this side that hold any of the hint's pixels: far fewer
+// rectangles than the pixels alone make, each of which costs a request to the window system.
+constexpr int kTickBlock = 4;
 // Where contours whose points lie within `bounds` are drawn with the given offset, with
 // room for the pen.
 QRect DrawnBounds(const QRect& bounds, int dx, int dy, int pen)
@@ -319,17 +322,22 @@ bool BoardView::paintHintTick(QPainter& dc, const QRegion& dirty)
         paintHint(dc);
         return true;
     }
-    // A few hundred short runs of pixels: set straight into the window's pixels, which
-    // costs less than a painter's clipped blend of each (and never hands them to threads).
+    // Many short runs of pixels: set straight into the window's pixels, which costs less
+    // than a painter's clipped blend of each (and never hands them to threads).
+    uchar* const to = pixels->bits();
+    const qsizetype toLine = pixels->bytesPerLine();
+    const uchar* const from = m_under.constBits();
+    const qsizetype fromLine = m_under.bytesPerLine();
+    const auto at = [&](int x, int y) { return reinterpret_cast<QRgb*>(to + y * toLine) + x; };
     for (const QRect& r : area)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(pixels->scanLine(y)) + r.left(),
-                        reinterpret_cast<const QRgb*>(m_under.constScanLine(y - under.y())) + (r.left() - under.x()),
+            std::memcpy(at(r.left(), y),
+                        reinterpret_cast<const QRgb*>(from + (y - under.y()) * fromLine) + (r.left() - under.x()),
                         sizeof(QRgb) * size_t(r.width()));
     const QRgb rgb = colour.rgba();
     for (const QRect& r : hint)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(pixels->scanLine(y)) + r.left(), r.width(), rgb);
+            std::fill_n(at(r.left(), y), r.width(), rgb);
     return true;
 }
 
@@ -433,10 +441,16 @@ QRegion BoardView::hintPixels(bool* solid) const
     if (!(key == m_hintKey)) {
         m_hintKey = key;
         m_hintPixels = m_outlines.Pixels(*contour, key.origin, key.style, key.width, false, &m_hintSolid);
+        m_hintBlocks = OutlineCache::Blocks(m_hintPixels, kTickBlock);
     }
     if (solid)
         *solid = m_hintSolid;
     return m_hintPixels;
+}
+
+QRegion BoardView::hintBlocks() const
+{
+    return hintPixels().isEmpty() ? QRegion() : m_hintBlocks;
 }
 
 Qt::PenStyle BoardView::hintPenStyle() const
@@ -482,16 +496,16 @@ void BoardView::SetHintTimer(bool running)
 
 void BoardView::ShowHint(uint32_t contour, const QColor& colour)
 {
-    // Only the hint's own pixels are painted again: a tick costs the same however long the
-    // hints have been running, and far less than its bounding rectangle would.
-    const QRegion before = hintPixels();
+    // Only the blocks around the hint's own pixels are painted again: a tick costs the same
+    // however long the hints have been running, and far less than its bounding rectangle.
+    const QRegion before = hintBlocks();
     QColor wasColour;
     const bool wasShown = hintShown(&wasColour);
     const uint32_t wasContour = m_hintContour;
     m_hintContour = contour;
     m_hintColour = colour;
     ++m_hintTicks;
-    const QRegion after = hintPixels();
+    const QRegion after = hintBlocks();
     QColor nowColour;
     const bool nowShown = hintShown(&nowColour);
     // A steady hint within its half second looks as it did: nothing to paint.
@@ -499,7 +513,7 @@ void BoardView::ShowHint(uint32_t contour, const QColor& colour)
         return;
     if (before.isEmpty() && after.isEmpty())
         return;
-    m_tickArea = before | after;
+    m_tickArea = (before | after) & m_host.rect();
     m_host.update(m_tickArea);
 }
 

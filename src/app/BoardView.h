@@ -200,6 +200,8 @@ private:
     // The pixels the hint sets when it is drawn (empty when there is no hint); `solid`: it
     // sets each of them to its colour.
     QRegion hintPixels(bool* solid = nullptr) const;
+    // What a tick repaints of them: the small blocks that hold them.
+    QRegion hintBlocks() const;
     // Whether the hint is drawn now, and in which colour (not in the dark half of a steady
     // hint's blink).
     bool hintShown(QColor* colour = nullptr) const;
@@ -259,6 +261,7 @@ private:
     };
     mutable HintKey m_hintKey;
     mutable QRegion m_hintPixels;
+    mutable QRegion m_hintBlocks;
     mutable bool m_hintSolid = false;
 
     // A press near a piece that has not yet become a pick.

@@ -37,6 +37,10 @@ public:
     QRegion Pixels(const Contour& contour, QPoint offset, Qt::PenStyle style, int width, bool antialiased,
                    bool* solid = nullptr);
 
+    // The blocks of a grid of side x side pixels (lined up on the device's origin) that hold
+    // any pixel of `region`: a region of far fewer rectangles, for a little more area.
+    static QRegion Blocks(const QRegion& region, int side);
+
     // Outlines stroked so far (kept), and how many were stroked in all.
     std::size_t Size() const { return m_entries.size(); }
     int Strokes() const { return m_strokes; }
