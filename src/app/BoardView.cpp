@@ -271,12 +271,10 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
         paintHint(dc);
 }
 
-QImage* BoardView::windowPixels(const QPainter& dc) const
+QImage* BoardView::windowPixels() const
 {
-    // Only the window's own painter, one to one on its 32-bit pixels, paints them there.
-    if (dc.device() != &m_host || dc.deviceTransform().type() != QTransform::TxNone)
-        return nullptr;
-    QBackingStore* store = m_host.backingStore();
+    // A window's own 32-bit pixels, one to one, from its top-left corner.
+    QBackingStore* store = m_host.isWindow() ? m_host.backingStore() : nullptr;
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
@@ -291,39 +289,34 @@ void BoardView::captureUnder(const QPainter& dc, const QRegion& dirty) const
 {
     const QRegion area = m_captureArea;
     m_captureArea = QRegion();
-    // Only a paint over the whole place has drawn there what the copy is to hold.
-    const QImage* drawn = windowPixels(dc);
+    // Only a paint of the window itself over the whole place, one to one on its pixels, has
+    // drawn there what the copy is to hold.
+    if (dc.device() != &m_host || dc.deviceTransform().type() != QTransform::TxNone || !(area - dirty).isEmpty())
+        return;
+    const QImage* drawn = windowPixels();
     const QRect bounds = area.boundingRect();
-    if (!drawn || !(area - dirty).isEmpty() || !drawn->rect().contains(bounds))
+    if (!drawn || !drawn->rect().contains(bounds))
         return;
     m_under = drawn->copy(bounds);
     m_underArea = area;
 }
 
-bool BoardView::paintHintTick(QPainter& dc, const QRegion& dirty)
+bool BoardView::writeHintTick(const QRegion& dirty)
 {
-    const QRegion area = m_tickArea;
-    m_tickArea = QRegion();
-    if (area.isEmpty() || dirty.isEmpty() || !(dirty - area).isEmpty())
+    const QRegion& area = m_tickArea;
+    if (area.isEmpty() || m_under.isNull() || !(dirty ^ area).isEmpty() || !(area - m_underArea).isEmpty())
         return false;
-    if (m_under.isNull() || !(area - m_underArea).isEmpty()) {
-        m_captureArea = area; // this paint, in full, leaves the copy for the next ticks
-        return false;
-    }
-    const QPoint under = m_underArea.boundingRect().topLeft();
     QColor colour;
     bool solid = true;
     const QRegion hint = hintShown(&colour) ? hintPixels(&solid) : QRegion();
-    QImage* pixels = windowPixels(dc);
-    if (!pixels || !pixels->isDetached() || pixels->format() != m_under.format() || !solid || colour.alpha() != 255
-        || !(area - dirty).isEmpty()) {
-        // The painter is clipped to what is repainted: only the hint's pixels are copied.
-        dc.drawImage(under, m_under);
-        paintHint(dc);
-        return true;
-    }
-    // Many short runs of pixels: set straight into the window's pixels, which costs less
-    // than a painter's clipped blend of each (and never hands them to threads).
+    QImage* pixels = windowPixels();
+    if (!pixels || !pixels->isDetached() || pixels->format() != m_under.format() || !solid
+        || (!hint.isEmpty() && colour.alpha() != 255))
+        return false;
+    // Many short runs of pixels: restored from the copy and set to the hint's colour
+    // straight in the window's pixels, which costs less than a painter's clipped blend of
+    // each (and never hands them to its threads).
+    const QPoint under = m_underArea.boundingRect().topLeft();
     uchar* const to = pixels->bits();
     const qsizetype toLine = pixels->bytesPerLine();
     const uchar* const from = m_under.constBits();
@@ -338,6 +331,23 @@ bool BoardView::paintHintTick(QPainter& dc, const QRegion& dirty)
     for (const QRect& r : hint)
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::fill_n(at(r.left(), y), r.width(), rgb);
+    m_tickArea = QRegion();
+    return true;
+}
+
+bool BoardView::paintHintTick(QPainter& dc, const QRegion& dirty)
+{
+    const QRegion area = m_tickArea;
+    m_tickArea = QRegion();
+    if (area.isEmpty() || dirty.isEmpty() || !(dirty - area).isEmpty())
+        return false;
+    if (m_under.isNull() || !(area - m_underArea).isEmpty()) {
+        m_captureArea = area; // this paint, in full, leaves the copy for the next ticks
+        return false;
+    }
+    // The painter is clipped to what is repainted: only that part of the copy is drawn.
+    dc.drawImage(m_underArea.boundingRect().topLeft(), m_under);
+    paintHint(dc);
     return true;
 }
 
@@ -514,7 +524,9 @@ void BoardView::ShowHint(uint32_t contour, const QColor& colour)
     if (before.isEmpty() && after.isEmpty())
         return;
     m_tickArea = (before | after) & m_host.rect();
-    m_host.update(m_tickArea);
+    // Painted and sent at once, within this wake-up: a posted update would wake the event
+    // loop once more to reach it.
+    m_host.repaint(m_tickArea);
 }
 
 // ---- Pieces --------------------------------------------------------------------------------

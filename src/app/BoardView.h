@@ -115,6 +115,10 @@ public:
     // of an earlier tick, kept until another paint reaches there) and the hint over it.
     // False: paint as usual.
     bool paintHintTick(QPainter& dc, const QRegion& dirty);
+    // The same without a painter, first: when `dirty` is just what the last tick
+    // invalidated, the copy holds it all and the window's own pixels can be reached, they
+    // are set there directly. False: paint (paintHintTick, then as usual).
+    bool writeHintTick(const QRegion& dirty);
     void paintSample(QPainter& dc) const;
     void paintGrid(QPainter& dc) const;
     void paintUnderlay(QPainter& dc) const;
@@ -208,8 +212,8 @@ private:
     void paintHint(QPainter& dc) const;
     // Keeps what the window's paint has drawn at m_captureArea so far (before the hint).
     void captureUnder(const QPainter& dc, const QRegion& dirty) const;
-    // The window's own 32-bit pixels when `dc` paints them one to one, else null.
-    QImage* windowPixels(const QPainter& dc) const;
+    // The window's own 32-bit pixels at one device pixel per pixel, else null.
+    QImage* windowPixels() const;
     int hintPenWidth() const;
     Qt::PenStyle hintPenStyle() const;
     // The ink board lies over the pieces made after it.
