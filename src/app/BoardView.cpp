@@ -312,7 +312,7 @@ bool BoardView::writeHintTick(const QRegion& dirty)
     QImage* pixels = windowPixels();
     if (!pixels || !pixels->isDetached() || pixels->format() != m_under.format() || !solid
         || (!hint.isEmpty() && colour.alpha() != 255) || !pixels->rect().contains(area.boundingRect())
-        || !pixels->rect().contains(hint.boundingRect())) // the blocks hold the hint, unless cut at the edge
+        || (!hint.isEmpty() && !pixels->rect().contains(hint.boundingRect()))) // cut at the window's edge
         return false;
     // Many short runs of pixels: restored from the copy and set to the hint's colour
     // straight in the window's pixels, which costs less than a painter's clipped blend of
