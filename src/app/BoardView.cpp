@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -39,6 +40,9 @@ constexpr int kDragStart = 10;
 // The tray outline is never cut smaller than this to make a character's pieces fit.
 constexpr int32_t kSmallestTraySize = 40;
 
+// A tick repaints the blocks of this side that hold any of the hint's pixels: far fewer
+// rectangles than the pixels alone make, each of which costs a request to the window system.
+constexpr int kTickBlock = 4;
 // Where contours whose points lie within `bounds` are drawn with the given offset, with
 // room for the pen.
 QRect DrawnBounds(const QRect& bounds, int dx, int dy, int pen)
@@ -144,6 +148,7 @@ void BoardView::loadCharacter(const QByteArray& hanzi, std::time_t now)
     m_boardSize = m_design.length(kBoardSize);
     m_smallOutline = extractOutline(hanzi, m_traySize, 0);
     m_largeOutline = extractOutline(hanzi, m_boardSize, 1);
+    m_hintKey = HintKey(); // its contours may lie where the last ones did
     // A piece needs its contour in both outlines: never more pieces than either holds.
     m_strokeCount = static_cast<uint32_t>(std::min(m_smallOutline.size(), m_largeOutline.size()));
     measureOutlines();
@@ -218,6 +223,7 @@ void BoardView::freeCharacter()
     m_largeOutline.clear();
     m_smallBounds = m_largeBounds = QRect();
     m_hintContour = 0;
+    m_hintKey = HintKey();
 }
 
 StrokePiece* BoardView::piece(uint32_t number) const
@@ -265,37 +271,83 @@ void BoardView::paint(QPainter& dc, const QRegion& dirty, const Looks& looks) co
         paintHint(dc);
 }
 
-void BoardView::captureUnder(const QPainter& dc, const QRegion& dirty) const
+QImage* BoardView::windowPixels() const
 {
-    const QRect area = m_captureArea;
-    m_captureArea = QRect();
-    // Only a paint of the window itself over the whole place, in its own pixels, has drawn
-    // there what the copy is to hold.
-    if (dc.device() != &m_host || dc.deviceTransform().type() != QTransform::TxNone
-        || !(QRegion(area) - dirty).isEmpty())
-        return;
-    QBackingStore* store = m_host.backingStore();
+    // A window's own 32-bit pixels, one to one, from its top-left corner.
+    QBackingStore* store = m_host.isWindow() ? m_host.backingStore() : nullptr;
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* pixels = static_cast<QImage*>(device);
+    if (pixels->devicePixelRatio() != 1.0
+        || (pixels->format() != QImage::Format_RGB32 && pixels->format() != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    return pixels;
+}
+
+void BoardView::captureUnder(const QPainter& dc, const QRegion& dirty) const
+{
+    const QRegion area = m_captureArea;
+    m_captureArea = QRegion();
+    // Only a paint of the window itself over the whole place, one to one on its pixels, has
+    // drawn there what the copy is to hold.
+    if (dc.device() != &m_host || dc.deviceTransform().type() != QTransform::TxNone || !(area - dirty).isEmpty())
         return;
-    const QImage& drawn = *static_cast<const QImage*>(device);
-    if (drawn.devicePixelRatio() != 1.0 || !drawn.rect().contains(area))
+    const QImage* drawn = windowPixels();
+    const QRect bounds = area.boundingRect();
+    if (!drawn || !drawn->rect().contains(bounds))
         return;
-    m_under = drawn.copy(area);
+    m_under = drawn->copy(bounds);
     m_underArea = area;
+}
+
+bool BoardView::writeHintTick(const QRegion& dirty)
+{
+    const QRegion& area = m_tickArea;
+    if (area.isEmpty() || m_under.isNull() || !(dirty ^ area).isEmpty() || !(area - m_underArea).isEmpty())
+        return false;
+    QColor colour;
+    bool solid = true;
+    const QRegion hint = hintShown(&colour) ? hintPixels(&solid) : QRegion();
+    QImage* pixels = windowPixels();
+    if (!pixels || !pixels->isDetached() || pixels->format() != m_under.format() || !solid
+        || (!hint.isEmpty() && colour.alpha() != 255) || !pixels->rect().contains(area.boundingRect())
+        || (!hint.isEmpty() && !pixels->rect().contains(hint.boundingRect()))) // cut at the window's edge
+        return false;
+    // Many short runs of pixels: restored from the copy and set to the hint's colour
+    // straight in the window's pixels, which costs less than a painter's clipped blend of
+    // each (and never hands them to its threads).
+    const QPoint under = m_underArea.boundingRect().topLeft();
+    uchar* const to = pixels->bits();
+    const qsizetype toLine = pixels->bytesPerLine();
+    const uchar* const from = m_under.constBits();
+    const qsizetype fromLine = m_under.bytesPerLine();
+    const auto at = [&](int x, int y) { return reinterpret_cast<QRgb*>(to + y * toLine) + x; };
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(at(r.left(), y),
+                        reinterpret_cast<const QRgb*>(from + (y - under.y()) * fromLine) + (r.left() - under.x()),
+                        sizeof(QRgb) * size_t(r.width()));
+    const QRgb rgb = colour.rgba();
+    for (const QRect& r : hint)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(at(r.left(), y), r.width(), rgb);
+    m_tickArea = QRegion();
+    return true;
 }
 
 bool BoardView::paintHintTick(QPainter& dc, const QRegion& dirty)
 {
-    const QRect area = m_tickArea;
-    m_tickArea = QRect();
-    if (area.isEmpty() || dirty.isEmpty() || !area.contains(dirty.boundingRect()))
+    const QRegion area = m_tickArea;
+    m_tickArea = QRegion();
+    if (area.isEmpty() || dirty.isEmpty() || !(dirty - area).isEmpty())
         return false;
-    if (m_under.isNull() || m_underArea != area) {
+    if (m_under.isNull() || !(area - m_underArea).isEmpty()) {
         m_captureArea = area; // this paint, in full, leaves the copy for the next ticks
         return false;
     }
-    dc.drawImage(area.topLeft(), m_under);
+    // The painter is clipped to what is repainted: only that part of the copy is drawn.
+    dc.drawImage(m_underArea.boundingRect().topLeft(), m_under);
     paintHint(dc);
     return true;
 }
@@ -390,6 +442,33 @@ QRect BoardView::hintBounds() const
     return contour ? ContourPainter::PaintBounds(*contour, underlayOrigin(), hintPenWidth()) : QRect();
 }
 
+QRegion BoardView::hintPixels(bool* solid) const
+{
+    const Contour* contour = boardContour(m_hintContour);
+    if (!contour)
+        return QRegion();
+    // Asked twice a tick: the last answer is kept while the outline and its pen stay.
+    const HintKey key{contour, underlayOrigin(), hintPenStyle(), hintPenWidth()};
+    if (!(key == m_hintKey)) {
+        m_hintKey = key;
+        m_hintPixels = m_outlines.Pixels(*contour, key.origin, key.style, key.width, false, &m_hintSolid);
+        m_hintBlocks = OutlineCache::Blocks(m_hintPixels, kTickBlock);
+    }
+    if (solid)
+        *solid = m_hintSolid;
+    return m_hintPixels;
+}
+
+QRegion BoardView::hintBlocks() const
+{
+    return hintPixels().isEmpty() ? QRegion() : m_hintBlocks;
+}
+
+Qt::PenStyle BoardView::hintPenStyle() const
+{
+    return writing() ? Qt::SolidLine : Qt::DashDotLine;
+}
+
 bool BoardView::hintShown(QColor* colour) const
 {
     if (!m_hintContour)
@@ -409,9 +488,12 @@ void BoardView::paintHint(QPainter& dc) const
     QColor colour;
     if (!contour || !hintShown(&colour))
         return;
-    // On the underlay glyph's place, so it lies exactly on that stroke of it.
-    m_outlines.Paint(dc, *contour, underlayOrigin(), writing() ? Qt::SolidLine : Qt::DashDotLine, hintPenWidth(),
-                     colour);
+    // On the underlay glyph's place, so it lies exactly on that stroke of it; with a pen
+    // of whole pixels, which are what a tick repaints.
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    m_outlines.Paint(dc, *contour, underlayOrigin(), hintPenStyle(), hintPenWidth(), colour);
+    dc.restore();
 }
 
 void BoardView::SetHintTimer(bool running)
@@ -425,16 +507,16 @@ void BoardView::SetHintTimer(bool running)
 
 void BoardView::ShowHint(uint32_t contour, const QColor& colour)
 {
-    // Only the hint's own place is painted again: a tick costs the same however long the
-    // hints have been running.
-    const QRect before = hintBounds();
+    // Only the blocks around the hint's own pixels are painted again: a tick costs the same
+    // however long the hints have been running, and far less than its bounding rectangle.
+    const QRegion before = hintBlocks();
     QColor wasColour;
     const bool wasShown = hintShown(&wasColour);
     const uint32_t wasContour = m_hintContour;
     m_hintContour = contour;
     m_hintColour = colour;
     ++m_hintTicks;
-    const QRect after = hintBounds();
+    const QRegion after = hintBlocks();
     QColor nowColour;
     const bool nowShown = hintShown(&nowColour);
     // A steady hint within its half second looks as it did: nothing to paint.
@@ -442,9 +524,10 @@ void BoardView::ShowHint(uint32_t contour, const QColor& colour)
         return;
     if (before.isEmpty() && after.isEmpty())
         return;
-    const QRegion changed = QRegion(before) | QRegion(after);
-    m_tickArea = changed.boundingRect();
-    m_host.update(changed);
+    m_tickArea = (before | after) & m_host.rect();
+    // Painted and sent at once, within this wake-up: a posted update would wake the event
+    // loop once more to reach it.
+    m_host.repaint(m_tickArea);
 }
 
 // ---- Pieces --------------------------------------------------------------------------------

@@ -115,6 +115,10 @@ public:
     // of an earlier tick, kept until another paint reaches there) and the hint over it.
     // False: paint as usual.
     bool paintHintTick(QPainter& dc, const QRegion& dirty);
+    // The same without a painter, first: when `dirty` is just what the last tick
+    // invalidated, the copy holds it all and the window's own pixels can be reached, they
+    // are set there directly. False: paint (paintHintTick, then as usual).
+    bool writeHintTick(const QRegion& dirty);
     void paintSample(QPainter& dc) const;
     void paintGrid(QPainter& dc) const;
     void paintUnderlay(QPainter& dc) const;
@@ -197,13 +201,21 @@ private:
     void repaintMovedPiece(const QRect& before, const QRect& after);
     bool writing() const;
     QRect hintBounds() const;
+    // The pixels the hint sets when it is drawn (empty when there is no hint); `solid`: it
+    // sets each of them to its colour.
+    QRegion hintPixels(bool* solid = nullptr) const;
+    // What a tick repaints of them: the small blocks that hold them.
+    QRegion hintBlocks() const;
     // Whether the hint is drawn now, and in which colour (not in the dark half of a steady
     // hint's blink).
     bool hintShown(QColor* colour = nullptr) const;
     void paintHint(QPainter& dc) const;
     // Keeps what the window's paint has drawn at m_captureArea so far (before the hint).
     void captureUnder(const QPainter& dc, const QRegion& dirty) const;
+    // The window's own 32-bit pixels at one device pixel per pixel, else null.
+    QImage* windowPixels() const;
     int hintPenWidth() const;
+    Qt::PenStyle hintPenStyle() const;
     // The ink board lies over the pieces made after it.
     void keepInkOnTop();
 
@@ -239,6 +251,23 @@ private:
     uint32_t m_hintContour = 0;
     QColor m_hintColour;
 
+    // The hint's pixels for the outline and pen of m_hintKey (the contour is one of
+    // m_largeOutline's, forgotten with it).
+    struct HintKey {
+        const Contour* contour = nullptr;
+        QPoint origin;
+        Qt::PenStyle style = Qt::NoPen;
+        int width = 0;
+        bool operator==(const HintKey& o) const
+        {
+            return contour == o.contour && origin == o.origin && style == o.style && width == o.width;
+        }
+    };
+    mutable HintKey m_hintKey;
+    mutable QRegion m_hintPixels;
+    mutable QRegion m_hintBlocks;
+    mutable bool m_hintSolid = false;
+
     // A press near a piece that has not yet become a pick.
     uint32_t m_pressPiece = 0;
     QPoint m_pressAt;
@@ -246,13 +275,13 @@ private:
     std::function<QList<QColor>()> m_behind;
     QColor m_steadyHint;
     int m_hintTicks = 0; // since the timer started: a steady hint shows for the first half of each second
-    // What the last tick invalidated; what the window shows under the hint there (without
-    // the hint), dropped when another paint reaches that place; and where the next paint
-    // is to take that copy.
-    QRect m_tickArea;
-    mutable QImage m_under;
-    mutable QRect m_underArea;
-    mutable QRect m_captureArea;
+    // What the last tick invalidated (the hint's own pixels, not its bounding rectangle);
+    // what the window shows under the hint there (without the hint), dropped when another
+    // paint reaches that place; and where the next paint is to take that copy.
+    QRegion m_tickArea;
+    mutable QImage m_under;      // the bounding rectangle of m_underArea
+    mutable QRegion m_underArea; // where m_under holds what lies under the hint
+    mutable QRegion m_captureArea;
 
     InkBoard* m_ink = nullptr;
     std::shared_ptr<const StrokeMedians> m_medians;

@@ -495,8 +495,11 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void MainWindow::paintEvent(QPaintEvent* event)
 {
+    // A hint tick repaints only the hint's place, from a copy of what lies under it: with
+    // no painter at all where it can.
+    if (m_board.writeHintTick(event->region()))
+        return;
     QPainter dc(this);
-    // A hint tick repaints only the hint's place, from a copy of what lies under it.
     if (m_board.paintHintTick(dc, event->region()))
         return;
     paintBackground(dc);

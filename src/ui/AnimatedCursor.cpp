@@ -1,5 +1,7 @@
 #include "AnimatedCursor.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <QtDebug>
@@ -14,6 +16,38 @@ QList<AnimatedCursor*>& Instances()
     static QList<AnimatedCursor*> list;
     return list;
 }
+
+// Enter and leave events anywhere: the pointer has moved to another widget. The look at
+// the widgets' flags comes once those events are all delivered.
+class PointerWatch : public QObject {
+public:
+    static void Install()
+    {
+        static PointerWatch* watch = nullptr;
+        if (!watch && QCoreApplication::instance()) {
+            watch = new PointerWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Enter || event->type() == QEvent::Leave) && !m_pending) {
+            m_pending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_pending = false;
+                    AnimatedCursor::PointerMoved();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    bool m_pending = false;
+};
 
 } // namespace
 
@@ -39,6 +73,7 @@ AnimatedCursor::AnimatedCursor(AniData data, QObject* parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AnimatedCursor::Advance);
     Instances().append(this);
+    PointerWatch::Install();
 }
 
 AnimatedCursor::~AnimatedCursor()
@@ -99,6 +134,37 @@ AnimatedCursor* AnimatedCursor::AttachedTo(const QWidget* widget)
             if (w && w.data() == widget)
                 return c;
     return nullptr;
+}
+
+bool AnimatedCursor::Attached(const QWidget* w) const
+{
+    return std::any_of(m_widgets.begin(), m_widgets.end(), [w](const QPointer<QWidget>& p) { return p.data() == w; });
+}
+
+bool AnimatedCursor::CoveredBelow(const QWidget* w) const
+{
+    for (QObject* o : w->children()) {
+        const auto* child = qobject_cast<const QWidget*>(o);
+        if (!child || child->isWindow() || !child->testAttribute(Qt::WA_UnderMouse))
+            continue;
+        if ((child->testAttribute(Qt::WA_SetCursor) && !Attached(child)) || CoveredBelow(child))
+            return true;
+    }
+    return false;
+}
+
+bool AnimatedCursor::IsSeen() const
+{
+    for (const QPointer<QWidget>& w : m_widgets)
+        if (w && w->testAttribute(Qt::WA_UnderMouse) && !CoveredBelow(w))
+            return true;
+    return false;
+}
+
+void AnimatedCursor::PointerMoved()
+{
+    for (AnimatedCursor* c : Instances())
+        c->UpdateTimer();
 }
 
 void AnimatedCursor::Advance()
@@ -171,6 +237,8 @@ void AnimatedCursor::Prune()
 
 void AnimatedCursor::UpdateTimer()
 {
+    Prune();
+    m_seen = IsSeen();
     if (!Animates() || s_followTicks)
         m_timer.stop();
     else if (!m_timer.isActive())

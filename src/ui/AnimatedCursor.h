@@ -1,7 +1,8 @@
 #pragma once
 // An animated cursor read from a RIFF "ACON" file, shown over any number of widgets: a timer
 // (or a tick it follows) steps through the animation and sets each step's frame (with its
-// hotspot) on them.
+// hotspot) on them. It steps only while it is seen: while the pointer is over one of its
+// widgets and no widget of another cursor lies over that one there.
 #include "AniFile.h"
 
 #include <QCursor>
@@ -35,8 +36,13 @@ public:
     int CurrentIntervalMs() const;
     // Moves to the next step at once and updates every attached widget; the timer calls it.
     void Advance();
-    // The animation runs only while a widget is attached and there is more than one step.
+    // The animation runs only while it is seen and there is more than one step.
     bool IsAnimating() const { return m_timer.isActive() || (s_followTicks && Animates()); }
+    // Whether the pointer shows this cursor now (by the widgets' under-mouse flags).
+    bool IsSeen() const;
+    // Looks again where the pointer is, for every cursor; enter and leave events of any
+    // widget lead here by themselves.
+    static void PointerMoved();
     // Whether the cursor's own timer runs (not while the cursors follow a tick).
     bool HasOwnTimer() const { return m_timer.isActive(); }
 
@@ -50,7 +56,10 @@ public:
     static void Tick(int elapsedMs);
 
 private:
-    bool Animates() const { return !m_widgets.isEmpty() && m_data.steps.size() >= 2; }
+    bool Animates() const { return m_seen && !m_widgets.isEmpty() && m_data.steps.size() >= 2; }
+    // A widget below `w` under the pointer that shows a cursor other than this one.
+    bool CoveredBelow(const QWidget* w) const;
+    bool Attached(const QWidget* w) const;
     void CountTick(int elapsedMs);
     void Apply();
     void Prune();
@@ -63,6 +72,7 @@ private:
     QList<QCursor> m_cursors; // one per frame
     int m_step = 0;
     int m_elapsedMs = 0; // of the current step, counted by ticks
+    bool m_seen = false; // IsSeen at the last look
     QTimer m_timer;
     QList<QPointer<QWidget>> m_widgets;
 };

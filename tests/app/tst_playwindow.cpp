@@ -128,6 +128,7 @@ private slots:
     void demonstrateFirstThenSpeak();
     void hintTicksCostTheSame();
     void hintTicksShowWhatAFullPaintShows();
+    void hintTickRepaintsOnlyTheHintsPixels();
     void characterChangeReplacesThePieces();
     void characterChangeShowsWhatAFullPaintShows_data();
     void characterChangeShowsWhatAFullPaintShows();
@@ -736,6 +737,60 @@ void TestPlayWindow::hintTicksShowWhatAFullPaintShows()
 }
 
 // ---- Character change ----------------------------------------------------------------------
+
+namespace {
+
+// The regions of the paint events a widget receives.
+class PaintLog : public QObject {
+public:
+    QList<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+} // namespace
+
+void TestPlayWindow::hintTickRepaintsOnlyTheHintsPixels()
+{
+    // A tick in a new colour repaints (and sends to the screen) the outline's own pixels
+    // and a few around them, not the rectangle around it.
+    QVERIFY(LoadWithPieces(3, true));
+    Click(m_dlg->CheckBox(IDC_HINT));
+    m_dlg->stopProgramTimer(MainWindow::kHintTimerId);
+    auto tick = [&] {
+        m_dlg->timerTick(MainWindow::kHintTimerId);
+        QCoreApplication::processEvents();
+    };
+    tick();
+    tick(); // the copy of what lies under the hint is taken
+    auto screen = [&] { return m_dlg->screen()->grabWindow(m_dlg->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage before = screen();
+    PaintLog log;
+    m_dlg->installEventFilter(&log);
+    tick();
+    m_dlg->removeEventFilter(&log);
+    const QImage after = screen();
+    QCOMPARE(log.regions.size(), 1);
+    const QRegion painted = log.regions.first();
+    QRegion changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed += QRect(x, y, 1, 1);
+    QVERIFY(!changed.isEmpty()); // two random colours, the same with a chance of 2^-24
+    QVERIFY((changed - painted).isEmpty());
+    // A dash-dot outline one pixel wide: a part of its rectangle.
+    qint64 area = 0;
+    for (const QRect& r : painted)
+        area += qint64(r.width()) * r.height();
+    const QRect bounds = painted.boundingRect();
+    QVERIFY2(area * 2 < qint64(bounds.width()) * bounds.height(),
+             qPrintable(QStringLiteral("%1 pixels in %2 x %3").arg(area).arg(bounds.width()).arg(bounds.height())));
+}
 
 void TestPlayWindow::characterChangeReplacesThePieces()
 {

@@ -110,6 +110,62 @@ private slots:
         QCOMPARE(cache.Strokes(), 1);
     }
 
+    // The pixels a blink repaints: exactly those a direct stroke changes (without
+    // antialiasing each of them takes the colour itself), and they follow the offset.
+    void pixelsAreWhatTheStrokeSets_data() { drawsWhatAStrokeDraws_data(); }
+    void pixelsAreWhatTheStrokeSets()
+    {
+        QFETCH(int, style);
+        QFETCH(int, width);
+        QFETCH(bool, antialiased);
+        const auto pen = Qt::PenStyle(style);
+        OutlineCache cache;
+        Shape c;
+        for (const QPoint offset : {QPoint(5, 7), QPoint(-3, 11)}) {
+            c.Offset(offset.x(), offset.y());
+            const QImage direct = Direct(c, pen, width, QColor(200, 10, 90), antialiased);
+            const QImage canvas = Canvas();
+            QRegion changed;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x)
+                    if (direct.pixel(x, y) != canvas.pixel(x, y))
+                        changed += QRect(x, y, 1, 1);
+            bool solid = false;
+            const QRegion pixels = cache.Pixels(c.contour(), c.offset, pen, width, antialiased, &solid);
+            QVERIFY(!changed.isEmpty());
+            QCOMPARE(solid, !antialiased);
+            if (antialiased) // a faint edge pixel may round to the colour under it
+                QVERIFY((changed - pixels).isEmpty());
+            else
+                QVERIFY2((pixels ^ changed).isEmpty(), qPrintable(QStringLiteral("%1 pixels differ").arg((pixels ^ changed).rectCount())));
+        }
+    }
+
+    // The blocks of a grid that hold any pixel of a region, the grid lined up on (0, 0).
+    void blocksHoldTheRegion_data()
+    {
+        QTest::addColumn<QRegion>("region");
+        QTest::addColumn<QRegion>("blocks");
+        QTest::newRow("empty") << QRegion() << QRegion();
+        QTest::newRow("one pixel") << QRegion(9, 10, 1, 1) << QRegion(8, 8, 8, 8);
+        QTest::newRow("left of and above the origin") << QRegion(-1, -9, 1, 1) << QRegion(-8, -16, 8, 8);
+        QTest::newRow("a block's corners") << (QRegion(0, 0, 1, 1) | QRegion(7, 7, 1, 1)) << QRegion(0, 0, 8, 8);
+        QTest::newRow("over a block's edge") << QRegion(7, 3, 2, 1) << QRegion(0, 0, 16, 8);
+        QTest::newRow("apart") << (QRegion(1, 1, 1, 1) | QRegion(40, 20, 1, 1))
+                               << (QRegion(0, 0, 8, 8) | QRegion(40, 16, 8, 8));
+        QTest::newRow("a diagonal") << (QRegion(2, 2, 1, 1) | QRegion(10, 10, 1, 1) | QRegion(18, 18, 1, 1))
+                                    << (QRegion(0, 0, 8, 8) | QRegion(8, 8, 8, 8) | QRegion(16, 16, 8, 8));
+    }
+    void blocksHoldTheRegion()
+    {
+        QFETCH(QRegion, region);
+        QFETCH(QRegion, blocks);
+        const QRegion got = OutlineCache::Blocks(region, 8);
+        QVERIFY2((got ^ blocks).isEmpty(), qPrintable(QStringLiteral("%1 rectangles").arg(got.rectCount())));
+        QVERIFY((region - got).isEmpty());
+        QCOMPARE(OutlineCache::Blocks(region, 1), region);
+    }
+
     // A contour at another place, with another point or another pen is another outline.
     void changedOutlineIsStrokedAnew()
     {

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -115,6 +116,17 @@ QImage Argb(const QImage& img)
 QImage CursorImage(const QWidget& w)
 {
     return Argb(w.cursor().pixmap().toImage());
+}
+
+// The pointer over `w` (or, with null, over none of `widgets`), as Qt's enter and leave
+// events mark it.
+void PointAt(QWidget* w, std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* other : widgets)
+        other->setAttribute(Qt::WA_UnderMouse, false);
+    for (QWidget* up = w; up; up = up->parentWidget())
+        up->setAttribute(Qt::WA_UnderMouse, true);
+    AnimatedCursor::PointerMoved();
 }
 
 } // namespace
@@ -372,6 +384,7 @@ private slots:
     {
         AnimatedCursor cursor(*AniFile::Parse(BuildAni(ThreeFrames())));
         QWidget a, b;
+        PointAt(&a, {&a, &b});
         QVERIFY(!cursor.IsAnimating()); // nobody to show it to yet
         cursor.Attach(&a);
         cursor.Attach(&b);
@@ -399,8 +412,61 @@ private slots:
         cursor.Advance();
         QCOMPARE(a.cursor().shape(), Qt::ArrowCursor);    // no longer followed
         QCOMPARE(b.cursor().hotSpot(), QPoint(8, 8));     // still followed
+        QVERIFY(!cursor.IsAnimating()); // the pointer is over a, which shows it no longer
+        PointAt(&b, {&a, &b});
+        QVERIFY(cursor.IsAnimating());
         AnimatedCursor::Detach(&b);
         QVERIFY(!cursor.IsAnimating());
+    }
+
+    // Only the cursor the pointer shows steps: over its widget or a child of it that sets
+    // no cursor or the same one, not over a child with a cursor of its own, nor elsewhere.
+    void onlyTheCursorSeenSteps_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<bool>("windowSteps");
+        QTest::addColumn<bool>("pieceSteps");
+        QTest::newRow("nothing") << QString() << false << false;
+        QTest::newRow("window") << "window" << true << false;
+        QTest::newRow("button without a cursor") << "button" << true << false;
+        QTest::newRow("piece") << "piece" << false << true;
+        QTest::newRow("second piece, same cursor") << "second piece" << false << true;
+        QTest::newRow("panel with a cursor of its own") << "panel" << false << false;
+        QTest::newRow("inside the panel") << "panel page" << false << false;
+    }
+    void onlyTheCursorSeenSteps()
+    {
+        QFETCH(QString, over);
+        QFETCH(bool, windowSteps);
+        QFETCH(bool, pieceSteps);
+        AnimatedCursor normal(*AniFile::Parse(BuildAni(ThreeFrames())));
+        AnimatedCursor hand(*AniFile::Parse(BuildAni(ThreeFrames())));
+        QWidget window;
+        auto* button = new QWidget(&window);
+        auto* piece = new QWidget(&window);
+        auto* second = new QWidget(piece);
+        auto* panel = new QWidget(&window);
+        auto* page = new QWidget(panel);
+        panel->setCursor(Qt::IBeamCursor);
+        normal.Attach(&window);
+        hand.Attach(piece);
+        hand.Attach(second);
+        const std::map<QString, QWidget*> widgets = {
+            {"window", &window}, {"button", button}, {"piece", piece}, {"second piece", second}, {"panel", panel}, {"panel page", page}};
+        PointAt(over.isEmpty() ? nullptr : widgets.at(over), {&window, button, piece, second, panel, page});
+        QCOMPARE(normal.IsAnimating(), windowSteps);
+        QCOMPARE(hand.IsAnimating(), pieceSteps);
+        // Following a tick, an unseen cursor keeps its step.
+        AnimatedCursor::FollowTicks(true);
+        for (int i = 0; i < 20; ++i)
+            AnimatedCursor::Tick(100);
+        AnimatedCursor::FollowTicks(false);
+        QCOMPARE(normal.CurrentStep() != 0, windowSteps);
+        QCOMPARE(hand.CurrentStep() != 0, pieceSteps);
+        // The pointer leaves the window: nothing steps.
+        PointAt(nullptr, {&window, button, piece, second, panel, page});
+        QVERIFY(!normal.IsAnimating());
+        QVERIFY(!hand.IsAnimating());
     }
 
     void timerStepsTheAnimation()
@@ -409,6 +475,7 @@ private slots:
         s.rates = QList<quint32>{1, 1, 1, 1}; // 17 ms a step
         AnimatedCursor cursor(*AniFile::Parse(BuildAni(s)));
         QWidget w;
+        PointAt(&w, {});
         cursor.Attach(&w);
         QVERIFY(QTest::qWaitFor([&] { return w.cursor().hotSpot() == QPoint(8, 8); }, 200));
         QVERIFY(QTest::qWaitFor([&] { return w.cursor().hotSpot() == QPoint(13, 1); }, 200));
@@ -424,6 +491,7 @@ private slots:
         };
         AnimatedCursor cursor(*AniFile::Parse(BuildAni(ThreeFrames()))); // 17, 83, 150, 1000 ms
         QWidget w;
+        PointAt(&w, {});
         cursor.Attach(&w);
         QVERIFY(cursor.HasOwnTimer());
         {
@@ -461,9 +529,11 @@ private slots:
     {
         AnimatedCursor cursor(*AniFile::Parse(BuildAni(ThreeFrames())));
         auto keep = std::make_unique<QWidget>();
+        PointAt(keep.get(), {});
         {
             QWidget parent;
             auto* child = new QWidget(&parent);
+            PointAt(child, {});
             cursor.Attach(&parent);
             cursor.Attach(child);
         }
@@ -485,6 +555,7 @@ private slots:
         s.rates.reset();
         auto second = std::make_unique<AnimatedCursor>(*AniFile::Parse(BuildAni(s)));
         QWidget w;
+        PointAt(&w, {});
         first.Attach(&w);
         second->Attach(&w);
         QCOMPARE(AnimatedCursor::AttachedTo(&w), second.get());
