@@ -38,10 +38,12 @@ bench_start_pulse() {
     for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# A fresh copy of the program directory at $work/prog, as on a first run.
+# A fresh copy of the program directory at $work/prog, as on a first run. The files keep
+# their times, so that the font cache made for the program's fonts folder by an earlier run
+# holds, as it does for an installed program: only its first start ever scans the fonts.
 bench_fresh_program() {
     rm -rf "$work/prog"
-    cp -r "$program_dir" "$work/prog"
+    cp -a "$program_dir" "$work/prog"
     rm -f "$work/prog/tamocf.cfg" "$work/prog/xxjd.cfg"
 }
 
