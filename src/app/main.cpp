@@ -82,20 +82,23 @@ int main(int argc, char* argv[])
     sources.strokeOrders = std::make_shared<StrokeOrderDb>();
     sources.strokeOrders->OpenInBackground(Gbk::FromUnicode(paths.DataFile(QStringLiteral("hz.mdb"))),
                                            InstallConfig::Load(paths.ConfigFiles()).dbPassword);
-    // So do the sound engine's and the voice's loading and the pinyin dictionary's index,
-    // which the window needs only once its web panel is on its way.
     auto pinyin = std::make_shared<PinyinIndex::Lazy>();
     sources.pinyin = pinyin;
-    std::thread engines([pinyin] {
-        SoundService::startEngine();
-        Speech::LoadEngine();
-        pinyin->get();
-    });
     MireloApplication::InstallSignalHandlers();
     // A signal the event loop cannot take up still ends the program (SignalWatchdog).
     SignalWatchdog::Start();
 
     QApplication app(argc, argv);
+    // The sound engine's and the voice's loading and the pinyin dictionary's index run
+    // beside the start-up too; the window needs them only once its web panel is on its
+    // way. They start once the application is made: beside its construction they slowed
+    // it by more than their own time (both load libraries, which the loader does one at a
+    // time), and the construction still changes the environment (the platform plug-in).
+    std::thread engines([pinyin] {
+        SoundService::startEngine();
+        Speech::LoadEngine();
+        pinyin->get();
+    });
     X11SendBuffer::Widen(app);
     ChineseTranslations::Install(app);
     // Wayland compositors match the window to its menu entry and icon by this name.

@@ -50,6 +50,11 @@ void BeforeApplication()
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine sets this for Mesa as it starts, while the sound engine's thread may be
+    // reading the environment: set here first, that becomes a change of a value in place
+    // instead of a new entry (which can move the whole environment).
+    if (!qEnvironmentVariableIsSet("force_s3tc_enable"))
+        qputenv("force_s3tc_enable", "true");
     qputenv(kFlagsVariable, WithJavaScriptFlags(qgetenv(kFlagsVariable)));
 }
 
