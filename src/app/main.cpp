@@ -19,6 +19,7 @@
 #include "X11SendBuffer.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDate>
 #include <QFileInfo>
 #include <QTextStream>
@@ -95,6 +96,10 @@ int main(int argc, char* argv[])
     // it by more than their own time (both load libraries, which the loader does one at a
     // time), and the construction still changes the environment (the platform plug-in).
     std::thread engines([pinyin] {
+        // The accessibility bridge, which the first widget's text starts, waits for the
+        // session bus (without one, for the bus library's try to launch one): the connection
+        // it will share is made here, beside the application's first steps.
+        QDBusConnection::sessionBus();
         SoundService::startEngine();
         Speech::LoadEngine();
         pinyin->get();
