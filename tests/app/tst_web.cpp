@@ -688,6 +688,51 @@ private slots:
         QVERIFY(!view->history()->canGoBack());
     }
 
+    // Character changes leave no Qt objects behind, whichever site the panel shows: what one
+    // change makes (pieces, page requests, script calls, sound devices) is gone by the next,
+    // so a day's play does not pile up objects for the exit to free.
+    void characterChangesLeaveNoObjectsBehind_data()
+    {
+        QTest::addColumn<bool>("useHost");
+        QTest::newRow("built-in site") << false;
+        QTest::newRow("web host") << true;
+    }
+    void characterChangesLeaveNoObjectsBehind()
+    {
+        QFETCH(bool, useHost);
+        RecordingServer server;
+        Window w{useHost ? server.host() : QString()};
+        WebPanel* view = w.view();
+        QVERIFY(view);
+        PagesShown shown(view);
+        QVERIFY(shown.wait());
+        const QList<QByteArray> chars = {Gbk::FromUtf8("上"), Gbk::FromUtf8("中"), Gbk::FromUtf8("下")};
+        int next = 0;
+        auto change = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                shown.clear();
+                w.dlg->OnGoToCharacter(chars[next++ % chars.size()].constData());
+                if (!shown.wait())
+                    return false;
+            }
+            QTest::qWait(50); // deferred deletions and the last script's answer
+            return true;
+        };
+        auto objects = [&] {
+            return w.dlg->findChildren<QObject*>().size() + qApp->findChildren<QObject*>().size()
+                + QApplication::allWidgets().size();
+        };
+        // The first changes make what the window keeps for good (an outline cache, a site's
+        // first requests); from then on every change only replaces what the one before made.
+        QVERIFY(change(6));
+        const qsizetype warm = objects();
+        QVERIFY(change(3 * WebPanel::kLoadsPerCollection));
+        const qsizetype after = objects();
+        // A few may be on their way out at either count; one kept per change would be 75.
+        QVERIFY2(after <= warm + 5, qPrintable(QStringLiteral("%1 objects after the warm-up, %2 after %3 more changes")
+                                                   .arg(warm).arg(after).arg(3 * WebPanel::kLoadsPerCollection)));
+    }
+
     void exitEndsThePanelAndShowsTheCredits()
     {
         Window w{QString()};

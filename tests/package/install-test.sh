@@ -82,25 +82,7 @@ export DISPLAY=":$display"
 
 # A web site on this machine that records the request lines: the result of the character
 # arrives there once its last piece is down.
-cat >"$work/site.py" <<'PY'
-import http.server, sys
-log = open(sys.argv[1], "a", buffering=1)
-class Site(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        log.write(self.requestline + "\n")
-        body = b"<html><body>ok</body></html>"
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Site)
-print(server.server_port, flush=True)
-server.serve_forever()
-PY
-exec 4< <(python3 "$work/site.py" "$work/requests")
+exec 4< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../support/page_site.py" "$work/requests")
 pids+=($!)
 read -r -t 20 port <&4 || fail "the web site did not start"
 
