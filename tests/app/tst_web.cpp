@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QWebEngineHistory>
 #include <QtTest>
 
@@ -166,7 +168,7 @@ QString Markup(WebPanel* view)
 // Counts the pages the panel showed: loaded, or changed in place.
 struct PagesShown {
     explicit PagesShown(WebPanel* view)
-        : loaded(view, &QWebEngineView::loadFinished), inPlace(view, &WebPanel::shownInPlace)
+        : view(view), loaded(view, &QWebEngineView::loadFinished), inPlace(view, &WebPanel::shownInPlace)
     {
     }
     int count() const { return int(loaded.size() + inPlace.size()); }
@@ -175,10 +177,20 @@ struct PagesShown {
         loaded.clear();
         inPlace.clear();
     }
+    // Waits for the engine's events rather than by turns: QTest::qWaitFor sleeps between its
+    // turns, and each of the many steps of a load the engine takes on this thread would wait
+    // out one of them. No nested event loop either, so deferred deletions are done as before.
     bool wait()
     {
-        return QTest::qWaitFor([this] { return count() > 0; }, 10000);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer wake; // a wait for events ends at least this often, to look at the clock
+        wake.start(100);
+        while (count() == 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return count() > 0;
     }
+    WebPanel* view;
     QSignalSpy loaded;
     QSignalSpy inPlace;
 };
