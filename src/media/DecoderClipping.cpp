@@ -1,19 +1,9 @@
 #include "DecoderClipping.h"
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
-#include <atomic>
-
 namespace {
-
-// The layout of GstAudioClippingMeta (gst/audio/gstaudiometa.h, stable since 1.8); looked up
-// by its registered type, so that this library needs only GStreamer's core.
-struct ClippingMeta {
-    GstMeta meta;
-    GstFormat format;
-    guint64 start;
-    guint64 end;
-};
 
 // What a stream has left to clip from the frames after the one in hand.
 struct Carry {
@@ -53,19 +43,13 @@ GstPadProbeReturn OnData(GstPad* pad, GstPadProbeInfo* info, gpointer data)
             carry->samples = 0;
         return GST_PAD_PROBE_OK;
     }
-    // Registered by the audio library when a meta is first made: looked up until it is.
-    static std::atomic<GType> known{0};
-    GType api = known.load();
-    if (!api)
-        known = api = g_type_from_name("GstAudioClippingMetaAPI");
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     // The frame of the file's header (Xing, LAME) is marked so: the decoder drops it, so
     // nothing may be carried from it.
-    if (!api || !buffer
-        || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DECODE_ONLY)
+    if (!buffer || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DECODE_ONLY)
         || GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DROPPABLE))
         return GST_PAD_PROBE_OK;
-    auto* meta = reinterpret_cast<ClippingMeta*>(gst_buffer_get_meta(buffer, api));
+    GstAudioClippingMeta* meta = gst_buffer_get_audio_clipping_meta(buffer);
     if (!meta && carry->samples == 0)
         return GST_PAD_PROBE_OK;
     if (meta && meta->format != GST_FORMAT_DEFAULT)
@@ -86,16 +70,13 @@ GstPadProbeReturn OnData(GstPad* pad, GstPadProbeInfo* info, gpointer data)
         return GST_PAD_PROBE_OK;
     buffer = gst_buffer_make_writable(buffer);
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    meta = reinterpret_cast<ClippingMeta*>(gst_buffer_get_meta(buffer, api));
-    if (!meta) {
-        const GstMetaInfo* kind = gst_meta_get_info("GstAudioClippingMeta");
-        if (!kind)
-            return GST_PAD_PROBE_OK;
-        meta = reinterpret_cast<ClippingMeta*>(gst_buffer_add_meta(buffer, kind, nullptr));
+    meta = gst_buffer_get_audio_clipping_meta(buffer);
+    if (meta) {
+        meta->start = start;
+        meta->end = end;
+    } else {
+        gst_buffer_add_audio_clipping_meta(buffer, GST_FORMAT_DEFAULT, start, end);
     }
-    meta->format = GST_FORMAT_DEFAULT;
-    meta->start = start;
-    meta->end = end;
     return GST_PAD_PROBE_OK;
 }
 

@@ -10,6 +10,7 @@
 #undef signals
 #include <gio/gio.h>
 #pragma pop_macro("signals")
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -59,9 +60,7 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data)
 {
     const Buffering& b = *static_cast<const Buffering*>(data);
     GObjectClass* klass = G_OBJECT_GET_CLASS(element);
-    // (Looked up each time: the type exists only once the first decoder has been made.)
-    const GType decoder = g_type_from_name("GstAudioDecoder");
-    if (decoder && g_type_is_a(G_OBJECT_TYPE(element), decoder)
+    if (GST_IS_AUDIO_DECODER(element)
         && g_object_class_find_property(klass, "min-latency")) {
         // The decoder hands on whole periods, not each of its small frames: one write to
         // the sound server per period.

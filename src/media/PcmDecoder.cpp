@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -14,8 +15,7 @@ namespace {
 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
 {
-    const GType decoder = g_type_from_name("GstAudioDecoder");
-    if (decoder && g_type_is_a(G_OBJECT_TYPE(element), decoder))
+    if (GST_IS_AUDIO_DECODER(element))
         DecoderClipping::Install(element);
 }
 
@@ -152,7 +152,7 @@ void PcmDecoder::OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, void* da
     QByteArray& samples = self->m_pcm.samples;
     const qsizetype at = samples.size();
     if (samples.capacity() < at + qsizetype(size))
-        samples.reserve(std::max(at + qsizetype(size), 2 * samples.capacity())); // grows by halves
+        samples.reserve(std::max(at + qsizetype(size), 2 * samples.capacity())); // doubles as it grows
     samples.resize(at + qsizetype(size));
     gst_buffer_extract(buffer, 0, self->m_pcm.samples.data() + at, size);
 }

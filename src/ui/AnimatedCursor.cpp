@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <QtDebug>
 
@@ -23,7 +24,8 @@ class PointerWatch : public QObject {
 public:
     static void Install()
     {
-        static PointerWatch* watch = nullptr;
+        // Gone with its application, and made again for the next one.
+        static QPointer<PointerWatch> watch;
         if (!watch && QCoreApplication::instance()) {
             watch = new PointerWatch(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(watch);
